@@ -1,0 +1,34 @@
+# The whole set-up, build and test of the installer. See README.md.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+# Build options reach CMake only when given on the command line or in the environment; once
+# given, they stay in the build tree's cache.
+OPTIONS := PAYLOAD_DIR PAYLOAD_ARCHIVE STATS_URL SKIN_DIR
+CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(origin $(o))),"-D$(o)=$($(o))"))
+
+.PHONY: all build host deps configure test demo clean
+
+all: build
+
+host:
+	scripts/host-setup.sh
+
+deps: host
+	scripts/deps/build.sh $(abspath $(BUILD))/deps.cmake
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+	  -DQUILLO_DEPS_FILE=$(abspath $(BUILD))/deps.cmake $(CMAKE_ARGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	JOBS=$(JOBS) scripts/run-tests.sh $(BUILD)
+
+demo: build
+	scripts/demo.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,10 @@
+# quillo_add_test(<name> SOURCES <files...> [LIBS <targets...>])
+# A GoogleTest program, cross-built and run by CTest under Wine in the build tree's prefix.
+function(quillo_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE deps::gtest_main ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// States an install reports to its starter. Only a failure is reported as a state; success
+// arrives as the completion report. Values are appended, never renumbered.
+enum eState : std::int32_t {
+    InstallFailed = 3,
+};

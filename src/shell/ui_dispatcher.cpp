@@ -1,0 +1,59 @@
+#include "shell/ui_dispatcher.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr UINT kRunClosureMessage = WM_USER + 2;
+constexpr wchar_t kClassName[] = L"Nuvestra_UITask_Dispatch_Class";
+constexpr wchar_t kWindowName[] = L"Nuvestra_UITask_Dispatch_Window";
+
+// Written by the UI thread only; read by any posting thread.
+std::atomic<HWND> dispatchWindow{nullptr};
+
+LRESULT CALLBACK DispatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kRunClosureMessage) {
+        const std::unique_ptr<std::function<void()>> closure(reinterpret_cast<std::function<void()>*>(lParam));
+        if (closure && *closure) (*closure)();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void CreateDispatchWindow() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = DispatchWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = GetCursor();
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+    dispatchWindow = CreateWindowExW(0, kClassName, kWindowName, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+}
+
+void PostToUiThread(std::function<void()> closure) {
+    const HWND window = dispatchWindow.load();
+    // Posting to a null window would queue the closure for this thread, which never reads it.
+    if (window == nullptr) return;
+    auto owned = std::make_unique<std::function<void()>>(std::move(closure));
+    if (PostMessageW(window, kRunClosureMessage, 0, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
+}
+
+void DrainDispatchQueue() {
+    const HWND window = dispatchWindow.load();
+    if (window == nullptr) return;
+    MSG message;
+    while (PeekMessageW(&message, window, WM_USER + 1, kRunClosureMessage, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+void DestroyDispatchWindow() {
+    const HWND window = dispatchWindow.exchange(nullptr);
+    if (window != nullptr) DestroyWindow(window);
+}

@@ -1,0 +1,94 @@
+#include "system/known_folders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <vector>
+
+namespace {
+
+// The shell's folder calls write at most MAX_PATH characters; the buffer is theirs to fill.
+std::wstring ReadShellFolder(int csidl, bool special) {
+    std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
+    if (special) {
+        SHGetSpecialFolderPathW(nullptr, buffer.data(), csidl, FALSE);
+    } else {
+        SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer.data());
+    }
+    return std::wstring(buffer.data());
+}
+
+bool IsRunningUnderWow64() {
+    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    BOOL wow64 = FALSE;
+    const HMODULE kernel = GetModuleHandleW(L"kernel32");
+    if (kernel == nullptr) return false;
+    const auto isWow64Process =
+        reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
+    if (isWow64Process != nullptr && !isWow64Process(GetCurrentProcess(), &wow64)) wow64 = FALSE;
+    return wow64 != FALSE;
+}
+
+bool IsDirectory(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+std::wstring GetLocalAppDataPath() {
+    std::wstring folder = ReadShellFolder(CSIDL_LOCAL_APPDATA, false);
+    if (!PathFileExistsW(folder.c_str())) EnsureDirectory(folder);
+    return folder;
+}
+
+std::wstring GetTempDirectory() {
+    std::vector<wchar_t> buffer(1024, L'\0');
+    for (;;) {
+        const DWORD length = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.assign(length + 1, L'\0');
+    }
+}
+
+std::wstring GetProgramFilesPath() {
+    return ReadShellFolder(IsRunningUnderWow64() ? CSIDL_PROGRAM_FILESX86 : CSIDL_PROGRAM_FILES, true);
+}
+
+bool EnsureDirectory(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+
+    const std::size_t lastSeparator = path.find_last_of(L"/\\");
+    if (lastSeparator != std::wstring::npos && !EnsureDirectory(path.substr(0, lastSeparator))) return false;
+
+    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    // Someone else (or a trailing separator naming the parent again) made it meanwhile.
+    return GetLastError() == ERROR_ALREADY_EXISTS && IsDirectory(path);
+}
+
+bool CreateDirectoriesOnPath(const std::wstring& path) {
+    for (std::size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+        const std::wstring prefix = path.substr(0, at);
+        if (!PathFileExistsW(prefix.c_str()) && !CreateDirectoryW(prefix.c_str(), nullptr)) return false;
+    }
+    return true;
+}
+
+std::wstring GetExecutablePath() {
+    std::vector<wchar_t> buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.assign(buffer.size() * 2, L'\0');
+    }
+}
+
+std::wstring GetExecutableFolder() {
+    const std::wstring path = GetExecutablePath();
+    const std::size_t lastSeparator = path.find_last_of(L"\\/");
+    return lastSeparator == std::wstring::npos ? std::wstring() : path.substr(0, lastSeparator + 1);
+}

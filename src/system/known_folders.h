@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// Folder lookups answer the empty string when the system cannot tell; the folders are never
+// truncated (they are read with grow-and-retry where the system allows it).
+
+// The current user's local application data folder, created when it is missing.
+std::wstring GetLocalAppDataPath();
+
+// The temporary folder, with the trailing backslash the system gives it.
+std::wstring GetTempDirectory();
+
+// The root for the default install folder: the 32-bit Program Files folder, also under WOW64.
+std::wstring GetProgramFilesPath();
+
+// True when `path` is a directory on return, creating it and its missing parents as needed.
+bool EnsureDirectory(const std::wstring& path);
+
+// Creates every folder named by a prefix of `path` that ends just before a backslash. The text
+// after the last backslash is not created. Returns false at the first folder that can neither be
+// found nor created.
+bool CreateDirectoriesOnPath(const std::wstring& path);
+
+// The folder of this program's file, with a trailing backslash.
+std::wstring GetExecutableFolder();
+
+// The full path of this program's file.
+std::wstring GetExecutablePath();

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
+#include "system/known_folders.h"
+#include "system/path_join.h"
+
+namespace {
+
+// setup.exe /silent with a folder of its own: the product folder is made below it, and every start
+// also makes the default install folder and the per-user folder.
+TEST(SilentStart, InstallsBelowTheGivenFolderAndMakesTheDefaultFolders) {
+    const std::wstring parent = L"C:\\Some Dir";
+    const std::wstring defaultFolder = JoinPath(GetProgramFilesPath(), L"ZEVudedEdudev");
+    const std::wstring userFolder = JoinPath(GetLocalAppDataPath(), L"ZEVudedEdudevUser");
+    RemoveTree(parent);
+    RemoveTree(defaultFolder);
+    RemoveTree(userFolder);
+
+    const ChildResult run = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent + L"\"");
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_TRUE(IsDirectoryPath(parent + L"\\ZEVudedEdudev"));
+    EXPECT_TRUE(IsDirectoryPath(defaultFolder));
+    EXPECT_TRUE(IsDirectoryPath(userFolder));
+    RemoveTree(parent);
+}
+
+TEST(SilentStart, AFolderLongerThanMaxPathIsRefusedWithoutHarm) {
+    const std::wstring parent = L"C:\\" + std::wstring(300, L'd');
+    const ChildResult run = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent + L"\"");
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    // The folder cannot be made, so the install goes to the default folder instead.
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_TRUE(IsDirectoryPath(JoinPath(GetProgramFilesPath(), L"ZEVudedEdudev")));
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The end of a program run by a test: its exit code and what it wrote to standard output.
+struct ChildResult {
+    bool started = false;
+    unsigned long exitCode = 0;
+    std::string output;
+    bool timedOut = false;
+};
+
+// Runs `commandLine` (the program path quoted as needed) and waits up to `timeoutMs`.
+// A program still running then is ended and reported as timed out.
+ChildResult RunChild(const std::wstring& commandLine, unsigned long timeoutMs = 60000);
+
+// The folder the test programs and setup.exe are built into, with a trailing backslash.
+std::wstring BuildBinFolder();
+
+// setup.exe's path, quoted for a command line.
+std::wstring QuotedSetupPath();

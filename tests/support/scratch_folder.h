@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// A folder of its own for one test, below the temporary folder; removed with all its contents
+// when the owner goes.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::wstring& name);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder's path, without a trailing backslash.
+    const std::wstring& path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+// Deletes a file or a folder tree; read-only attributes do not stop it. Missing is fine.
+void RemoveTree(const std::wstring& path);
+
+// Whole-file helpers for checking what the installer wrote.
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
+bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+bool IsDirectoryPath(const std::wstring& path);
+bool IsFilePath(const std::wstring& path);
