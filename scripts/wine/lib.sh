@@ -49,7 +49,7 @@ wine_session_start() {
   fi
   (
     quillo_wine_dir=$wine_dir; . "$quillo_wine_scripts/env.sh"
-    wineserver -p
+    wineserver -p 2>/dev/null || true  # one may already be running for this prefix
     wine cmd /c exit </dev/null >/dev/null 2>&1
   )
 }

@@ -5,7 +5,13 @@
 
 #include "engine/installer_composer.h"
 #include "params/install_params.h"
+#include "payload/archive_extract.h"
+#include "payload/com_servers.h"
+#include "payload/payload_resource.h"
+#include "registration/registry_entries.h"
 #include "system/known_folders.h"
+#include "system/permissions.h"
+#include "system/process_control.h"
 
 bool CStepsScript::Run() {
     if (params_ == nullptr) {
@@ -13,10 +19,35 @@ bool CStepsScript::Run() {
         return false;
     }
     composer_->PostProgress(L"正在检查安装环境...", 0);
+    const std::wstring payloadPath = GetPayloadTempPath();
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = params_->GetString(param::kInstallPath) + L"\\";
     if (!PathFileExistsW(installDirectory.c_str())) EnsureDirectory(installDirectory);
+
+    EndProductProcesses();
+    GrantEveryoneAccessToTree(installDirectory);
+    RemoveComServersBeforeUnpack(installDirectory);
+
+    composer_->PostProgress(L"正在创建解压文件...", 0);
+    if (!WritePayloadToFile(payloadPath)) {
+        composer_->PostState(InstallFailed);
+        return false;
+    }
+    composer_->PostProgress(L"开始解压文件...", 0);
+    if (!UnpackPayload(payloadPath, installDirectory, composer_)) {
+        composer_->PostState(InstallFailed);
+        return false;
+    }
+    GrantEveryoneAccessToTree(installDirectory);
+    composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
+
+    ReregisterComServers(installDirectory);
+    RunFirstRunProgram(installDirectory);
+    ShortcutStep(installDirectory);
+    UninstallEntryStep(installDirectory);
+    AppInfoStep(installDirectory);
+    InstallReportStep();
 
     composer_->PostComplete();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CInstallerComposer;
 class InstallParams;
 
@@ -13,7 +15,16 @@ public:
     // Runs every step on the calling (install) thread. True when the sequence reached its end.
     bool Run();
 
+    // The steps that read the parameter table themselves. Each returns true; the sequence goes
+    // on whatever they did.
+    bool ShortcutStep(const std::wstring& installDirectory);
+    bool AppInfoStep(const std::wstring& installDirectory);
+    bool InstallReportStep();
+
 private:
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
 };
+
+// Starts the product's first-run program hidden and waits for it at most two seconds. Always true.
+bool RunFirstRunProgram(const std::wstring& installDirectory);

@@ -1,0 +1,23 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include "engine/steps_script.h"
+#include "params/product.h"
+#include "system/unique_resource.h"
+
+bool RunFirstRunProgram(const std::wstring& installDirectory) {
+    const std::wstring program = installDirectory + L"\\" + std::wstring(product::kFirstRunProgram);
+    const std::wstring arguments(product::kFirstRunArguments);
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof(execute);
+    // No error box for a missing program: the install may be silent, and nobody would answer it.
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    execute.lpFile = program.c_str();
+    execute.lpParameters = arguments.c_str();
+    execute.nShow = SW_HIDE;
+    if (ShellExecuteExW(&execute)) {
+        const UniqueHandle process(execute.hProcess);
+        if (process) WaitForSingleObject(process.get(), 2000);
+    }
+    return true;
+}

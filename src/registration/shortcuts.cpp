@@ -1,0 +1,3 @@
+#include "engine/steps_script.h"
+
+bool CStepsScript::ShortcutStep(const std::wstring&) { return true; }

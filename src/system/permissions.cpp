@@ -1,0 +1,3 @@
+#include "system/permissions.h"
+
+bool GrantEveryoneAccessToTree(const std::wstring&) { return true; }
