@@ -4,6 +4,7 @@
 
 #include "shell/exit_code.h"
 
+class CQidGlobal;
 class CStepsScript;
 
 // The installer's application object: prepares the install parameters and runs the wizard or the
@@ -25,6 +26,7 @@ private:
     ExitCode RunWizard();
 
     std::shared_ptr<CStepsScript> script_;
+    std::shared_ptr<CQidGlobal> qidGlobal_;
 };
 
 // The process-wide application object.

@@ -1,0 +1,4 @@
+#include "reporting/user_data_file.h"
+
+void ReadUserDataFile() {}
+void WriteUserDataFile() {}
