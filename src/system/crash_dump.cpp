@@ -1,0 +1,48 @@
+#include "system/crash_dump.h"
+
+#include <dbghelp.h>
+
+#include <string>
+
+#include "system/known_folders.h"
+#include "system/unique_resource.h"
+
+namespace {
+
+using MiniDumpWriteDumpFn = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION,
+                                          PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
+
+// dbghelp is not a system-protected DLL name, so it is taken from the system folder by full path,
+// never from beside the program (where a planted copy could wait).
+UniqueModule LoadSystemDbgHelp() {
+    std::wstring systemFolder(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(systemFolder.data(), static_cast<UINT>(systemFolder.size()));
+    if (length == 0 || length >= systemFolder.size()) return UniqueModule();
+    systemFolder.resize(length);
+    return UniqueModule(LoadLibraryW((systemFolder + L"\\dbghelp.dll").c_str()));
+}
+
+}  // namespace
+
+LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers) {
+    const std::wstring program = GetExecutablePath();
+    if (program.empty()) return EXCEPTION_EXECUTE_HANDLER;
+    const UniqueFileHandle dump(CreateFileW((program + L".dmp").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!dump) return EXCEPTION_EXECUTE_HANDLER;
+
+    const UniqueModule dbghelp = LoadSystemDbgHelp();
+    const auto writeDump = dbghelp ? reinterpret_cast<MiniDumpWriteDumpFn>(
+                                         reinterpret_cast<void*>(GetProcAddress(dbghelp.get(), "MiniDumpWriteDump")))
+                                   : nullptr;
+    if (writeDump != nullptr) {
+        MINIDUMP_EXCEPTION_INFORMATION exception{GetCurrentThreadId(), exceptionPointers, TRUE};
+        writeDump(GetCurrentProcess(), GetCurrentProcessId(), dump.get(), MiniDumpWithDataSegs, &exception, nullptr,
+                  nullptr);
+    }
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+CrashDumpFilterInstallation::CrashDumpFilterInstallation() : previous_(SetUnhandledExceptionFilter(CrashDumpFilter)) {}
+
+CrashDumpFilterInstallation::~CrashDumpFilterInstallation() { SetUnhandledExceptionFilter(previous_); }
