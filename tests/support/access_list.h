@@ -1,0 +1,42 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One entry of an access list, read back for checking: kind, flags, rights and trustee.
+struct AccessEntry {
+    BYTE type = 0;
+    BYTE flags = 0;
+    DWORD mask = 0;
+    std::wstring sid;  // string form, "S-1-1-0"
+
+    bool inherited() const { return (flags & INHERITED_ACE) != 0; }
+    bool operator==(const AccessEntry&) const = default;
+};
+
+// Readable test failures: "allow S-1-1-0 flags=0x3 mask=0x10000000".
+void PrintTo(const AccessEntry& entry, std::ostream* out);
+
+// An object's access list as read back with GetFileSecurityW (or a key's with RegGetKeySecurity).
+struct AccessList {
+    bool present = false;  // false: the object has no list at all
+    std::vector<AccessEntry> entries;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+};
+
+std::optional<AccessList> ReadFileAccessList(const std::wstring& path);
+std::optional<AccessList> ReadKeyAccessList(HKEY key);
+
+// Gives a file or folder the access list of an SDDL text such as "D:P(A;OICI;FA;;;BA)".
+bool WriteFileAccessList(const std::wstring& path, const wchar_t* sddl);
+
+// True when the list allows Everyone, in an explicit entry, to read, write and run: full access
+// as every system shows it (Wine keeps a file's list as its Unix mode and shows Everyone's full
+// access as these rights only).
+bool AllowsEveryoneFullAccess(const AccessList& list);
+
+inline constexpr const wchar_t* kEveryone = L"S-1-1-0";
