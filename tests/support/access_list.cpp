@@ -1,6 +1,10 @@
 #include "support/access_list.h"
 
+#include <gtest/gtest.h>
+
 #include <sddl.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -84,3 +88,47 @@ bool AllowsEveryoneFullAccess(const AccessList& list) {
     }
     return false;
 }
+
+std::vector<std::wstring> TreeItems(const std::wstring& folder) {
+    std::vector<std::wstring> items{folder};
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return items;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const std::vector<std::wstring> below = TreeItems(folder + L"\\" + name);
+            items.insert(items.end(), below.begin(), below.end());
+        } else {
+            items.push_back(folder + L"\\" + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return items;
+}
+
+void ExpectOpenedToEveryone(const std::wstring& path) {
+    SCOPED_TRACE(testing::PrintToString(path));
+    const std::optional<AccessList> list = ReadFileAccessList(path);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->present);
+    const auto& entries = list->entries;
+    const auto firstInherited = std::find_if(entries.begin(), entries.end(), [](const AccessEntry& e) { return e.inherited(); });
+    EXPECT_TRUE(std::all_of(firstInherited, entries.end(), [](const AccessEntry& e) { return e.inherited(); }))
+        << "explicit entries come before inherited ones";
+    EXPECT_EQ(std::count_if(entries.begin(), firstInherited, [](const AccessEntry& e) { return e.sid == kEveryone; }), 1)
+        << "exactly one explicit Everyone entry: " << testing::PrintToString(entries);
+    EXPECT_TRUE(AllowsEveryoneFullAccess(*list)) << testing::PrintToString(entries);
+}
+
+void CloseToEveryone(const std::vector<std::wstring>& items) {
+    constexpr const wchar_t* kAdministratorsOnly = L"D:P(A;OICI;FA;;;BA)";
+    for (const std::wstring& item : items) {
+        ASSERT_TRUE(WriteFileAccessList(item, kAdministratorsOnly));
+        const std::optional<AccessList> list = ReadFileAccessList(item);
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(AllowsEveryoneFullAccess(*list)) << testing::PrintToString(item);
+    }
+}
+

@@ -39,4 +39,15 @@ bool WriteFileAccessList(const std::wstring& path, const wchar_t* sddl);
 // access as these rights only).
 bool AllowsEveryoneFullAccess(const AccessList& list);
 
+// Every file and folder of a tree, the folder itself first, as full paths.
+std::vector<std::wstring> TreeItems(const std::wstring& folder);
+
+// Test checks (GoogleTest failures) that the item's list has one explicit Everyone entry, with
+// full access, and that its explicit entries come before its inherited ones.
+void ExpectOpenedToEveryone(const std::wstring& path);
+
+// Gives each item a list for the administrators only (no Everyone entry on any system), so that
+// opening it shows; a GoogleTest failure when it cannot.
+void CloseToEveryone(const std::vector<std::wstring>& items);
+
 inline constexpr const wchar_t* kEveryone = L"S-1-1-0";

@@ -12,58 +12,11 @@
 
 namespace {
 
-// Only the administrators may use it: no entry for Everyone, on every system.
-constexpr const wchar_t* kAdministratorsOnly = L"D:P(A;OICI;FA;;;BA)";
-
 TEST(GrantEveryoneFullAccess, FailsForAMissingObjectAndSaysSo) {
     ScratchFolder scratch(L"grant-missing");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(GrantEveryoneFullAccess(scratch / L"absent.txt", EveryoneSid()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "GetFileSecurity() failed. Error 2\n");
-}
-
-// Every file and folder of the tree, the folder itself included, as full paths.
-std::vector<std::wstring> TreeItems(const std::wstring& folder) {
-    std::vector<std::wstring> items{folder};
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return items;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            const std::vector<std::wstring> below = TreeItems(folder + L"\\" + name);
-            items.insert(items.end(), below.begin(), below.end());
-        } else {
-            items.push_back(folder + L"\\" + name);
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return items;
-}
-
-void ExpectOpenedToEveryone(const std::wstring& path) {
-    SCOPED_TRACE(testing::PrintToString(path));
-    const std::optional<AccessList> list = ReadFileAccessList(path);
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(list->present);
-    const auto& entries = list->entries;
-    const auto firstInherited = std::find_if(entries.begin(), entries.end(), [](const AccessEntry& e) { return e.inherited(); });
-    EXPECT_TRUE(std::all_of(firstInherited, entries.end(), [](const AccessEntry& e) { return e.inherited(); }))
-        << "explicit entries come before inherited ones";
-    EXPECT_EQ(std::count_if(entries.begin(), firstInherited, [](const AccessEntry& e) { return e.sid == kEveryone; }), 1)
-        << "exactly one explicit Everyone entry: " << testing::PrintToString(entries);
-    EXPECT_TRUE(AllowsEveryoneFullAccess(*list)) << testing::PrintToString(entries);
-}
-
-// Closes every item of the tree to everyone but the administrators, so that opening it shows.
-void CloseToEveryone(const std::vector<std::wstring>& items) {
-    for (const std::wstring& item : items) {
-        ASSERT_TRUE(WriteFileAccessList(item, kAdministratorsOnly));
-        const std::optional<AccessList> list = ReadFileAccessList(item);
-        ASSERT_TRUE(list);
-        ASSERT_FALSE(AllowsEveryoneFullAccess(*list)) << testing::PrintToString(item);
-    }
 }
 
 TEST(GrantEveryoneAccessToTree, OpensEveryFileAndFolderOfTheTree) {
