@@ -36,18 +36,28 @@ add_library(deps::zlib STATIC IMPORTED)
 set_target_properties(deps::zlib PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$CROSS_SYSROOT/lib/libz.a"))
 
-# OpenSSL: libssl before libcrypto, then the Win32 libraries they call.
+# OpenSSL. Every library is its own imported target so that CMake orders the
+# link line by dependency (libcurl, then libssl, then libcrypto, then Win32).
+add_library(deps::openssl_crypto STATIC IMPORTED)
+set_target_properties(deps::openssl_crypto PROPERTIES
+  IMPORTED_LOCATION $(_cmake_path "$ssl/lib/libcrypto.a")
+  INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$ssl/include")
+  INTERFACE_LINK_LIBRARIES "ws2_32;gdi32;crypt32;bcrypt;user32;advapi32")
+add_library(deps::openssl_ssl STATIC IMPORTED)
+set_target_properties(deps::openssl_ssl PROPERTIES
+  IMPORTED_LOCATION $(_cmake_path "$ssl/lib/libssl.a")
+  INTERFACE_LINK_LIBRARIES deps::openssl_crypto)
 add_library(deps::openssl INTERFACE IMPORTED)
 set_target_properties(deps::openssl PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$ssl/include")
-  INTERFACE_LINK_LIBRARIES $(_cmake_path "$ssl/lib/libssl.a;$ssl/lib/libcrypto.a;ws2_32;gdi32;crypt32;bcrypt;user32;advapi32"))
+  INTERFACE_LINK_LIBRARIES deps::openssl_ssl)
 
 # libcurl: static, so every user must see CURL_STATICLIB.
-add_library(deps::curl INTERFACE IMPORTED)
+add_library(deps::curl STATIC IMPORTED)
 set_target_properties(deps::curl PROPERTIES
+  IMPORTED_LOCATION $(_cmake_path "$curl/lib/libcurl.a")
   INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$curl/include")
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES $(_cmake_path "$curl/lib/libcurl.a;deps::openssl;deps::zlib;ws2_32;crypt32;bcrypt"))
+  INTERFACE_LINK_LIBRARIES "deps::openssl;deps::zlib;ws2_32;crypt32;bcrypt;advapi32")
 
 # Crypto++: include as <cryptopp/aes.h>.
 add_library(deps::cryptopp STATIC IMPORTED)
@@ -66,7 +76,7 @@ set_target_properties(deps::sevenzip_archive PROPERTIES
 add_library(deps::sevenzip INTERFACE IMPORTED)
 set_target_properties(deps::sevenzip PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$sz/include/sevenzip")
-  INTERFACE_COMPILE_DEFINITIONS "${SEVENZIP_DEFINES[*]/#-D/}"
+  INTERFACE_COMPILE_DEFINITIONS "$(IFS=';'; printf '%s' "${SEVENZIP_DEFINES[*]/#-D/}")"
   INTERFACE_LINK_LIBRARIES "\$<LINK_LIBRARY:WHOLE_ARCHIVE,deps::sevenzip_archive>;oleaut32;ole32;uuid;advapi32;user32")
 
 # minizip (unzip + ioapi): include as <minizip/unzip.h>.
