@@ -42,7 +42,10 @@ ensure_host_packages \
 mkdir -p "$DEPS_ROOT" "$DEPS_WORK"
 # One build at a time per cache: recipes share the scratch area.
 exec 9>"$DEPS_ROOT/.lock"
-flock -w 3600 9 || die "another build holds $DEPS_ROOT/.lock"
+if ! flock -n 9; then
+    log "waiting for another build using $DEPS_ROOT"
+    flock -w 3600 9 || die "another build still holds $DEPS_ROOT/.lock after an hour"
+fi
 
 ensure_deb_src
 

@@ -158,16 +158,33 @@ _build_into_cache() {
     log "building $(basename "$final")"
     local t0=$SECONDS
     # Run in the background and wait: inside `if ! (...)` bash would ignore
-    # `set -e` in the recipe, and a failing step would not stop it.
+    # `set -e` in the recipe, and a failing step would not stop it. Job
+    # control gives the recipe its own process group, so that an interrupted
+    # run can stop all of its compilers and not leave them writing into the
+    # staging directory.
+    set -m
     ( set -euo pipefail; cd "$scratch"; "$fn" "$scratch" "$stage" "$@" ) > "$DEPS_WORK/$name.log" 2>&1 &
-    if ! wait $!; then
+    local child=$!
+    set +m
+    # shellcheck disable=SC2064
+    trap "_abort_build $child '$name'" INT TERM HUP
+    if ! wait "$child"; then
+        trap - INT TERM HUP
         tail -n 40 "$DEPS_WORK/$name.log" >&2
         die "$name failed to build; full log: $DEPS_WORK/$name.log"
     fi
+    trap - INT TERM HUP
     printf '%s\n' "$key" > "$stage/.quillo-deps-key"
     mv -T "$stage" "$final"
     rm -rf "$scratch"
     log "built $(basename "$final") in $((SECONDS - t0)) s"
+}
+
+_abort_build() {
+    local child=$1 name=$2
+    kill -TERM -- "-$child" 2>/dev/null || true
+    wait "$child" 2>/dev/null || true
+    die "interrupted while building $name; nothing was added to the cache"
 }
 
 # A version that apt lists but whose files the archive does not serve is
@@ -190,6 +207,11 @@ dep_from_debian_source() {
     local name=$1 srcpkg=$2 rev=$3 fn=$4 suffix=${5:+-$5}
     local versions v key
     mapfile -t versions < <(source_versions "$srcpkg")
+    if [ "${#versions[@]}" -eq 0 ]; then
+        # Package lists may simply be missing (fresh container) or stale.
+        apt_update_once
+        mapfile -t versions < <(source_versions "$srcpkg")
+    fi
     [ "${#versions[@]}" -gt 0 ] || die "apt knows no source package '$srcpkg' (deb-src missing?)"
     for v in "${versions[@]}"; do
         key="$name-$v-r$rev$suffix"
