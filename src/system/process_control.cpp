@@ -15,7 +15,6 @@ namespace {
 constexpr UINT kEndedProgramExitCode = 2;
 constexpr auto kEndWaitLimit = std::chrono::seconds(5);
 
-
 // Ends every product program not yet tried and returns the handles to wait on. Ids already
 // tried are not tried again, so a process the installer cannot end is asked about only once.
 std::vector<UniqueHandle> EndProductProcessesOnce(std::set<DWORD>& tried) {
@@ -54,7 +53,8 @@ std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
 
 bool EndProductProcesses() {
     const auto deadline = std::chrono::steady_clock::now() + kEndWaitLimit;
-    std::set<DWORD> tried;
+    // Never this process, whatever this copy of the installer is named.
+    std::set<DWORD> tried{GetCurrentProcessId()};
     // Sweep until a sweep ends nothing new: a program being ended may have started another.
     for (std::vector<UniqueHandle> ending = EndProductProcessesOnce(tried); !ending.empty();
          ending = EndProductProcessesOnce(tried)) {
@@ -82,7 +82,7 @@ StartedProgram StartCommandLine(const std::wstring& commandLine, bool show) {
         started.error = GetLastError();
         return started;
     }
-    CloseHandle(info.hThread);
+    const UniqueHandle thread(info.hThread);
     started.process.reset(info.hProcess);
     return started;
 }
