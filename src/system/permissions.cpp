@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "system/everyone_access.h"
@@ -10,18 +11,17 @@
 
 namespace {
 
-// The object's security descriptor with its access list; empty (with the last error set) when
-// it cannot be read.
-std::vector<BYTE> ReadAccessDescriptor(const std::wstring& path) {
+// The object's security descriptor with its access list: nothing (the last error set) when it
+// cannot be read, empty when the object has none.
+std::optional<std::vector<BYTE>> TryReadAccessDescriptor(const std::wstring& path) {
     std::vector<BYTE> descriptor;
     DWORD needed = 0;
     for (;;) {
         if (GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
                              static_cast<DWORD>(descriptor.size()), &needed)) {
-            if (descriptor.empty()) SetLastError(ERROR_SUCCESS);
             return descriptor;
         }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) return {};
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size()) return std::nullopt;
         descriptor.assign(needed, 0);
     }
 }
@@ -29,12 +29,11 @@ std::vector<BYTE> ReadAccessDescriptor(const std::wstring& path) {
 }  // namespace
 
 bool GrantEveryoneFullAccess(const std::wstring& path, const SecurityId& everyone) {
-    const std::vector<BYTE> oldDescriptor = ReadAccessDescriptor(path);
-    if (oldDescriptor.empty()) {
-        // An object that answers without any descriptor has nothing to extend.
-        return GetLastError() == ERROR_SUCCESS ? false : ReportPermissionFailure("GetFileSecurity() failed. Error %d\n");
-    }
-    std::vector<BYTE> descriptor = DescriptorOpenedToEveryone(const_cast<BYTE*>(oldDescriptor.data()), everyone);
+    const std::optional<std::vector<BYTE>> oldDescriptor = TryReadAccessDescriptor(path);
+    if (!oldDescriptor) return ReportPermissionFailure("GetFileSecurity() failed. Error %d\n");
+    // An object that answers without any descriptor has nothing to extend.
+    if (oldDescriptor->empty()) return false;
+    std::vector<BYTE> descriptor = DescriptorOpenedToEveryone(const_cast<BYTE*>(oldDescriptor->data()), everyone);
     if (descriptor.empty()) return false;
     if (!SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data())) {
         return ReportPermissionFailure("SetFileSecurity() failed. Error %d\n");
