@@ -68,6 +68,11 @@ bool CFileFindEx::EntryHasAttributes(DWORD mask) const {
     return hasCurrent_ && (current_.dwFileAttributes & mask) != 0;
 }
 
+bool CFileFindEx::IsLinkEntry() const {
+    // The system keeps an entry's reparse tag in the find record's first reserved field.
+    return EntryHasAttributes(FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(current_.dwReserved0);
+}
+
 bool CFileFindEx::IsDotEntry() const {
     if (!EntryHasAttributes(FILE_ATTRIBUTE_DIRECTORY)) return false;
     const std::wstring_view name = current_.cFileName;

@@ -41,6 +41,8 @@ public:
     // "file://" followed by EntryPath().
     std::wstring EntryUrl() const;
     bool EntryHasAttributes(DWORD mask) const;
+    // True for an entry that stands for another name: a symbolic link, a junction, a mount point.
+    bool IsLinkEntry() const;
     // True for the folder entries "." and ".." that stand for the folder itself and its parent.
     bool IsDotEntry() const;
 

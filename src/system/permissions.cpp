@@ -57,7 +57,7 @@ bool GrantEveryoneAccessToTree(const std::wstring& folder) {
         CFileFindEx find;
         for (bool more = find.BeginSearch(current + L"*"); more;) {
             more = find.NextEntry();
-            if (find.IsDotEntry() || find.EntryHasAttributes(FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+            if (find.IsDotEntry() || find.IsLinkEntry()) continue;
             const std::wstring path = current + find.EntryName();
             if (find.EntryHasAttributes(FILE_ATTRIBUTE_DIRECTORY)) {
                 GrantEveryoneFullAccess(path + L"\\", everyone);

@@ -13,7 +13,8 @@
 bool GrantEveryoneFullAccess(const std::wstring& path, const SecurityId& everyone);
 
 // Gives Everyone full access to `folder` and to every file and folder below it, each folder
-// before its contents. Reparse points (links, junctions) are neither changed nor entered: what
-// they lead to lies outside the tree. Paths longer than MAX_PATH are reached in their
+// before its contents. Links (symbolic links, junctions, mount points) are neither changed nor
+// entered: what they lead to lies outside the tree, and a user who may write in the folder could
+// otherwise have the elevated installer open any folder of the system to everyone. Paths longer than MAX_PATH are reached in their
 // extended-length form. Objects that cannot be changed are skipped. Always true.
 bool GrantEveryoneAccessToTree(const std::wstring& folder);
