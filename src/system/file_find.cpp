@@ -39,7 +39,11 @@ bool CFileFindEx::NextEntry() {
     if (!search_) return false;
     current_ = next_;
     hasCurrent_ = true;
-    return FindNextFileW(search_.get(), &next_) != FALSE;
+    if (FindNextFileW(search_.get(), &next_)) return true;
+    // The last entry is now current; the system has nothing more, so a further call must not
+    // hand the last entry over again.
+    search_.reset();
+    return false;
 }
 
 void CFileFindEx::EndSearch() {

@@ -38,6 +38,8 @@ TEST(CFileFindEx, ASingleMatchIsCurrentAfterTheFirstStep) {
     EXPECT_FALSE(find.NextEntry());
     EXPECT_EQ(find.EntryName(), L"only.txt");
     EXPECT_FALSE(find.NextEntry());
+    EXPECT_EQ(find.EntryName(), L"only.txt") << "the last entry stays current";
+    EXPECT_EQ(find.EntryPath(), scratch / L"only.txt");
 }
 
 TEST(CFileFindEx, AMissingFolderFailsWithTheSystemsError) {
