@@ -35,7 +35,8 @@ public:
 
 constexpr wchar_t kLayout[] =
     L"<VerticalLayout>"
-    L"  <Button name=\"btn\" height=\"20\"/>"
+    L"  <Button name=\"btn\" height=\"20\" menu=\"true\"/>"
+    L"  <Button name=\"toTab1\" bindtabindex=\"1\" bindtablayoutname=\"tabs\" height=\"20\"/>"
     L"  <Option name=\"o1\" group=\"g\" selected=\"true\" height=\"20\"/>"
     L"  <Option name=\"o2\" group=\"g\" height=\"20\"/>"
     L"  <Option name=\"lone\" height=\"20\"/>"
@@ -151,6 +152,14 @@ TEST_F(ControlsTest, SelectTabOutOfRangeChangesNothing) {
     EXPECT_EQ(log_.sent, (std::vector<Sent>{{L"tabselect", L"tabs", 1, 0}}));
     manager_.UpdateLayout();
     EXPECT_EQ(t1.GetPos(), tabs.GetPos()) << "the newly selected child is laid out";
+}
+
+TEST_F(ControlsTest, BoundButtonSelectsItsTabAndMenuIsAsked) {
+    Find<CButtonUI>(L"toTab1").Activate();
+    EXPECT_EQ(Find<CTabLayoutUI>(L"tabs").GetCurSel(), 1);
+    auto& button = Find<CButtonUI>(L"btn");
+    Send(button, EventType::ContextMenu, {3, 4});
+    EXPECT_EQ(log_.sent.back(), (Sent{L"menu", L"btn", 0, MAKELPARAM(3, 4)}));
 }
 
 TEST_F(ControlsTest, ProgressIgnoresValuesOutsideItsRange) {

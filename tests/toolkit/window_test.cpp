@@ -7,6 +7,8 @@
 #include "system/unique_resource.h"
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
+#include "toolkit/controls/container.h"
+#include "toolkit/window/layout_builder.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/window_wnd.h"
 
@@ -64,6 +66,8 @@ protected:
                      "<VerticalLayout bkcolor=\"#FFFFFFFF\"><Control height=\"40\"/>"
                      "<Button name=\"closebtn\" height=\"30\"/><Control/></VerticalLayout></Window>",
                      true)
+                .Add("Row.xml", "<HorizontalLayout height=\"10\"/>")
+                .Add("Loop.xml", "<VerticalLayout><Include source=\"Loop.xml\" count=\"2\"/></VerticalLayout>")
                 .Build());
         SkinResources::Get().ResetForTesting();
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -95,13 +99,16 @@ TEST_F(WindowTest, BuildsFromTheSkinAndClosesThroughCloseBtn) {
 
     // Enter reaches OnDefaultKey through the message filter and still goes on to the window.
     PostMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0);
+    PostQuitMessage(7);
+    EXPECT_EQ(CPaintManagerUI::RunMessageLoop(), 7);
+    UpdateWindow(hwnd);
     PumpMessages(hwnd);
     EXPECT_EQ(window.defaultKeys, std::vector<WPARAM>{VK_RETURN});
     EXPECT_EQ(window.keysReachingWindow, std::vector<WPARAM>{VK_RETURN});
 
     SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 55));
     SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(150, 55));
-    EXPECT_EQ(window.notifications, std::vector<std::wstring>{L"click closebtn"});
+    EXPECT_EQ(window.notifications, (std::vector<std::wstring>{L"windowinit ", L"click closebtn"}));
     PumpMessages(hwnd);
     EXPECT_FALSE(IsWindow(hwnd)) << "closebtn posts WM_CLOSE, which destroys the window";
     EXPECT_TRUE(window.final);
@@ -116,6 +123,18 @@ TEST_F(WindowTest, DestroyingTheObjectDestroysItsWindow) {
         ASSERT_NE(hwnd, nullptr);
     }
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(WindowTest, IncludeRepeatsALayoutAndLoopsEnd) {
+    CPaintManagerUI manager;
+    LayoutBuilder builder;
+    auto* root = dynamic_cast<CContainerUI*>(builder.BuildFromXml(
+        L"<VerticalLayout><Include source=\"Row.xml\" count=\"3\"/><Include source=\"Loop.xml\"/></VerticalLayout>",
+        nullptr, nullptr, &manager));
+    ASSERT_NE(root, nullptr);
+    manager.AttachRoot(root);
+    EXPECT_EQ(root->GetCount(), 4);
+    EXPECT_NE(dynamic_cast<CHorizontalLayoutUI*>(root->GetItemAt(2)), nullptr);
 }
 
 // Finds the failure box of the child, checks its text and presses OK.

@@ -2,6 +2,7 @@
 
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/attributes/text_style.h"
+#include "toolkit/controls/container.h"
 #include "toolkit/image/derived_descriptions.h"
 #include "toolkit/window/paint_manager.h"
 
@@ -66,6 +67,10 @@ void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         SetColor(hotBkColor_, value);
     } else if (EqualsNoCase(name, L"pushedbkcolor")) {
         SetColor(pushedBkColor_, value);
+    } else if (EqualsNoCase(name, L"bindtabindex")) {
+        if (const auto index = TryParseInt(value)) bindTabIndex_ = *index;
+    } else if (EqualsNoCase(name, L"bindtablayoutname")) {
+        bindTabLayoutName_.assign(value);
     } else {
         CLabelUI::SetAttribute(name, value);
         return;
@@ -134,6 +139,11 @@ void CButtonUI::DoEvent(TEventUI& event) {
 bool CButtonUI::Activate() {
     if (!IsVisibleOnScreen() || !IsEnabled()) return false;
     Notify(L"click");
+    if (manager_ != nullptr && bindTabIndex_ >= 0 && !bindTabLayoutName_.empty()) {
+        if (auto* tabs = dynamic_cast<CTabLayoutUI*>(manager_->FindControlByName(bindTabLayoutName_))) {
+            tabs->SelectTab(bindTabIndex_);
+        }
+    }
     return true;
 }
 

@@ -52,6 +52,9 @@ protected:
     std::uint32_t focusedTextColor_ = 0;
     std::uint32_t hotBkColor_ = 0;
     std::uint32_t pushedBkColor_ = 0;
+    // A tab layout this button selects a page of when activated.
+    int bindTabIndex_ = -1;
+    std::wstring bindTabLayoutName_;
 };
 
 // A button that can be selected; options sharing a "group" select one at a time.

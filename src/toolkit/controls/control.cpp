@@ -163,6 +163,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         SetMouseEnabled(IsTrue(value));
     } else if (EqualsNoCase(name, L"keyboard")) {
         SetKeyboardEnabled(IsTrue(value));
+    } else if (EqualsNoCase(name, L"menu")) {
+        contextMenu_ = IsTrue(value);
     } else if (EqualsNoCase(name, L"bkcolor") || EqualsNoCase(name, L"bkcolor1")) {
         SetColor(bkColor_, value);
     } else if (EqualsNoCase(name, L"bkcolor2")) {
@@ -210,6 +212,8 @@ void CControlUI::DoEvent(TEventUI& event) {
         OnFocusChanged();
     } else if (event.Type == EventType::SetCursor) {
         ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    } else if (event.Type == EventType::ContextMenu && contextMenu_) {
+        Notify(L"menu", 0, MAKELPARAM(event.ptMouse.x, event.ptMouse.y));
     } else if (parent_ != nullptr && event.Type != EventType::Timer) {
         parent_->DoEvent(event);
     }

@@ -130,6 +130,7 @@ protected:
     bool mouseEnabled_ = true;
     bool keyboardEnabled_ = true;
     bool focused_ = false;
+    bool contextMenu_ = false;
     bool initialised_ = false;
     bool placing_ = false;
 

@@ -71,7 +71,8 @@ CControlUI* LayoutBuilder::BuildFromXml(std::wstring_view layout, const wchar_t*
     const MarkupNode root = reader_.Root();
     if (!EqualsNoCase(root.Name(), L"Window")) return BuildSiblings(root, parent, false);
     if (manager != nullptr) {
-        if (manager->GetPaintWindow() != nullptr) {
+        // Only a window's own layout configures the window; a page built into it does not.
+        if (manager->GetPaintWindow() != nullptr && parent == nullptr) {
             for (std::size_t i = 0; i < root.AttributeCount(); ++i) {
                 ApplyWindowAttribute(*manager, root.AttributeName(i), root.AttributeValue(i));
             }
@@ -93,7 +94,7 @@ void LayoutBuilder::ApplyDeclarations(const MarkupNode& root, CPaintManagerUI& m
         } else if (name == L"Font") {
             const int id = TryParseInt(AttributeOr(node, L"id", L"-1")).value_or(-1);
             if (id < 0) continue;
-            FontSpec font;
+            FontDeclaration font;
             font.face = AttributeOr(node, L"name", L"");
             font.size = TryParseInt(AttributeOr(node, L"size", L"12")).value_or(12);
             font.bold = BoolAttribute(node, L"bold");

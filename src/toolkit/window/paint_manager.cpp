@@ -22,8 +22,8 @@ constexpr std::uint64_t kMaxSkinBinaryBytes = 32 * 1024 * 1024;
 
 // Declarations made with "shared" "true": every window sees them.
 struct SharedDeclarations {
-    std::map<int, FontSpec> fonts;
-    std::optional<FontSpec> defaultFont;
+    std::map<int, FontDeclaration> fonts;
+    std::optional<FontDeclaration> defaultFont;
     std::map<std::wstring, std::wstring, std::less<>> defaultLists;
     std::map<std::wstring, std::wstring, std::less<>> styles;
 };
@@ -338,6 +338,10 @@ void CPaintManagerUI::Paint() {
         BitBlt(dc, area.left, area.top, area.Width(), area.Height(), canvas.Dc(), area.left, area.top, SRCCOPY);
     }
     EndPaint(window_, &ps);
+    if (!firstPaintDone_ && root_ != nullptr) {
+        firstPaintDone_ = true;
+        SendNotification(root_.get(), L"windowinit", 0, 0, true);
+    }
 }
 
 void CPaintManagerUI::UpdateHover(Point point) {
@@ -458,38 +462,38 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
     }
 }
 
-void CPaintManagerUI::AddFont(int id, const FontSpec& font, bool shared) {
+void CPaintManagerUI::AddFont(int id, const FontDeclaration& font, bool shared) {
     if (id < 0) return;
     if (shared) {
         Shared().fonts[id] = font;
         return;
     }
     LoadedFont& entry = fonts_[id];
-    entry.spec = font;
+    entry.declared = font;
     entry.font.reset();
 }
 
-void CPaintManagerUI::SetDefaultFont(const FontSpec& font, bool shared) {
+void CPaintManagerUI::SetDefaultFont(const FontDeclaration& font, bool shared) {
     if (shared) Shared().defaultFont = font;
     defaultFont_.emplace();
-    defaultFont_->spec = font;
+    defaultFont_->declared = font;
 }
 
 void CPaintManagerUI::CreateFontHandle(LoadedFont& font) const {
     LOGFONTW lf{};
-    if (font.spec.face.size() < LF_FACESIZE) {
-        std::copy(font.spec.face.begin(), font.spec.face.end(), lf.lfFaceName);
+    if (font.declared.face.size() < LF_FACESIZE) {
+        std::copy(font.declared.face.begin(), font.declared.face.end(), lf.lfFaceName);
     }
-    lf.lfHeight = -ScaleValue(font.spec.size, scale_);
-    lf.lfWeight = font.spec.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfUnderline = font.spec.underline;
-    lf.lfItalic = font.spec.italic;
+    lf.lfHeight = -ScaleValue(font.declared.size, scale_);
+    lf.lfWeight = font.declared.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = font.declared.underline;
+    lf.lfItalic = font.declared.italic;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = ANTIALIASED_QUALITY;
     font.font.reset(CreateFontIndirectW(&lf));
     TEXTMETRICW metrics{};
     const SelectedObject selected(measureDc_.get(), font.font.get());
-    font.height = GetTextMetricsW(measureDc_.get(), &metrics) ? metrics.tmHeight : font.spec.size;
+    font.height = GetTextMetricsW(measureDc_.get(), &metrics) ? metrics.tmHeight : font.declared.size;
 }
 
 CPaintManagerUI::LoadedFont* CPaintManagerUI::FindFont(int id) {
@@ -508,11 +512,11 @@ CPaintManagerUI::LoadedFont& CPaintManagerUI::DefaultFont() {
     if (!defaultFont_) {
         defaultFont_.emplace();
         if (Shared().defaultFont) {
-            defaultFont_->spec = *Shared().defaultFont;
+            defaultFont_->declared = *Shared().defaultFont;
         } else {
             LOGFONTW system{};
             GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(system), &system);
-            defaultFont_->spec.face = system.lfFaceName;
+            defaultFont_->declared.face = system.lfFaceName;
         }
     }
     if (!defaultFont_->font) CreateFontHandle(*defaultFont_);

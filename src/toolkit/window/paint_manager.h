@@ -24,7 +24,7 @@ class CControlUI;
 class COptionUI;
 
 // A font declared by a layout ("Font"), at 100 % scale.
-struct FontSpec {
+struct FontDeclaration {
     std::wstring face;
     int size = 12;
     bool bold = false;
@@ -118,8 +118,8 @@ public:
     bool MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // Resource declarations of the layouts.
-    void AddFont(int id, const FontSpec& font, bool shared);
-    void SetDefaultFont(const FontSpec& font, bool shared);
+    void AddFont(int id, const FontDeclaration& font, bool shared);
+    void SetDefaultFont(const FontDeclaration& font, bool shared);
     void AddDefaultAttributeList(const std::wstring& elementName, const std::wstring& list, bool shared);
     const std::wstring* GetDefaultAttributeList(const std::wstring& elementName) const;
     void AddStyle(const std::wstring& name, const std::wstring& list, bool shared);
@@ -150,7 +150,7 @@ public:
 
 private:
     struct LoadedFont {
-        FontSpec spec;
+        FontDeclaration declared;
         UniqueGdiObject font;
         int height = 0;
     };
@@ -178,6 +178,7 @@ private:
     Point lastMouse_;
     bool trackingMouse_ = false;
     bool needLayout_ = false;
+    bool firstPaintDone_ = false;
     std::map<std::pair<CControlUI*, UINT_PTR>, UINT_PTR> timers_;
     UINT_PTR nextTimerId_ = 1;
     std::map<int, LoadedFont> fonts_;

@@ -9,6 +9,10 @@
 
 namespace SkinUI {
 
+// Window styles for Create: a dialog-like top-level window, and a plain frame.
+inline constexpr DWORD kDialogWindowStyle = WS_POPUPWINDOW | WS_CAPTION | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+inline constexpr DWORD kFrameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+
 // Wraps one native window: registers its class, creates it with the object as the creation
 // parameter and binds the object at WM_NCCREATE, and routes its messages to HandleMessage. The
 // object outlives its window normally; destroying the object first destroys the window.
