@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,15 @@ TEST(ScaleTest, FixedSizesAndWindowSizeFollowTheScale) {
         EXPECT_EQ(rect.right - rect.left, 900);
         EXPECT_EQ(rect.bottom - rect.top, 600);
         EXPECT_EQ(rect.left, 10) << "the position is kept";
+
+        // A page built into the window declares its resources but leaves the window alone.
+        const auto page = std::make_unique<CHorizontalLayoutUI>();
+        LayoutBuilder pageBuilder;
+        EXPECT_NE(pageBuilder.BuildFromXml(L"<Window size=\"10,10\"><Label name=\"inPage\"/></Window>", nullptr, nullptr,
+                                           &manager, page.get()),
+                  nullptr);
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.right - rect.left, 900);
     }
     DestroyWindow(window);
 }
