@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "system/unique_resource.h"
+#include "toolkit/platform/gdi_owners.h"
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/attributes/text_style.h"
 #include "toolkit/window/paint_manager.h"
@@ -154,15 +154,14 @@ void CEditUI::CopySelection() const {
     if (!clipboard.IsOpen()) return;
     EmptyClipboard();
     const std::size_t bytes = (selected.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory == nullptr) return;
-    if (void* locked = GlobalLock(memory)) {
-        std::copy_n(selected.c_str(), selected.size() + 1, static_cast<wchar_t*>(locked));
-        GlobalUnlock(memory);
-        // The clipboard owns the memory once it has accepted it.
-        if (SetClipboardData(CF_UNICODETEXT, memory) != nullptr) return;
-    }
-    GlobalFree(memory);
+    UniqueGlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!memory) return;
+    void* locked = GlobalLock(memory.get());
+    if (locked == nullptr) return;
+    std::copy_n(selected.c_str(), selected.size() + 1, static_cast<wchar_t*>(locked));
+    GlobalUnlock(memory.get());
+    // The clipboard owns the memory once it has accepted it.
+    if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.release();
 }
 
 void CEditUI::Paste() {

@@ -40,22 +40,15 @@ bool BoolAttribute(const MarkupNode& node, std::wstring_view name) { return IsTr
 bool LayoutBuilder::Load(std::wstring_view layout, const wchar_t* resourceType) {
     const bool typed = resourceType != nullptr && *resourceType != L'\0';
     if (typed) {
-        HMODULE module = CPaintManagerUI::GetInstance();
         const std::wstring name(layout);
-        const wchar_t* id = IsNumber(layout) ? MAKEINTRESOURCEW(std::stoi(name)) : name.c_str();
-        HRSRC resource = FindResourceW(module, id, resourceType);
-        HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
-        const auto* data = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-        const DWORD size = resource != nullptr ? SizeofResource(module, resource) : 0;
-        if (data == nullptr) {
-            reader_.RecordLoadFailure(MarkupErrorText::kErrorOpeningFile);
+        const std::optional<int> id = IsNumber(layout) ? TryParseInt(layout) : std::nullopt;
+        const wchar_t* resource = id && *id <= 0xFFFF ? MAKEINTRESOURCEW(*id) : name.c_str();
+        EntryBytes bytes = SkinResources::Get().ReadProgramResource(resource, resourceType, kMaxMarkupBytes);
+        if (const auto* failure = std::get_if<std::wstring_view>(&bytes)) {
+            reader_.RecordLoadFailure(*failure);
             return false;
         }
-        if (const auto problem = MarkupSizeProblem(size)) {
-            reader_.RecordLoadFailure(*problem);
-            return false;
-        }
-        return reader_.Load(DecodeUtf8({data, size}));
+        return reader_.Load(DecodeUtf8(std::get<std::vector<std::uint8_t>>(bytes)));
     }
     if (!layout.empty() && layout.front() == L'<') return reader_.Load(layout);
     const std::optional<std::wstring> mapped = GetResourceIndex().FindLayoutPath(layout);
