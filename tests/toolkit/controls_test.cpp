@@ -204,6 +204,22 @@ TEST_F(ControlsTest, EditTypesUpToMaxChar) {
     EXPECT_TRUE(log_.sent.empty());
 }
 
+TEST_F(ControlsTest, ClickPlacesTheCaretAndDragSelects) {
+    auto& edit = Find<CEditUI>(L"edit");
+    edit.SetText(L"abcd");
+    const Rect& r = edit.GetPos();
+    const int middle = (r.top + r.bottom) / 2;
+    manager_.SetFocus(&edit);
+    Send(edit, EventType::ButtonDown, {r.left + 1, middle});
+    EXPECT_EQ(edit.GetCaret(), 0);
+    Send(edit, EventType::MouseMove, {r.right - 1, middle});
+    Send(edit, EventType::ButtonUp, {r.right - 1, middle});
+    EXPECT_EQ(edit.GetSelStart(), 0);
+    EXPECT_EQ(edit.GetSelEnd(), 4);
+    Send(edit, EventType::Char, {}, L'z');
+    EXPECT_EQ(edit.GetText(), L"z") << "typing replaces the selection";
+}
+
 TEST_F(ControlsTest, HidingTheFocusedControlClearsFocus) {
     auto& edit = Find<CEditUI>(L"edit");
     manager_.SetFocus(&edit);
@@ -300,6 +316,9 @@ TEST(ScaleTest, FixedSizesAndWindowSizeFollowTheScale) {
     {
         CPaintManagerUI manager;
         manager.Init(window);
+        const HDC screen = GetDC(nullptr);
+        EXPECT_EQ(manager.ScalePercent(), MulDiv(GetDeviceCaps(screen, LOGPIXELSX), 100, 96)) << "96 dpi is 100 %";
+        ReleaseDC(nullptr, screen);
         manager.SetScalePercent(150);
         LayoutBuilder builder;
         CControlUI* root =

@@ -310,8 +310,10 @@ void CEditUI::PaintText(DrawSurface& surface) {
                           area.left + offsetOf(GetSelEnd()) - scroll_, area.bottom},
                          selectionColor_);
     }
-    surface.DrawText({area.left - scroll_, area.top, area.right + textWidth, area.bottom}, shown, BaseTextColor(), font_,
-                     kEditTextStyle);
+    if (!shown.empty()) {
+        surface.DrawText({area.left - scroll_, area.top, area.right + textWidth, area.bottom}, shown, BaseTextColor(),
+                         font_, kEditTextStyle);
+    }
     if (focused_ && caretShown_) {
         const int height = manager_ != nullptr ? manager_->FontHeight(font_) : area.Height();
         const int top = area.top + (area.Height() - height) / 2;
