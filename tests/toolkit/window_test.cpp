@@ -67,7 +67,7 @@ protected:
                      "<Button name=\"closebtn\" height=\"30\"/><Control/></VerticalLayout></Window>",
                      true)
                 .Add("Row.xml", "<HorizontalLayout height=\"10\"/>")
-                .Add("Loop.xml", "<VerticalLayout><Include source=\"Loop.xml\" count=\"2\"/></VerticalLayout>")
+                .Add("Loop.xml", "<VerticalLayout><Include source=\"Loop.xml\" count=\"100\"/></VerticalLayout>")
                 .Build());
         SkinResources::Get().ResetForTesting();
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -138,6 +138,7 @@ TEST_F(WindowTest, DestroyingTheObjectDestroysItsWindow) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// A layout including itself 100 times at every level would never end without an overall bound.
 TEST_F(WindowTest, IncludeRepeatsALayoutAndLoopsEnd) {
     CPaintManagerUI manager;
     LayoutBuilder builder;

@@ -17,6 +17,8 @@ namespace {
 // Layouts including layouts: deeper than this is a loop in the skin.
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludeCount = 100;
+// All includes of one build together, so repeat counts cannot multiply through the levels.
+constexpr int kMaxIncludedLayouts = 256;
 
 bool IsDeclaration(std::wstring_view name) {
     return name == L"Image" || name == L"Font" || name == L"Default" || name == L"Style" || name == L"Import";
@@ -59,6 +61,10 @@ CControlUI* LayoutBuilder::BuildFromXml(std::wstring_view layout, const wchar_t*
                                         IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
     callback_ = callback;
     manager_ = manager;
+    if (includeBudget_ == nullptr) {
+        ownIncludeBudget_ = kMaxIncludedLayouts;
+        includeBudget_ = &ownIncludeBudget_;
+    }
     resourceType_ = resourceType;
     if (!Load(layout, resourceType)) return nullptr;
     const MarkupNode root = reader_.Root();
@@ -117,9 +123,11 @@ CControlUI* LayoutBuilder::BuildSiblings(const MarkupNode& first, CControlUI* pa
             if (includeDepth_ >= kMaxIncludeDepth) continue;
             const std::wstring source = AttributeOr(node, L"source", L"");
             const int count = std::clamp(TryParseInt(AttributeOr(node, L"count", L"1")).value_or(1), 0, kMaxIncludeCount);
-            for (int i = 0; i < count && !source.empty(); ++i) {
+            for (int i = 0; i < count && !source.empty() && *includeBudget_ > 0; ++i) {
+                --*includeBudget_;
                 LayoutBuilder included;
                 included.includeDepth_ = includeDepth_ + 1;
+                included.includeBudget_ = includeBudget_;
                 CControlUI* control = included.BuildFromXml(source, resourceType_, callback_, manager_, parent);
                 if (built == nullptr) built = control;
             }
