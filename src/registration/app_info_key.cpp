@@ -7,13 +7,22 @@
 #include "params/product.h"
 #include "registration/registry_value.h"
 #include "reporting/user_data_file.h"
+#include "system/key_permissions.h"
 
 std::wstring AppInfoKey::SubkeyPath() const { return L"SOFTWARE\\" + productKeyName_ + L"\\AppInfo"; }
 
 bool AppInfoKey::Open() {
     const std::wstring path = SubkeyPath();
     key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path);
-    if (!key_) key_ = CreateRegistryKey(HKEY_LOCAL_MACHINE, path);
+    if (key_) return true;
+    // A key whose permissions shut us out (an earlier install, or a tool, left them so) is opened
+    // up once and tried again.
+    if (GetLastError() == ERROR_ACCESS_DENIED) {
+        GrantKeyAccessRecursive(HKEY_LOCAL_MACHINE, path);
+        key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path);
+        if (key_) return true;
+    }
+    key_ = CreateRegistryKey(HKEY_LOCAL_MACHINE, path);
     return key_.valid();
 }
 

@@ -9,6 +9,8 @@
 #include "registration/shell_link.h"
 #include "registration/special_folder.h"
 #include "system/known_folders.h"
+#include "system/permissions.h"
+#include "system/security_ids.h"
 
 namespace {
 
@@ -50,5 +52,10 @@ void ShortcutSet::WriteWebLinks(const std::wstring& startMenuFolder) const {
     const std::wstring iconFile =
         TryGetSpecialFolder(CSIDL_PROGRAM_FILES).value_or(std::wstring()) + L"\\Internet Explorer\\iexplore.exe";
     WriteInternetShortcut(startMenuFolder + kWebLinkName + L".url", webUrl, iconFile);
-    WriteInternetShortcut(installDirectory + kWebLinkName + L".url", webUrl, iconFile);
+    const std::wstring installFolderLink = installDirectory + kWebLinkName + L".url";
+    WriteInternetShortcut(installFolderLink, webUrl, iconFile);
+    // The install folder was opened to everyone before this file existed. Where the folder's entry
+    // is not inherited by new files (a system without the extended access call, or Wine), the
+    // file would be the one item of the folder other users cannot change; it is opened too.
+    GrantEveryoneFullAccess(installFolderLink, EveryoneSid());
 }

@@ -123,6 +123,32 @@ TEST_F(RegistryEntries, AppInfoKeyOpensTheKeyOfAnEarlierInstall) {
     EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppVersion"), L"1.6.2.2111");
 }
 
+// An earlier install (or a tool) left the key closed to us: its permissions are widened and the
+// values written all the same.
+TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUp) {
+    {
+        AppInfoKey earlier(kProductKey);
+        ASSERT_TRUE(earlier.Open());
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    SECURITY_DESCRIPTOR noAccess;
+    ACL emptyList;
+    ASSERT_TRUE(InitializeAcl(&emptyList, sizeof(emptyList), ACL_REVISION));
+    ASSERT_TRUE(InitializeSecurityDescriptor(&noAccess, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&noAccess, TRUE, &emptyList, FALSE));
+    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &noAccess), ERROR_SUCCESS);
+    RegCloseKey(key);
+    HKEY denied = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, KEY_ALL_ACCESS, &denied), ERROR_ACCESS_DENIED)
+        << "the key must be closed to us for this test";
+
+    AppInfoKey appInfo(kProductKey);
+    ASSERT_TRUE(appInfo.Open());
+    EXPECT_TRUE(appInfo.SetAppPath(L"C:\\Reopened\\"));
+    EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppPath"), L"C:\\Reopened\\");
+}
+
 TEST_F(RegistryEntries, AppInfoSettersWriteNothingWithoutAnOpenKey) {
     AppInfoKey appInfo(kProductKey);
     EXPECT_FALSE(appInfo.SetAppPath(L"C:\\x\\"));
