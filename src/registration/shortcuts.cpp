@@ -1,17 +1,17 @@
+#include <windows.h>
+#include <shlobj.h>
+
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "registration/shortcut_set.h"
 #include "registration/special_folder.h"
 
-#include <windows.h>
-#include <shlobj.h>
-
 bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
     const bool wantsStartMenu = params_->GetInt(param::kStartMenu) != 0;
     const bool wantsDesktopLink = params_->GetInt(param::kDesktopShortcut) != 0;
 
-    // No updater link: the product updates itself without a start-menu entry.
+    // The product ships no updater link: its folder holds the launcher, the uninstaller and the web link.
     const ShortcutSet shortcuts{
         .launcherFileName = std::wstring(product::kLauncherProgram),
         .installDirectory = installDirectory,
