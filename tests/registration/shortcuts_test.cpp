@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <thread>
+
+#include "registration/shell_link.h"
 #include "registration/shell_link_reader.h"
 #include "registration/shortcut_set.h"
 #include "support/access_list.h"
@@ -136,6 +139,20 @@ TEST_F(Shortcuts, DesktopLinkStartsTheLauncherWithNoArguments) {
     EXPECT_EQ(link->arguments, L"");
     EXPECT_EQ(link->workingDirectory, L"");
     EXPECT_FALSE(IsDirectoryPath(startMenuFolder_));
+}
+
+// A thread that already joined the multithreaded apartment cannot enter a single-threaded one, but
+// can use the link object as it is.
+TEST(CreateShellLink, WorksOnAThreadInTheMultithreadedApartment) {
+    ScratchFolder folder(L"link in mta");
+    bool saved = false;
+    std::thread([&] {
+        const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        saved = CreateShellLink(folder / L"mta.lnk", folder / L"target.exe", std::nullopt);
+        if (SUCCEEDED(joined)) CoUninitialize();
+    }).join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadShellLink(folder / L"mta.lnk").value_or(ShellLinkFields{}).target, folder / L"target.exe");
 }
 
 }  // namespace
