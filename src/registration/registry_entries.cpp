@@ -29,10 +29,7 @@ std::array<NamedValue, 6> UninstallValues(const UninstallEntry& entry) {
 
 bool Fits(const std::wstring& value) { return value.size() < kUninstallValueCapacity; }
 
-}  // namespace
-
-std::wstring QuotedProgramPath(const std::wstring& program) { return L"\"" + program + L"\""; }
-
+// Whether every value of `entry` fits kUninstallValueCapacity as it is written.
 bool UninstallEntryFits(const UninstallEntry& entry) {
     if (!Fits(entry.installDirectory)) return false;
     for (const NamedValue& value : UninstallValues(entry)) {
@@ -40,6 +37,10 @@ bool UninstallEntryFits(const UninstallEntry& entry) {
     }
     return true;
 }
+
+}  // namespace
+
+std::wstring QuotedProgramPath(const std::wstring& program) { return L"\"" + program + L"\""; }
 
 bool WriteUninstallEntry(const UninstallEntry& entry) {
     // A shortened path would name another file, so a value that does not fit stops the whole entry.

@@ -23,9 +23,6 @@ struct UninstallEntry {
 // programs that read uninstall entries hold their values in buffers of this size.
 inline constexpr std::size_t kUninstallValueCapacity = 260;
 
-// Whether every value of `entry` fits kUninstallValueCapacity as it is written.
-bool UninstallEntryFits(const UninstallEntry& entry);
-
 // The command line that runs `program`: its path in double quotes, so that a path with spaces
 // names the program and nothing before it.
 std::wstring QuotedProgramPath(const std::wstring& program);
