@@ -7,7 +7,8 @@ source "$(dirname "$(realpath "$0")")/wine/lib.sh"
 
 wine_dir="$build/wine"
 wine_fresh_prefix "$wine_dir" demo-prefix
-export WINEPREFIX="$wine_dir/demo-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The menu builder stays off: it would copy the product's shortcuts into this machine's own menus.
+export WINEPREFIX="$wine_dir/demo-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 drive_c="$WINEPREFIX/drive_c"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
