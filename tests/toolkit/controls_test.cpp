@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/attributes/text_style.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/edit.h"
@@ -299,6 +300,46 @@ TEST(LayoutBuilderTest, DefaultsStylesFontsAndCustomControls) {
     EXPECT_EQ(manager.FontHeight(1), manager.FontHeight(-1)) << "a font without an id was not added";
     root->PlaceControl({0, 0, 200, 400}, false);
     EXPECT_EQ(manager.FindControlByName(L"auto")->GetPos().Height(), manager.FontHeight(-1) + 4);
+}
+
+// A page that builds its own layout into itself when it joins the window, as the wizard's pages do.
+class SelfBuildingPage : public CHorizontalLayoutUI {
+public:
+    void OnControlInit() override {
+        LayoutBuilder builder;
+        builder.BuildFromXml(L"<VerticalLayout virtualwnd=\"page\"><Button name=\"inner\"/><HorizontalLayout>"
+                             L"<Label name=\"sized\" text=\"abc\" autocalcwidth=\"true\" textpadding=\"3,0,4,0\"/>"
+                             L"</HorizontalLayout></VerticalLayout>",
+                             nullptr, nullptr, GetManager(), this);
+    }
+};
+
+TEST(LayoutBuilderTest, PagesBuildIntoTheirWindowWhenAttached) {
+    CPaintManagerUI manager;
+    struct Factory : IDialogBuilderCallback {
+        CControlUI* CreateCustomControl(std::wstring_view name) override {
+            return name == L"Page" ? new SelfBuildingPage() : nullptr;
+        }
+    } factory;
+    LayoutBuilder builder;
+    CControlUI* root = builder.BuildFromXml(L"<TabLayout><Page name=\"p\"/></TabLayout>", nullptr, &factory, &manager);
+    ASSERT_NE(root, nullptr);
+    manager.AttachRoot(root);
+    auto* inner = dynamic_cast<CButtonUI*>(manager.FindControlByName(L"inner"));
+    ASSERT_NE(inner, nullptr) << "controls of a page are found by name once the window has its tree";
+    std::wstring virtualWnd;
+    struct Pump : INotifyUI {
+        std::wstring* seen;
+        void Notify(TNotifyUI& msg) override { *seen = msg.sVirtualWnd; }
+    } pump;
+    pump.seen = &virtualWnd;
+    manager.AddNotifier(&pump);
+    inner->Activate();
+    EXPECT_EQ(virtualWnd, L"page");
+    root->PlaceControl({0, 0, 400, 300}, false);
+    CControlUI* sized = manager.FindControlByName(L"sized");
+    EXPECT_EQ(sized->GetPos().Width(), manager.MeasureText(L"abc", -1, kLabelDefaultTextStyle, 0).cx + 7)
+        << "autocalcwidth: the text's width plus its padding";
 }
 
 TEST(LayoutBuilderTest, UnreadableLayoutsBuildNothing) {

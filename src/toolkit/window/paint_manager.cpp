@@ -181,6 +181,7 @@ void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type,
                                        bool async) {
     TNotifyUI msg;
     msg.sType = type;
+    if (control != nullptr) msg.sVirtualWnd = control->GetVirtualWnd();
     msg.pSender = control;
     msg.dwTimestamp = GetTickCount();
     msg.ptMouse = {lastMouse_.x, lastMouse_.y};
