@@ -43,10 +43,17 @@ done
 
 echo
 echo "== Registry (32-bit view)"
-for key in 'HKLM\Software\ZEVudedEdudev' 'HKLM\Software\ZEVudedEdudev\AppInfo' \
+for key in 'HKLM\Software\ZEVudedEdudev' \
            'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillo屏幕录制'; do
   echo "-- $key"
-  wine reg query "$key" /reg:32 2>/dev/null | tr -d '\r' | sed -n '/REG_/p' || echo "  (absent)"
+  # Exported as UTF-16 so the Chinese names survive (the console would turn them into "?").
+  export_file="$wine_dir/demo-key.reg"
+  rm -f "$export_file"
+  if wine reg export "$key" "$(winepath -w "$export_file")" /reg:32 /y >/dev/null 2>&1; then
+    iconv -f UTF-16LE -t UTF-8 "$export_file" | tr -d '\r\357\273\277' | sed -n -e 's/^\[\(.*\)\]$/  [\1]/p' -e 's/^"\(.*\)"=\(.*\)$/    \1 = \2/p'
+  else
+    echo "    (absent)"
+  fi
 done
 
 echo
