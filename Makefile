@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 OPTIONS := PAYLOAD_DIR PAYLOAD_ARCHIVE STATS_URL SKIN_DIR
 CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(origin $(o))),"-D$(o)=$($(o))"))
 
-.PHONY: all build host deps configure test demo clean
+.PHONY: all build host deps configure test demo bench clean
 
 all: build
 
@@ -29,6 +29,10 @@ test: build
 
 demo: build
 	scripts/demo.sh $(BUILD)
+
+# Our silent install against 7zr.exe and an NSIS installer of the same files; prints the ratios.
+bench: build
+	bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
