@@ -52,15 +52,17 @@ run_one() {
   cat "$results/$name.last" >> "$results/$name.txt"
 }
 
-# Checks that an install put every reference file in place, byte for byte.
+# Checks that an install put every reference file in place, byte for byte. Files an installer
+# adds of its own (our web link and version file) are no difference.
 verify() {
-  local name=$1 folder=$2
-  if diff -rq "$bench_data" "$folder" >/dev/null; then
-    echo "  $name: all $(find "$bench_data" -type f | wc -l) files identical"
-  else
+  local name=$1 folder=$2 differences
+  differences=$(diff -rq "$bench_data" "$folder" | grep -vF "Only in $folder" || true)
+  if [ -n "$differences" ]; then
+    printf '%s\n' "$differences" >&2
     echo "  $name: INSTALLED FILES DIFFER from the reference" >&2
     exit 1
   fi
+  echo "  $name: all $(find "$bench_data" -type f | wc -l) files identical"
 }
 
 echo "bench: $(find "$bench_data" -type f | wc -l) files, $(du -sb "$bench_data" | cut -f1) bytes;" \
