@@ -37,5 +37,13 @@ fuzz: host
 demo: build
 	scripts/demo.sh $(BUILD)
 
+# The wizard on a virtual display, driven through its pages; screenshots in $(BUILD)/wizard.
+wizard: build
+	scripts/wizard/screenshots.sh $(BUILD)
+
+# Redraws the product skin's images (skin/img) from their drawing script.
+skin-images:
+	python3 scripts/skin/draw_images.py skin
+
 clean:
 	rm -rf $(BUILD)

@@ -54,7 +54,7 @@ x11_locate_window "安装向导"
 x11_shot "$out/3-progress.png"
 
 # The complete page's finish button covers a point that is plain white on the progress page.
-x11_wait_for_color 200 250 blue 120
+x11_wait_for_color 230 212 blue 120
 sleep 0.3
 x11_shot "$out/4-complete.png"
 

@@ -41,10 +41,10 @@ void CMainWnd::OnWindowReady() {
 }
 
 void CMainWnd::BindControls() {
-    stepTabLayout_ = dynamic_cast<SkinUI::CTabLayoutUI*>(m_pm.FindControlByName(L"stepTabLayout"));
-    welcomeBackground_ = m_pm.FindControlByName(L"layoutWelcomeBg");
-    progressBackground_ = m_pm.FindControlByName(L"layoutProgressBg");
-    completeBackground_ = m_pm.FindControlByName(L"layoutCompleteBg");
+    stepTabLayout_ = dynamic_cast<SkinUI::CTabLayoutUI*>(m_PaintManager.FindControlByName(L"stepTabLayout"));
+    welcomeBackground_ = m_PaintManager.FindControlByName(L"layoutWelcomeBg");
+    progressBackground_ = m_PaintManager.FindControlByName(L"layoutProgressBg");
+    completeBackground_ = m_PaintManager.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
     SelectPage(CWelcomeWidget::kPageIndex);
     ShowOptionsArea(false);

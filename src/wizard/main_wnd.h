@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/install_state.h"
-#include "toolkit/window/window_impl_base.h"
+#include "toolkit/window/window_wnd.h"
 
 class CWidget;
 class CWelcomeWidget;
@@ -34,7 +34,7 @@ public:
     LRESULT OnSystemCommand(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void OnWindowFinal(HWND window) override;
 
-    SkinUI::CPaintManagerUI& PaintManager() { return m_pm; }
+    SkinUI::CPaintManagerUI& PaintManager() { return m_PaintManager; }
 
     void SelectPage(int index);
     // Shows or hides the welcome page's options area, growing or shrinking the window by its
