@@ -2,8 +2,37 @@
 
 #include <string>
 
+#include "system/unique_resource.h"
+
 class CInstallerComposer;
 
-// Unpacks the archive at `archivePath` into `installFolder` (ending in a backslash), reporting the
-// running percentage through `composer`. True when every item was unpacked.
+// How one unpacking run ended. Values are appended, never renumbered.
+enum class ExtractResult : int {
+    NoArchivePath = 8,
+    NoOutputFolder = 9,
+    HandlerUnavailable = 10,  // the library could not make its 7z handler
+    ArchiveNotReadable = 11,  // the archive file could not be opened for reading
+    ArchiveNotOpened = 12,    // not a 7z archive, damaged or truncated
+    ExtractStopped = 13,      // the library stopped: a file could not be replaced or written
+    Completed = 14,           // every item unpacked and checked
+    ItemsDamaged = 15,        // ran to its end, but some items failed their check
+    UnsafeItemPath = 16,      // stopped at an item whose path leaves the output folder
+};
+
+// Called with the unpacked share of the archive in percent (0 to 100) and the caller's target.
+using ExtractProgressFunction = void (*)(float percent, void* target);
+
+// Unpacks every item of the 7z archive at `archivePath` below `outputFolder`.
+ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFolder,
+                             ExtractProgressFunction progress, void* progressTarget);
+
+// The same, for an archive file already open for reading (the handle is owned from here on).
+ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& outputFolder,
+                                 ExtractProgressFunction progress, void* progressTarget);
+
+// Unpacks the payload archive into `installFolder`, reporting "正在解压文件..." with the whole
+// percentage through `composer` (may be null). True only when every item was unpacked intact.
 bool UnpackPayload(const std::wstring& archivePath, const std::wstring& installFolder, CInstallerComposer* composer);
+
+// The progress function UnpackPayload uses: posts the percentage, truncated, to the composer.
+void OnExtractProgress(float percent, void* composer);

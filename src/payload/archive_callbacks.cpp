@@ -1,0 +1,192 @@
+#include "payload/archive_callbacks.h"
+
+#include <array>
+#include <string_view>
+
+#include "CPP/7zip/PropID.h"
+#include "CPP/Windows/PropVariant.h"
+#include "payload/console_output.h"
+#include "payload/item_path.h"
+#include "system/known_folders.h"
+
+namespace {
+
+// An item the archive gives no name is written under this name.
+constexpr wchar_t kNamelessItem[] = L"[Content]";
+
+// Attributes an unpacked file or folder may take from the archive. Archives made on other systems
+// keep their own permission bits in the upper half, which Windows would refuse.
+constexpr UInt32 kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+std::string OperationResultText(Int32 result) {
+    static constexpr std::array<std::string_view, 8> kTexts = {
+        "Unsupported Method", "Data Error",       "CRC Failed",     "Unavailable data", "Unexpected end of data",
+        "There are some data after the end of the payload data", "Is not archive", "Headers Error",
+    };
+    if (result >= 1 && result <= static_cast<Int32>(kTexts.size())) {
+        return "Error : " + std::string(kTexts[static_cast<std::size_t>(result - 1)]);
+    }
+    return "Error #" + std::to_string(result);
+}
+
+HRESULT RefusePassword() {
+    WriteDiagnostic("Password is not defined");
+    return E_ABORT;
+}
+
+bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+Z7_COM7F_IMF(CArchiveOpenCallback::SetTotal(const UInt64*, const UInt64*)) { return S_OK; }
+Z7_COM7F_IMF(CArchiveOpenCallback::SetCompleted(const UInt64*, const UInt64*)) { return S_OK; }
+Z7_COM7F_IMF(CArchiveOpenCallback::CryptoGetTextPassword(BSTR*)) { return RefusePassword(); }
+
+CArchiveExtractCallback::CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder,
+                                                 ExtractProgressFunction progress, void* progressTarget)
+    : archive_(archive), outputFolder_(outputFolder), progress_(progress), progressTarget_(progressTarget) {
+    if (!outputFolder_.empty() && !IsPathSeparator(outputFolder_.back())) outputFolder_ += L'\\';
+}
+
+Z7_COM7F_IMF(CArchiveExtractCallback::SetTotal(UInt64 total)) {
+    total_ = total;
+    WriteToStandardOutput("Archive total size[" + std::to_string(total) + "]\n");
+    return S_OK;
+}
+
+Z7_COM7F_IMF(CArchiveExtractCallback::SetCompleted(const UInt64* completed)) {
+    if (progress_ == nullptr || completed == nullptr) return S_OK;
+    // An empty archive is complete from the start.
+    float percent = 100.0f;
+    if (total_ != 0) percent = static_cast<float>(static_cast<double>(*completed) * 100.0 / static_cast<double>(total_));
+    if (percent > 100.0f) percent = 100.0f;
+    // Whole percentages are all anyone shows; forwarding only their changes keeps the reports to
+    // at most 101 per install, however often the library calls.
+    const int wholePercent = static_cast<int>(percent);
+    if (wholePercent <= lastReportedPercent_) return S_OK;
+    lastReportedPercent_ = wholePercent;
+    progress_(percent, progressTarget_);
+    return S_OK;
+}
+
+HRESULT CArchiveExtractCallback::ReadItemPath(UInt32 index) {
+    NWindows::NCOM::CPropVariant path;
+    RINOK(archive_->GetProperty(index, kpidPath, &path))
+    if (path.vt == VT_EMPTY || (path.vt == VT_BSTR && (path.bstrVal == nullptr || path.bstrVal[0] == L'\0'))) {
+        itemPath_ = kNamelessItem;
+    } else if (path.vt == VT_BSTR) {
+        itemPath_ = path.bstrVal;
+    } else {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CArchiveExtractCallback::ReadItemProperties(UInt32 index) {
+    item_ = ItemProperties{};
+    NWindows::NCOM::CPropVariant attributes;
+    RINOK(archive_->GetProperty(index, kpidAttrib, &attributes))
+    if (attributes.vt == VT_UI4) {
+        item_.attributes = attributes.ulVal;
+        item_.attributesDefined = true;
+    } else if (attributes.vt != VT_EMPTY) {
+        return E_FAIL;
+    }
+    NWindows::NCOM::CPropVariant isFolder;
+    RINOK(archive_->GetProperty(index, kpidIsDir, &isFolder))
+    if (isFolder.vt == VT_BOOL) {
+        item_.isFolder = isFolder.boolVal != VARIANT_FALSE;
+    } else if (isFolder.vt != VT_EMPTY) {
+        return E_FAIL;
+    }
+    NWindows::NCOM::CPropVariant modified;
+    RINOK(archive_->GetProperty(index, kpidMTime, &modified))
+    if (modified.vt == VT_FILETIME) {
+        item_.modificationTime = modified.filetime;
+        item_.timeDefined = true;
+    } else if (modified.vt != VT_EMPTY) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStream** outStream,
+                                                 Int32 askExtractMode)) {
+    *outStream = nullptr;
+    RINOK(CloseItemFile())
+    RINOK(ReadItemPath(index))
+    if (askExtractMode != NArchive::NExtract::NAskMode::kExtract) return S_OK;
+    RINOK(ReadItemProperties(index))
+
+    // The one gate between an archive's names and the disk: nothing is written for a name that
+    // could land outside the output folder, and the unpacking stops there.
+    const std::optional<std::wstring> safePath = TryMakeSafeItemPath(itemPath_);
+    if (!safePath) {
+        metUnsafeItemPath_ = true;
+        ReportExtractError("Item path leaves the output folder", itemPath_);
+        return E_ABORT;
+    }
+    diskPath_ = outputFolder_ + *safePath;
+    if (safePath->find(L'\\') != std::wstring::npos) CreateDirectoriesOnPath(diskPath_);
+
+    if (item_.isFolder) {
+        EnsureDirectory(diskPath_);
+        return S_OK;
+    }
+    return OpenItemFile(outStream);
+}
+
+HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) {
+    const DWORD existing = GetFileAttributesW(diskPath_.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+        if ((existing & FILE_ATTRIBUTE_READONLY) != 0) {
+            SetFileAttributesW(diskPath_.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
+        }
+        if (!DeleteFileW(diskPath_.c_str())) {
+            ReportExtractError("Can not delete output file", diskPath_);
+            return E_ABORT;
+        }
+    }
+    UniqueFileHandle file(CreateFileW(diskPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        ReportExtractError("Can not open output file", diskPath_);
+        return E_ABORT;
+    }
+    outFile_ = new CItemFileOutStream(std::move(file));
+    outFileRef_ = outFile_;
+    *outStream = outFileRef_;
+    (*outStream)->AddRef();
+    return S_OK;
+}
+
+HRESULT CArchiveExtractCallback::CloseItemFile() {
+    if (outFile_ == nullptr) return S_OK;
+    const HRESULT result = outFile_->Close(item_.timeDefined ? &item_.modificationTime : nullptr);
+    outFile_ = nullptr;
+    outFileRef_.Release();
+    return result;
+}
+
+Z7_COM7F_IMF(CArchiveExtractCallback::PrepareOperation(Int32 askExtractMode)) {
+    extractMode_ = askExtractMode == NArchive::NExtract::NAskMode::kExtract;
+    if (askExtractMode == NArchive::NExtract::NAskMode::kTest) WriteToStandardOutput("Testing     ");
+    if (askExtractMode == NArchive::NExtract::NAskMode::kSkip) WriteToStandardOutput("Skipping    ");
+    return S_OK;
+}
+
+Z7_COM7F_IMF(CArchiveExtractCallback::SetOperationResult(Int32 operationResult)) {
+    if (operationResult != NArchive::NExtract::NOperationResult::kOK) {
+        ++errorCount_;
+        WriteToStandardOutput("  :  " + OperationResultText(operationResult) + " : " + ToOemText(itemPath_) + "\n");
+    }
+    RINOK(CloseItemFile())
+    if (extractMode_ && item_.attributesDefined) {
+        const DWORD attributes = item_.attributes & kSettableAttributes;
+        SetFileAttributesW(diskPath_.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
+    }
+    return S_OK;
+}
+
+Z7_COM7F_IMF(CArchiveExtractCallback::CryptoGetTextPassword(BSTR*)) { return RefusePassword(); }

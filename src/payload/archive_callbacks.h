@@ -1,0 +1,71 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "CPP/7zip/Archive/IArchive.h"
+#include "CPP/7zip/IPassword.h"
+#include "CPP/Common/MyCom.h"
+#include "payload/archive_streams.h"
+
+// Called with the unpacked share of the archive in percent (0 to 100) and the caller's target.
+using ExtractProgressFunction = void (*)(float percent, void* target);
+
+// Answers the archive library while it opens the payload. The payload is never enciphered, so
+// a password request is refused.
+class CArchiveOpenCallback final : public IArchiveOpenCallback, public ICryptoGetTextPassword, public CMyUnknownImp {
+    Z7_COM_UNKNOWN_IMP_2(IArchiveOpenCallback, ICryptoGetTextPassword)
+    Z7_IFACE_COM7_IMP(IArchiveOpenCallback)
+    Z7_IFACE_COM7_IMP(ICryptoGetTextPassword)
+};
+
+// Maps the archive's items to files and folders below the output folder while the library
+// unpacks them, and forwards the progress.
+class CArchiveExtractCallback final : public IArchiveExtractCallback,
+                                      public ICryptoGetTextPassword,
+                                      public CMyUnknownImp {
+    Z7_COM_UNKNOWN_IMP_2(IArchiveExtractCallback, ICryptoGetTextPassword)
+    Z7_IFACE_COM7_IMP(IProgress)
+    Z7_IFACE_COM7_IMP(IArchiveExtractCallback)
+    Z7_IFACE_COM7_IMP(ICryptoGetTextPassword)
+
+public:
+    // `outputFolder` gets a trailing backslash when it has none.
+    CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder, ExtractProgressFunction progress,
+                            void* progressTarget);
+
+    // Items that ended with a result other than OK (failed checks, damaged data).
+    UInt64 ErrorCount() const { return errorCount_; }
+    // True when an item's path would have left the output folder; such an item stops the run.
+    bool MetUnsafeItemPath() const { return metUnsafeItemPath_; }
+
+private:
+    struct ItemProperties {
+        UInt32 attributes = 0;
+        bool attributesDefined = false;
+        bool isFolder = false;
+        FILETIME modificationTime{};
+        bool timeDefined = false;
+    };
+
+    HRESULT ReadItemPath(UInt32 index);
+    HRESULT ReadItemProperties(UInt32 index);
+    HRESULT OpenItemFile(ISequentialOutStream** outStream);
+    HRESULT CloseItemFile();
+
+    CMyComPtr<IInArchive> archive_;
+    std::wstring outputFolder_;
+    std::wstring itemPath_;
+    std::wstring diskPath_;
+    bool extractMode_ = false;
+    ItemProperties item_;
+    CItemFileOutStream* outFile_ = nullptr;
+    CMyComPtr<ISequentialOutStream> outFileRef_;
+    UInt64 errorCount_ = 0;
+    bool metUnsafeItemPath_ = false;
+    UInt64 total_ = 0;
+    int lastReportedPercent_ = -1;
+    ExtractProgressFunction progress_ = nullptr;
+    void* progressTarget_ = nullptr;
+};

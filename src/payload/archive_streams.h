@@ -1,0 +1,46 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "CPP/7zip/IStream.h"
+#include "CPP/Common/MyCom.h"
+#include "system/unique_resource.h"
+
+// The archive library reads the payload and writes the unpacked files through these streams, in
+// its own reference-counted COM style: the creator takes the first reference.
+
+// Reads an archive file through a handle it owns.
+class CArchiveFileInStream final : public IInStream, public CMyUnknownImp {
+    Z7_COM_UNKNOWN_IMP_1(IInStream)
+    Z7_IFACE_COM7_IMP(ISequentialInStream)
+    Z7_IFACE_COM7_IMP(IInStream)
+
+public:
+    explicit CArchiveFileInStream(UniqueFileHandle file) : file_(std::move(file)) {}
+
+private:
+    UniqueFileHandle file_;
+};
+
+// Writes one unpacked file. Small writes are gathered into large ones; `Close` writes what is
+// left, sets the modification time and closes the file.
+class CItemFileOutStream final : public ISequentialOutStream, public CMyUnknownImp {
+    Z7_COM_UNKNOWN_IMP_1(ISequentialOutStream)
+    Z7_IFACE_COM7_IMP(ISequentialOutStream)
+
+public:
+    explicit CItemFileOutStream(UniqueFileHandle file) : file_(std::move(file)) {}
+
+    // S_OK, or the error of the first write or close that failed.
+    HRESULT Close(const FILETIME* modificationTime);
+
+private:
+    HRESULT Flush();
+
+    static constexpr UInt32 kGatherSize = 1u << 20;
+    UniqueFileHandle file_;
+    std::unique_ptr<unsigned char[]> gathered_;
+    UInt32 gatheredSize_ = 0;
+};

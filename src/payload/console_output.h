@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Diagnostics of the unpacking go to the standard output the program inherited. setup.exe is a
+// windowed program, so they are written straight to the handle (nothing buffered that an exit
+// could lose); without a handle they go nowhere.
+
+// Writes `text` as it is.
+void WriteToStandardOutput(std::string_view text);
+
+// A line break, the text, a line break.
+void WriteDiagnostic(std::string_view text);
+
+// "Error: <message>", a line break, the path in the OEM code page, a line break.
+void ReportExtractError(std::string_view message, const std::wstring& path);
+
+// `text` in the OEM code page, as a console shows it.
+std::string ToOemText(std::wstring_view text);

@@ -1,0 +1,156 @@
+#include "payload/archive_extract.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "payload_fixtures.h"
+#include "support/scratch_folder.h"
+#include "system/known_folders.h"
+#include "system/unique_resource.h"
+
+namespace {
+
+std::wstring Fixture(const std::wstring& name) { return std::wstring(kPayloadFixtures) + L"\\" + name; }
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+FILETIME LastWriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+std::vector<float> progressSeen;
+void RecordProgress(float percent, void*) { progressSeen.push_back(percent); }
+
+// Every file and folder below `source` is present below `target` with the same bytes and time.
+void ExpectSameTree(const std::wstring& source, const std::wstring& target) {
+    WIN32_FIND_DATAW found;
+    const UniqueFindHandle search(FindFirstFileW((source + L"\\*").c_str(), &found));
+    ASSERT_TRUE(search.valid());
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring from = source + L"\\" + name;
+        const std::wstring to = target + L"\\" + name;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            EXPECT_TRUE(IsDirectoryPath(to)) << testing::PrintToString(to);
+            ExpectSameTree(from, to);
+            continue;
+        }
+        std::string expected;
+        std::string actual;
+        ASSERT_TRUE(ReadWholeFile(from, expected));
+        ASSERT_TRUE(ReadWholeFile(to, actual)) << testing::PrintToString(to);
+        EXPECT_TRUE(actual == expected) << testing::PrintToString(to);
+        const FILETIME want = LastWriteTime(from);
+        const FILETIME got = LastWriteTime(to);
+        EXPECT_EQ(CompareFileTime(&want, &got), 0) << testing::PrintToString(to);
+    } while (FindNextFileW(search.get(), &found));
+}
+
+// Folder given without its trailing backslash: the items still land inside it.
+TEST(ExtractArchive, UnpacksEveryItemWithItsBytesTimesAndFolders) {
+    const ScratchFolder scratch(L"quillo-extract-good");
+    const std::wstring output = scratch / L"out";
+    progressSeen.clear();
+    EXPECT_EQ(ExtractArchive(Fixture(L"good.7z").c_str(), output.c_str(), &RecordProgress, nullptr),
+              ExtractResult::Completed);
+    ExpectSameTree(Fixture(L"tree"), output);
+    EXPECT_TRUE(IsDirectoryPath(output + L"\\empty"));
+    EXPECT_FALSE(Exists(scratch / L"outreadme.txt"));
+
+    ASSERT_FALSE(progressSeen.empty());
+    for (std::size_t i = 1; i < progressSeen.size(); ++i) EXPECT_LE(progressSeen[i - 1], progressSeen[i]);
+    EXPECT_EQ(progressSeen.back(), 100.0f);
+}
+
+TEST(ExtractArchive, ReplacesExistingAndReadOnlyFiles) {
+    const ScratchFolder scratch(L"quillo-extract-replace");
+    const std::wstring output = scratch.path() + L"\\";
+    ASSERT_TRUE(WriteWholeFile(output + L"readme.txt", "old and longer than the new content"));
+    ASSERT_TRUE(SetFileAttributesW((output + L"readme.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(EnsureDirectory(output + L"data"));
+    ASSERT_TRUE(WriteWholeFile(output + L"data\\blob.bin", "old"));
+    EXPECT_EQ(ExtractArchive(Fixture(L"good.7z").c_str(), output.c_str(), nullptr, nullptr), ExtractResult::Completed);
+    ExpectSameTree(Fixture(L"tree"), scratch.path());
+}
+
+TEST(ExtractArchive, AnItemWithoutANameIsWrittenAsContent) {
+    const ScratchFolder scratch(L"quillo-extract-content");
+    EXPECT_EQ(ExtractArchive(Fixture(L"content.7z").c_str(), scratch.path().c_str(), nullptr, nullptr),
+              ExtractResult::Completed);
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(scratch / L"[Content]", content));
+    EXPECT_EQ(content, "nameless\n");
+}
+
+// A file another program holds open without sharing stops the unpacking.
+TEST(ExtractArchive, AFileHeldOpenStopsTheRun) {
+    const ScratchFolder scratch(L"quillo-extract-held");
+    ASSERT_TRUE(WriteWholeFile(scratch / L"readme.txt", "held"));
+    const UniqueFileHandle held(
+        CreateFileW((scratch / L"readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+    EXPECT_EQ(ExtractArchive(Fixture(L"good.7z").c_str(), scratch.path().c_str(), nullptr, nullptr),
+              ExtractResult::ExtractStopped);
+}
+
+struct BrokenCase {
+    const wchar_t* archive;
+    ExtractResult result;
+};
+
+class BrokenArchive : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenArchive, NeverCountsAsUnpacked) {
+    const ScratchFolder scratch(L"quillo-extract-broken");
+    EXPECT_EQ(ExtractArchive(Fixture(GetParam().archive).c_str(), scratch.path().c_str(), nullptr, nullptr),
+              GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, BrokenArchive,
+                         testing::Values(BrokenCase{L"missing.7z", ExtractResult::ArchiveNotReadable},
+                                         BrokenCase{L"not7z.7z", ExtractResult::ArchiveNotOpened},
+                                         BrokenCase{L"truncated.7z", ExtractResult::ArchiveNotOpened},
+                                         // The damaged item fails its check; the others still arrive.
+                                         BrokenCase{L"flipped.7z", ExtractResult::ItemsDamaged}));
+
+TEST(ExtractArchive, ADamagedItemLetsTheOthersThrough) {
+    const ScratchFolder scratch(L"quillo-extract-flipped");
+    ASSERT_EQ(ExtractArchive(Fixture(L"flipped.7z").c_str(), scratch.path().c_str(), nullptr, nullptr),
+              ExtractResult::ItemsDamaged);
+    std::string deep;
+    ASSERT_TRUE(ReadWholeFile(scratch / L"data\\nested\\deep.txt", deep));
+    EXPECT_EQ(deep, "deep file\n");
+}
+
+TEST(ExtractArchive, NullPathsAreRefused) {
+    EXPECT_EQ(ExtractArchive(nullptr, L"C:\\x", nullptr, nullptr), ExtractResult::NoArchivePath);
+    EXPECT_EQ(ExtractArchive(L"C:\\x.7z", nullptr, nullptr, nullptr), ExtractResult::NoOutputFolder);
+}
+
+class HostileArchive : public testing::TestWithParam<const wchar_t*> {};
+
+// An item named to land outside the output folder is never written and stops the run.
+TEST_P(HostileArchive, WritesNothingOutsideTheOutputFolder) {
+    const ScratchFolder scratch(L"quillo-extract-hostile");
+    const std::wstring output = scratch / L"out\\inner";
+    EXPECT_EQ(ExtractArchive(Fixture(GetParam()).c_str(), output.c_str(), nullptr, nullptr),
+              ExtractResult::UnsafeItemPath);
+    for (const std::wstring& outside :
+         {scratch / L"out\\escape.txt", scratch / L"escape.txt", std::wstring(L"C:\\escape.txt"),
+          std::wstring(L"Z:\\escape.txt"), output + L"\\zero.txt:escape"}) {
+        EXPECT_FALSE(Exists(outside)) << testing::PrintToString(outside);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileArchive,
+                         testing::Values(L"escape.7z", L"escape_slash.7z", L"deep_escape.7z", L"absolute.7z",
+                                         L"drive.7z", L"unc.7z", L"device.7z", L"stream.7z"));
+
+}  // namespace

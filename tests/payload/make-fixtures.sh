@@ -1,0 +1,52 @@
+#!/bin/bash
+# Makes the archives the payload tests unpack: a small tree with known content and times, and
+# damaged or hostile variants of it. usage: make-fixtures.sh <output-folder>
+set -euo pipefail
+out=$(realpath -m "$1")
+rm -rf "$out"
+mkdir -p "$out/tree/data/nested" "$out/tree/empty"
+tree=$out/tree
+
+printf 'Quillo test payload\r\n' > "$tree/readme.txt"
+: > "$tree/zero.txt"
+printf 'deep file\n' > "$tree/data/nested/deep.txt"
+printf '中文内容\n' > "$tree/data/中文名.txt"
+# Enough incompressible-looking data that a flipped byte lands inside compressed data.
+python3 -c '
+import random, sys
+rng = random.Random(20261212)
+sys.stdout.buffer.write(bytes(rng.getrandbits(8) for _ in range(400000)))' > "$tree/data/blob.bin"
+find "$tree" -exec touch -h -d '2020-01-02 03:04:05 UTC' {} +
+touch -d '2019-05-06 07:08:09 UTC' "$tree/readme.txt"
+
+pack() { (cd "$tree" && 7zz a -t7z -m0=BCJ -m1=LZMA2 -bso0 -bsp0 "$1" '*'); }
+pack "$out/good.7z"
+
+head -c $(( $(stat -c %s "$out/good.7z") / 2 )) "$out/good.7z" > "$out/truncated.7z"
+printf 'This is not an archive.\n' > "$out/not7z.7z"
+
+# One byte flipped in the middle of the packed streams (they run from offset 32 to the header).
+python3 - "$out/good.7z" "$out/flipped.7z" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+header_offset = struct.unpack_from('<Q', data, 12)[0]
+data[32 + header_offset // 2] ^= 0x5A
+open(sys.argv[2], 'wb').write(data)
+PY
+
+# Items renamed to names that would leave the output folder.
+hostile() {
+  cp "$out/good.7z" "$out/$1.7z"
+  7zz rn -bso0 -bsp0 "$out/$1.7z" readme.txt "$2"
+}
+hostile escape '..\escape.txt'
+hostile escape_slash '../escape.txt'
+hostile deep_escape 'data/../../escape.txt'
+hostile absolute '/escape.txt'
+hostile drive 'C:\escape.txt'
+hostile unc '\\server\share\escape.txt'
+hostile device 'data/NUL.txt'
+hostile stream 'zero.txt:escape'
+
+# An item stored without a name.
+printf 'nameless\n' | (cd "$out" && 7zz a -bso0 -bsp0 -si content.7z)
