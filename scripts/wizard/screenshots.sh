@@ -5,6 +5,7 @@
 #   <build>/wizard/2-welcome-options.png  after "自定义安装": folder and shortcut choices
 #   <build>/wizard/3-progress.png         right after "立即安装"
 #   <build>/wizard/4-complete.png         the install has finished
+#   <build>/wizard/5-failed.png           a setup.exe whose payload is damaged, after "立即安装"
 # usage: screenshots.sh <build-dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -35,7 +36,9 @@ wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 wine_map_cjk_font
 
-wine "$setup" </dev/null >"$out/setup.log" 2>&1 &
+# The demo's first-run program stays when asked to, holding the install for two seconds: long
+# enough to see the progress page.
+QUILLO_DEMO_STAY=1 wine "$setup" </dev/null >"$out/setup.log" 2>&1 &
 setup_pid=$!
 x11_wait_for_window "安装向导" 30
 echo "wizard window: ${WIN_W}x${WIN_H} at ${WIN_X},${WIN_Y}"
@@ -65,5 +68,20 @@ if kill -0 "$setup_pid" 2>/dev/null; then
   exit 1
 fi
 setup_pid=
+
+damaged="$out/setup-damaged.exe"
+wine "$build/bin/damage_payload_tool.exe" "$(winepath -w "$setup")" "$(winepath -w "$damaged")"
+wine "$damaged" </dev/null >>"$out/setup.log" 2>&1 &
+setup_pid=$!
+x11_wait_for_window "安装向导" 30
+sleep 0.5
+x11_click 300 231          # 立即安装
+sleep 3
+x11_shot "$out/5-failed.png"
+x11_click 576 22           # 关闭
+for _ in $(seq 1 50); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.2; done
+setup_pid=
+rm -f "$damaged"
+
 echo "screenshots in $out:"
 ls -1 "$out"/*.png

@@ -25,12 +25,15 @@ public:
     // Shows the percentage as "<n>%" and on the bar; the bar keeps its place for values outside
     // its range, while the text shows them as they came.
     void SetPercent(int percent);
-    // Says plainly that the install failed and what the user can do.
+    // Says plainly that the install failed and what the user can do, in place of the progress.
     void ShowFailure();
 
 private:
     SkinUI::CLabelUI* statusLabel_ = nullptr;
     SkinUI::CLabelUI* percentLabel_ = nullptr;
     SkinUI::CProgressUI* progressBar_ = nullptr;
+    // Optional: the page's title and subtitle, and a hint under the bar.
+    SkinUI::CLabelUI* titleLabel_ = nullptr;
+    SkinUI::CLabelUI* subtitleLabel_ = nullptr;
     SkinUI::CLabelUI* hintLabel_ = nullptr;
 };

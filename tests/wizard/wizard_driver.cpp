@@ -61,6 +61,11 @@ INPUT MouseInput(DWORD flags) {
     return input;
 }
 
+BOOL CALLBACK TakeLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
+    *reinterpret_cast<WORD*>(found) = language;
+    return FALSE;
+}
+
 }  // namespace
 
 WizardDriver::WizardDriver(const std::wstring& setupPath, bool stayVariable) {
@@ -151,4 +156,20 @@ bool IsBrandBlue(COLORREF color) { return GetBValue(color) > 200 && GetRValue(co
 bool IsDisabledGrey(COLORREF color) {
     const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     return r > 180 && r < 215 && g > 185 && g < 220 && b > 195 && b < 230;
+}
+
+bool DamagePayload(const std::wstring& path) {
+    // The replacement must carry the language of the resource it replaces, or it is added beside it.
+    WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+    if (HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+        EnumResourceLanguagesW(image, L"ZIPRES", L"IDR_STEP7ZRES", TakeLanguage, reinterpret_cast<LONG_PTR>(&language));
+        FreeLibrary(image);
+    }
+    HANDLE update = BeginUpdateResourceW(path.c_str(), FALSE);
+    if (update == nullptr) return false;
+    std::vector<char> junk(4096);
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 7 + 3);
+    const bool replaced =
+        UpdateResourceW(update, L"ZIPRES", L"IDR_STEP7ZRES", language, junk.data(), static_cast<DWORD>(junk.size())) != FALSE;
+    return EndUpdateResourceW(update, !replaced) != FALSE && replaced;
 }

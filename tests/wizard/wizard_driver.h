@@ -43,6 +43,10 @@ private:
     HWND window_ = nullptr;
 };
 
+// Replaces the payload resource of the program at `path` with bytes that are no archive, so
+// its install fails at unpacking.
+bool DamagePayload(const std::wstring& path);
+
 // Polls `condition` every 100 ms until it holds or `timeout` passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 

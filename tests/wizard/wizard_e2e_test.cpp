@@ -119,8 +119,9 @@ TEST_F(WizardTest, InstallsAndTheFinishButtonStartsTheLauncherAndCloses) {
     ASSERT_TRUE(wizard.WaitForWindow());
     ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
 
+    // The demo payload installs in a moment: the progress page may come and go unseen here
+    // (the next test holds the install long enough to look at it).
     wizard.Click(kInstallButton.x, kInstallButton.y);
-    ASSERT_TRUE(WaitForProgressPage(wizard));
     ASSERT_TRUE(WaitForCompletePage(wizard));
     EXPECT_TRUE(SameSize(wizard.WindowSize(), kCollapsed));
 

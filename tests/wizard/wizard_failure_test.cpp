@@ -17,26 +17,6 @@ using namespace std::chrono_literals;
 constexpr POINT kInstallButton{300, 231};
 constexpr POINT kInstallButtonSample{230, 212};
 
-BOOL CALLBACK TakeLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
-    *reinterpret_cast<WORD*>(found) = language;
-    return FALSE;
-}
-
-// Replaces the payload resource of the program at `path` with bytes that are no archive.
-bool DamagePayload(const std::wstring& path) {
-    WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
-    if (HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-        EnumResourceLanguagesW(image, L"ZIPRES", L"IDR_STEP7ZRES", TakeLanguage, reinterpret_cast<LONG_PTR>(&language));
-        FreeLibrary(image);
-    }
-    HANDLE update = BeginUpdateResourceW(path.c_str(), FALSE);
-    if (update == nullptr) return false;
-    char junk[4096];
-    for (size_t i = 0; i < sizeof(junk); ++i) junk[i] = static_cast<char>(i * 7 + 3);
-    const bool replaced = UpdateResourceW(update, L"ZIPRES", L"IDR_STEP7ZRES", language, junk, sizeof(junk)) != FALSE;
-    return EndUpdateResourceW(update, !replaced) != FALSE && replaced;
-}
-
 TEST(WizardFailure, ADamagedPayloadEndsOnTheProgressPageAndTheWindowCanBeClosed) {
     const ScratchFolder folder(L"quillo wizard failure");
     const std::wstring setup = folder / L"setup.exe";
