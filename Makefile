@@ -41,6 +41,10 @@ demo: build
 wizard: build
 	scripts/wizard/screenshots.sh $(BUILD)
 
+# Start-up speed of the wizard: setup.exe started to its first painted window (goal: 0.5 s).
+bench-wizard: build
+	scripts/wizard/first_paint_bench.sh $(BUILD)
+
 # Redraws the product skin's images (skin/img) from their drawing script.
 skin-images:
 	python3 scripts/skin/draw_images.py skin

@@ -142,11 +142,12 @@ bool WizardDriver::WaitForExit(std::chrono::milliseconds timeout, DWORD& exitCod
     return GetExitCodeProcess(process_.get(), &exitCode) != FALSE;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(interval);
     }
     return true;
 }

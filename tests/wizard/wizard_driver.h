@@ -47,8 +47,9 @@ private:
 // its install fails at unpacking.
 bool DamagePayload(const std::wstring& path);
 
-// Polls `condition` every 100 ms until it holds or `timeout` passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+// Polls `condition` every `interval` until it holds or `timeout` passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(100));
 
 // The skin's colours as the tests tell them apart.
 bool IsBrandBlue(COLORREF color);
