@@ -158,4 +158,23 @@ TEST_F(WizardTest, AltF4IsRefusedDuringTheInstallAndEnterFinishesIt) {
     EXPECT_TRUE(WaitUntil([&] { return LauncherLog(installFolder_.path()).find("Launcher.exe") != std::string::npos; }, 10s));
 }
 
+// The close button works in every state. Closed while the install thread is still busy (here
+// waiting on the first-run program), the process ends at once and quietly, with no dump beside
+// setup.exe and without waiting for the install to finish.
+TEST_F(WizardTest, ClosingDuringTheInstallEndsTheProcessQuietly) {
+    const std::wstring dump = BuildBinFolder() + L"setup.exe.dmp";
+    DeleteFileW(dump.c_str());
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe", /*stayVariable=*/true);
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    wizard.Click(kInstallButton.x, kInstallButton.y);
+    ASSERT_TRUE(WaitForProgressPage(wizard));
+    wizard.Click(kCloseButton.x, kCloseButton.y);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(5s, exitCode)) << "setup.exe did not end after its window closed";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_FALSE(IsFilePath(dump));
+}
+
 }  // namespace
