@@ -19,6 +19,17 @@ void PumpMessages() {
     }
 }
 
+// A dispatcher window of this process (a wizard running beside the test has one of its own).
+bool HasOwnDispatchWindow() {
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"Nuvestra_UITask_Dispatch_Class", nullptr); window;
+         window = FindWindowExW(HWND_MESSAGE, window, L"Nuvestra_UITask_Dispatch_Class", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == GetCurrentProcessId()) return true;
+    }
+    return false;
+}
+
 class UiDispatcher : public ::testing::Test {
 protected:
     void SetUp() override { CreateDispatchWindow(); }
@@ -68,7 +79,7 @@ TEST_F(UiDispatcher, AfterWindDownAReportNeverRunsAndIsFreed) {
     DrainDispatchQueue();
     EXPECT_FALSE(ran);
     EXPECT_EQ(held.use_count(), 1);
-    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, L"Nuvestra_UITask_Dispatch_Class", nullptr), nullptr);
+    EXPECT_FALSE(HasOwnDispatchWindow());
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ constexpr NamedControl kRequiredControls[] = {
     {L"Welcome.xml", L"checkCreateDesktop", L"CheckBox"},
     {L"Welcome.xml", L"btnProtocol", L"Button"},
     {L"Welcome.xml", L"btnPivate", L"Button"},
-    {L"Welcome.xml", L"btnCustom", L"Button"},
+    {L"Welcome.xml", L"btnCustom", L"Option"},
     {L"Welcome.xml", L"btnBrowserPath", L"Button"},
     {L"Progress.xml", L"labInstallingText", L"Label"},
     {L"Progress.xml", L"labInstallingPosText", L"Label"},
