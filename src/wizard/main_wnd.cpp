@@ -4,12 +4,14 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <iterator>
+#include <memory>
+
 #include "engine/installer_composer.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "shell/application.h"
 #include "system/process_control.h"
-#include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "wizard/complete_widget.h"
 #include "wizard/launcher_command.h"
