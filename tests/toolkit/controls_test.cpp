@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "toolkit/attributes/text_style.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/edit.h"
@@ -203,6 +205,22 @@ TEST_F(ControlsTest, EditTypesUpToMaxChar) {
     EXPECT_TRUE(log_.sent.empty());
 }
 
+TEST_F(ControlsTest, ClickPlacesTheCaretAndDragSelects) {
+    auto& edit = Find<CEditUI>(L"edit");
+    edit.SetText(L"abcd");
+    const Rect& r = edit.GetPos();
+    const int middle = (r.top + r.bottom) / 2;
+    manager_.SetFocus(&edit);
+    Send(edit, EventType::ButtonDown, {r.left + 1, middle});
+    EXPECT_EQ(edit.GetCaret(), 0);
+    Send(edit, EventType::MouseMove, {r.right - 1, middle});
+    Send(edit, EventType::ButtonUp, {r.right - 1, middle});
+    EXPECT_EQ(edit.GetSelStart(), 0);
+    EXPECT_EQ(edit.GetSelEnd(), 4);
+    Send(edit, EventType::Char, {}, L'z');
+    EXPECT_EQ(edit.GetText(), L"z") << "typing replaces the selection";
+}
+
 TEST_F(ControlsTest, HidingTheFocusedControlClearsFocus) {
     auto& edit = Find<CEditUI>(L"edit");
     manager_.SetFocus(&edit);
@@ -284,6 +302,46 @@ TEST(LayoutBuilderTest, DefaultsStylesFontsAndCustomControls) {
     EXPECT_EQ(manager.FindControlByName(L"auto")->GetPos().Height(), manager.FontHeight(-1) + 4);
 }
 
+// A page that builds its own layout into itself when it joins the window, as the wizard's pages do.
+class SelfBuildingPage : public CHorizontalLayoutUI {
+public:
+    void OnControlInit() override {
+        LayoutBuilder builder;
+        builder.BuildFromXml(L"<VerticalLayout virtualwnd=\"page\"><Button name=\"inner\"/><HorizontalLayout>"
+                             L"<Label name=\"sized\" text=\"abc\" autocalcwidth=\"true\" textpadding=\"3,0,4,0\"/>"
+                             L"</HorizontalLayout></VerticalLayout>",
+                             nullptr, nullptr, GetManager(), this);
+    }
+};
+
+TEST(LayoutBuilderTest, PagesBuildIntoTheirWindowWhenAttached) {
+    CPaintManagerUI manager;
+    struct Factory : IDialogBuilderCallback {
+        CControlUI* CreateCustomControl(std::wstring_view name) override {
+            return name == L"Page" ? new SelfBuildingPage() : nullptr;
+        }
+    } factory;
+    LayoutBuilder builder;
+    CControlUI* root = builder.BuildFromXml(L"<TabLayout><Page name=\"p\"/></TabLayout>", nullptr, &factory, &manager);
+    ASSERT_NE(root, nullptr);
+    manager.AttachRoot(root);
+    auto* inner = dynamic_cast<CButtonUI*>(manager.FindControlByName(L"inner"));
+    ASSERT_NE(inner, nullptr) << "controls of a page are found by name once the window has its tree";
+    std::wstring virtualWnd;
+    struct Pump : INotifyUI {
+        std::wstring* seen;
+        void Notify(TNotifyUI& msg) override { *seen = msg.sVirtualWnd; }
+    } pump;
+    pump.seen = &virtualWnd;
+    manager.AddNotifier(&pump);
+    inner->Activate();
+    EXPECT_EQ(virtualWnd, L"page");
+    root->PlaceControl({0, 0, 400, 300}, false);
+    CControlUI* sized = manager.FindControlByName(L"sized");
+    EXPECT_EQ(sized->GetPos().Width(), manager.MeasureText(L"abc", -1, kLabelDefaultTextStyle, 0).cx + 7)
+        << "autocalcwidth: the text's width plus its padding";
+}
+
 TEST(LayoutBuilderTest, UnreadableLayoutsBuildNothing) {
     CPaintManagerUI manager;
     for (const wchar_t* layout : {L"<Window><Button></Window>", L"<a x='1'/>", L"NoSuchLayout.xml"}) {
@@ -299,6 +357,9 @@ TEST(ScaleTest, FixedSizesAndWindowSizeFollowTheScale) {
     {
         CPaintManagerUI manager;
         manager.Init(window);
+        const HDC screen = GetDC(nullptr);
+        EXPECT_EQ(manager.ScalePercent(), MulDiv(GetDeviceCaps(screen, LOGPIXELSX), 100, 96)) << "96 dpi is 100 %";
+        ReleaseDC(nullptr, screen);
         manager.SetScalePercent(150);
         LayoutBuilder builder;
         CControlUI* root =
@@ -311,6 +372,15 @@ TEST(ScaleTest, FixedSizesAndWindowSizeFollowTheScale) {
         EXPECT_EQ(rect.right - rect.left, 900);
         EXPECT_EQ(rect.bottom - rect.top, 600);
         EXPECT_EQ(rect.left, 10) << "the position is kept";
+
+        // A page built into the window declares its resources but leaves the window alone.
+        const auto page = std::make_unique<CHorizontalLayoutUI>();
+        LayoutBuilder pageBuilder;
+        EXPECT_NE(pageBuilder.BuildFromXml(L"<Window size=\"10,10\"><Label name=\"inPage\"/></Window>", nullptr, nullptr,
+                                           &manager, page.get()),
+                  nullptr);
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.right - rect.left, 900);
     }
     DestroyWindow(window);
 }

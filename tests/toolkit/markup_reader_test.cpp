@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,31 @@ TEST(MarkupReaderTest, BuildsTheTreeInDocumentOrder) {
     EXPECT_EQ(label.Text(), L"A&B <>\"' A&copy;B");
     EXPECT_FALSE(label.NextSibling().IsValid());
     EXPECT_EQ(label.Parent().Name(), L"Window");
+}
+
+// Every prefix of a real layout either loads or fails with one of the reader's own texts.
+TEST(MarkupReaderTest, EveryTruncationLoadsOrFailsCleanly) {
+    const std::wstring layout =
+        L"<?xml version=\"1.0\"?>\n<Window size=\"600,400\">\n  <!-- fonts -->\n"
+        L"  <Font id=\"0\" name=\"x\"/>\n  <VerticalLayout>\n    <Label text=\"a&amp;b\">t</Label>\n"
+        L"    <HorizontalLayout><Button name=\"b\"/></HorizontalLayout>\n  </VerticalLayout>\n</Window>\n";
+    const std::vector<std::wstring_view> known = {
+        E::kExpectedStartTag,        E::kErrorParsingElementName,     E::kExpectedStartTagClosing,
+        E::kExpectedEndTagStart,     E::kUnmatchedClosingTag,         E::kErrorWhileParsingAttributes,
+        E::kExpectedAttributeValue,  E::kErrorWhileParsingAttributeString};
+    MarkupReader whole;
+    ASSERT_TRUE(whole.Load(layout)) << "the whole layout loads";
+    int loaded = 0;
+    for (std::size_t length = 0; length < layout.size(); ++length) {
+        MarkupReader reader;
+        if (reader.Load(std::wstring_view(layout).substr(0, length))) {
+            ++loaded;
+            continue;
+        }
+        EXPECT_NE(std::find(known.begin(), known.end(), reader.Error().message), known.end())
+            << "prefix " << length << ": " << std::string(reader.Error().message.begin(), reader.Error().message.end());
+    }
+    EXPECT_GT(loaded, 0) << "cuts inside the first element and its direct children are accepted";
 }
 
 TEST(MarkupReaderTest, CommentEndsAtFirstHyphenBeforeBracket) {

@@ -280,5 +280,24 @@ TEST_F(PaintingTest, ButtonTextColourPerState) {
     EXPECT_EQ(textColour(), L"text B FF000005");
 }
 
+TEST_F(PaintingTest, EditShowsItsTipOnlyWhileEmptyAndUnfocused) {
+    CControlUI* edit = Build(L"<Edit tipvalue=\"hint\" tipvaluecolor=\"#FF000009\"/>", 100, 20);
+    const auto texts = [&] {
+        RecordingSurface surface;
+        edit->DoPaint(surface, {0, 0, 100, 20});
+        std::vector<std::wstring> drawn;
+        for (const std::wstring& call : surface.calls) {
+            if (call.rfind(L"text", 0) == 0) drawn.push_back(call);
+        }
+        return drawn;
+    };
+    EXPECT_EQ(texts(), std::vector<std::wstring>{L"text hint FF000009"});
+    manager_.SetFocus(edit);
+    EXPECT_TRUE(texts().empty());
+    edit->SetText(L"typed");
+    manager_.SetFocus(nullptr);
+    EXPECT_EQ(texts(), std::vector<std::wstring>{L"text typed FF000000"});
+}
+
 }  // namespace
 }  // namespace SkinUI

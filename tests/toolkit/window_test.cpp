@@ -67,7 +67,7 @@ protected:
                      "<Button name=\"closebtn\" height=\"30\"/><Control/></VerticalLayout></Window>",
                      true)
                 .Add("Row.xml", "<HorizontalLayout height=\"10\"/>")
-                .Add("Loop.xml", "<VerticalLayout><Include source=\"Loop.xml\" count=\"2\"/></VerticalLayout>")
+                .Add("Loop.xml", "<VerticalLayout><Include source=\"Loop.xml\" count=\"100\"/></VerticalLayout>")
                 .Build());
         SkinResources::Get().ResetForTesting();
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -115,6 +115,19 @@ TEST_F(WindowTest, BuildsFromTheSkinAndClosesThroughCloseBtn) {
     EXPECT_EQ(window.GetHWND(), nullptr);
 }
 
+TEST_F(WindowTest, CenterWindowCentresOnTheWorkArea) {
+    TestWindow window;
+    ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP, 0, 0, 0, 10, 10), nullptr);
+    window.CenterWindow();
+    RECT rect{};
+    GetWindowRect(window.GetHWND(), &rect);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((rect.top + rect.bottom) / 2, (work.top + work.bottom) / 2, 1);
+    EXPECT_EQ(rect.right - rect.left, 300) << "the size is kept";
+}
+
 TEST_F(WindowTest, DestroyingTheObjectDestroysItsWindow) {
     HWND hwnd = nullptr;
     {
@@ -125,6 +138,7 @@ TEST_F(WindowTest, DestroyingTheObjectDestroysItsWindow) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// A layout including itself 100 times at every level would never end without an overall bound.
 TEST_F(WindowTest, IncludeRepeatsALayoutAndLoopsEnd) {
     CPaintManagerUI manager;
     LayoutBuilder builder;

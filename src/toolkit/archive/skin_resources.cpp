@@ -65,6 +65,17 @@ EntryBytes SkinResources::ReadFromFolder(std::wstring_view name, std::uint64_t l
     return bytes;
 }
 
+EntryBytes SkinResources::ReadProgramResource(const wchar_t* name, const wchar_t* type, std::uint64_t limit) const {
+    HRSRC resource = FindResourceW(instance_, name, type);
+    HGLOBAL loaded = resource != nullptr ? LoadResource(instance_, resource) : nullptr;
+    const auto* data = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (data == nullptr) return MarkupErrorText::kErrorOpeningFile;
+    const DWORD size = SizeofResource(instance_, resource);
+    if (size == 0) return MarkupErrorText::kFileIsEmpty;
+    if (size > limit) return MarkupErrorText::kFileTooLarge;
+    return std::vector<std::uint8_t>(data, data + size);
+}
+
 void SkinResources::ResetForTesting() {
     zip_.reset();
     zipHeld_ = false;

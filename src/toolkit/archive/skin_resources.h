@@ -38,6 +38,9 @@ public:
     // A skin file's bytes, from the archive when one was set, otherwise from the resource folder.
     EntryBytes ReadFile(std::wstring_view name, std::uint64_t limit);
 
+    // A resource of the program's module: `name` is a name or a MAKEINTRESOURCE id.
+    EntryBytes ReadProgramResource(const wchar_t* name, const wchar_t* type, std::uint64_t limit) const;
+
     // Forgets the archive and the folder (tests only: the program sets them once).
     void ResetForTesting();
 

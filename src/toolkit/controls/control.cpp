@@ -155,6 +155,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         toolTip_.assign(value);
     } else if (EqualsNoCase(name, L"userdata")) {
         userData_.assign(value);
+    } else if (EqualsNoCase(name, L"virtualwnd")) {
+        virtualWnd_.assign(value);
     } else if (EqualsNoCase(name, L"visible")) {
         SetVisible(IsTrue(value));
     } else if (EqualsNoCase(name, L"enabled")) {
@@ -227,6 +229,13 @@ CControlUI* CControlUI::FindControlAt(Point point) {
 }
 
 void CControlUI::ForEach(const std::function<void(CControlUI&)>& visit) { visit(*this); }
+
+std::wstring CControlUI::GetVirtualWnd() const {
+    for (const CControlUI* c = this; c != nullptr; c = c->parent_) {
+        if (!c->virtualWnd_.empty()) return c->virtualWnd_;
+    }
+    return {};
+}
 
 void CControlUI::Notify(const wchar_t* type, WPARAM wParam, LPARAM lParam) {
     if (manager_ != nullptr) manager_->SendNotification(this, type, wParam, lParam, false);

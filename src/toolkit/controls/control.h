@@ -98,6 +98,8 @@ public:
     // The control's own notification hook: sees each notification it sends before the window does.
     std::function<void(TNotifyUI&)> OnNotify;
 
+    // The virtual window its notifications are addressed to: its own "virtualwnd" or its parent's.
+    std::wstring GetVirtualWnd() const;
     const std::wstring& GetUserData() const { return userData_; }
     const std::wstring& GetToolTip() const { return toolTip_; }
 
@@ -149,6 +151,7 @@ protected:
     std::wstring foreImage_;
     std::wstring userData_;
     std::wstring toolTip_;
+    std::wstring virtualWnd_;
 
 private:
     friend class CPaintManagerUI;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "system/unique_resource.h"
+#include "toolkit/platform/gdi_owners.h"
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/attributes/text_style.h"
 #include "toolkit/window/paint_manager.h"
@@ -154,15 +154,14 @@ void CEditUI::CopySelection() const {
     if (!clipboard.IsOpen()) return;
     EmptyClipboard();
     const std::size_t bytes = (selected.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory == nullptr) return;
-    if (void* locked = GlobalLock(memory)) {
-        std::copy_n(selected.c_str(), selected.size() + 1, static_cast<wchar_t*>(locked));
-        GlobalUnlock(memory);
-        // The clipboard owns the memory once it has accepted it.
-        if (SetClipboardData(CF_UNICODETEXT, memory) != nullptr) return;
-    }
-    GlobalFree(memory);
+    UniqueGlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!memory) return;
+    void* locked = GlobalLock(memory.get());
+    if (locked == nullptr) return;
+    std::copy_n(selected.c_str(), selected.size() + 1, static_cast<wchar_t*>(locked));
+    GlobalUnlock(memory.get());
+    // The clipboard owns the memory once it has accepted it.
+    if (SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) memory.release();
 }
 
 void CEditUI::Paste() {
@@ -311,8 +310,10 @@ void CEditUI::PaintText(DrawSurface& surface) {
                           area.left + offsetOf(GetSelEnd()) - scroll_, area.bottom},
                          selectionColor_);
     }
-    surface.DrawText({area.left - scroll_, area.top, area.right + textWidth, area.bottom}, shown, BaseTextColor(), font_,
-                     kEditTextStyle);
+    if (!shown.empty()) {
+        surface.DrawText({area.left - scroll_, area.top, area.right + textWidth, area.bottom}, shown, BaseTextColor(),
+                         font_, kEditTextStyle);
+    }
     if (focused_ && caretShown_) {
         const int height = manager_ != nullptr ? manager_->FontHeight(font_) : area.Height();
         const int top = area.top + (area.Height() - height) / 2;

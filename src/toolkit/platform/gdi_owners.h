@@ -8,6 +8,8 @@
 
 namespace SkinUI {
 
+// Owners of the Win32 and GDI resources the toolkit uses.
+
 // GDI objects we created (bitmaps, fonts, brushes, pens, regions).
 struct GdiObjectTraits {
     using Type = HGDIOBJ;
@@ -31,6 +33,14 @@ struct FontResourceTraits {
     static void Close(Type value) noexcept { RemoveFontMemResourceEx(value); }
 };
 using UniqueFontResource = UniqueResource<FontResourceTraits>;
+
+// Movable memory from GlobalAlloc, until the clipboard takes it over.
+struct GlobalMemoryTraits {
+    using Type = HGLOBAL;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type value) noexcept { GlobalFree(value); }
+};
+using UniqueGlobalMemory = UniqueResource<GlobalMemoryTraits>;
 
 // A device context from GetDC, given back with ReleaseDC.
 class WindowDc {

@@ -17,6 +17,8 @@ namespace {
 // Layouts including layouts: deeper than this is a loop in the skin.
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludeCount = 100;
+// All includes of one build together, so repeat counts cannot multiply through the levels.
+constexpr int kMaxIncludedLayouts = 256;
 
 bool IsDeclaration(std::wstring_view name) {
     return name == L"Image" || name == L"Font" || name == L"Default" || name == L"Style" || name == L"Import";
@@ -40,22 +42,15 @@ bool BoolAttribute(const MarkupNode& node, std::wstring_view name) { return IsTr
 bool LayoutBuilder::Load(std::wstring_view layout, const wchar_t* resourceType) {
     const bool typed = resourceType != nullptr && *resourceType != L'\0';
     if (typed) {
-        HMODULE module = CPaintManagerUI::GetInstance();
         const std::wstring name(layout);
-        const wchar_t* id = IsNumber(layout) ? MAKEINTRESOURCEW(std::stoi(name)) : name.c_str();
-        HRSRC resource = FindResourceW(module, id, resourceType);
-        HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
-        const auto* data = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-        const DWORD size = resource != nullptr ? SizeofResource(module, resource) : 0;
-        if (data == nullptr) {
-            reader_.RecordLoadFailure(MarkupErrorText::kErrorOpeningFile);
+        const std::optional<int> id = IsNumber(layout) ? TryParseInt(layout) : std::nullopt;
+        const wchar_t* resource = id && *id <= 0xFFFF ? MAKEINTRESOURCEW(*id) : name.c_str();
+        EntryBytes bytes = SkinResources::Get().ReadProgramResource(resource, resourceType, kMaxMarkupBytes);
+        if (const auto* failure = std::get_if<std::wstring_view>(&bytes)) {
+            reader_.RecordLoadFailure(*failure);
             return false;
         }
-        if (const auto problem = MarkupSizeProblem(size)) {
-            reader_.RecordLoadFailure(*problem);
-            return false;
-        }
-        return reader_.Load(DecodeUtf8({data, size}));
+        return reader_.Load(DecodeUtf8(std::get<std::vector<std::uint8_t>>(bytes)));
     }
     if (!layout.empty() && layout.front() == L'<') return reader_.Load(layout);
     const std::optional<std::wstring> mapped = GetResourceIndex().FindLayoutPath(layout);
@@ -66,6 +61,10 @@ CControlUI* LayoutBuilder::BuildFromXml(std::wstring_view layout, const wchar_t*
                                         IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
     callback_ = callback;
     manager_ = manager;
+    if (includeBudget_ == nullptr) {
+        ownIncludeBudget_ = kMaxIncludedLayouts;
+        includeBudget_ = &ownIncludeBudget_;
+    }
     resourceType_ = resourceType;
     if (!Load(layout, resourceType)) return nullptr;
     const MarkupNode root = reader_.Root();
@@ -124,9 +123,11 @@ CControlUI* LayoutBuilder::BuildSiblings(const MarkupNode& first, CControlUI* pa
             if (includeDepth_ >= kMaxIncludeDepth) continue;
             const std::wstring source = AttributeOr(node, L"source", L"");
             const int count = std::clamp(TryParseInt(AttributeOr(node, L"count", L"1")).value_or(1), 0, kMaxIncludeCount);
-            for (int i = 0; i < count && !source.empty(); ++i) {
+            for (int i = 0; i < count && !source.empty() && *includeBudget_ > 0; ++i) {
+                --*includeBudget_;
                 LayoutBuilder included;
                 included.includeDepth_ = includeDepth_ + 1;
+                included.includeBudget_ = includeBudget_;
                 CControlUI* control = included.BuildFromXml(source, resourceType_, callback_, manager_, parent);
                 if (built == nullptr) built = control;
             }

@@ -34,6 +34,9 @@ private:
     CPaintManagerUI* manager_ = nullptr;
     const wchar_t* resourceType_ = nullptr;
     int includeDepth_ = 0;
+    // Layouts one build may still include, shared with the builders of the included layouts.
+    int ownIncludeBudget_ = 0;
+    int* includeBudget_ = nullptr;
 };
 
 // Applies one attribute of a layout's root "Window" element to the manager and its window.

@@ -45,15 +45,11 @@ bool IsInside(const CControlUI* control, const CControlUI* ancestor) {
     return false;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadModuleResource(const std::wstring& name, const std::wstring& type) {
-    HMODULE module = CPaintManagerUI::GetInstance();
-    HRSRC resource = FindResourceW(module, name.c_str(), type.c_str());
-    if (resource == nullptr) return std::nullopt;
-    HGLOBAL loaded = LoadResource(module, resource);
-    const DWORD size = SizeofResource(module, resource);
-    const auto* data = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-    if (data == nullptr || size == 0) return std::nullopt;
-    return std::vector<std::uint8_t>(data, data + size);
+std::optional<std::vector<std::uint8_t>> ReadModuleResource(const std::wstring& name, const std::wstring& type,
+                                                            std::uint64_t limit) {
+    EntryBytes bytes = SkinResources::Get().ReadProgramResource(name.c_str(), type.c_str(), limit);
+    if (auto* data = std::get_if<std::vector<std::uint8_t>>(&bytes)) return std::move(*data);
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadSkinBinary(const std::wstring& name) {
@@ -89,7 +85,7 @@ bool CPaintManagerUI::LoadResourceIndex(const std::wstring& fileName, const wcha
     MarkupReader reader;
     bool loaded = false;
     if (resourceType != nullptr && *resourceType != L'\0') {
-        if (const auto bytes = ReadModuleResource(fileName, resourceType)) {
+        if (const auto bytes = ReadModuleResource(fileName, resourceType, kMaxMarkupBytes)) {
             loaded = reader.Load(DecodeUtf8(*bytes));
         }
     } else {
@@ -185,6 +181,7 @@ void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type,
                                        bool async) {
     TNotifyUI msg;
     msg.sType = type;
+    if (control != nullptr) msg.sVirtualWnd = control->GetVirtualWnd();
     msg.pSender = control;
     msg.dwTimestamp = GetTickCount();
     msg.ptMouse = {lastMouse_.x, lastMouse_.y};
@@ -597,7 +594,7 @@ const DecodedImage* CPaintManagerUI::FindImage(const std::wstring& name, const s
     const std::wstring path = GetResourceIndex().FindImagePath(name).value_or(name);
     std::optional<std::vector<std::uint8_t>> bytes;
     if (!resourceType.empty()) {
-        bytes = ReadModuleResource(path, resourceType);
+        bytes = ReadModuleResource(path, resourceType, kMaxSkinBinaryBytes);
     } else {
         // An image made for the display's scale when the skin has one, else the image itself.
         if (scale_ != 100) bytes = ReadSkinBinary(ScaledImageName(path, scale_));

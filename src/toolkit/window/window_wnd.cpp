@@ -199,7 +199,9 @@ LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, bool& handled) {
 }
 
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& handled) {
-    const Size round = m_PaintManager.Attributes().roundCorner;
+    const Size written = m_PaintManager.Attributes().roundCorner;
+    const int scale = m_PaintManager.ScalePercent();
+    const Size round{ScaleValue(written.cx, scale), ScaleValue(written.cy, scale)};
     if (!IsIconic(hwnd_) && (round.cx != 0 || round.cy != 0)) {
         RECT window{};
         GetWindowRect(hwnd_, &window);

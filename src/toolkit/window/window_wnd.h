@@ -9,9 +9,9 @@
 
 namespace SkinUI {
 
-// Window styles for Create: a dialog-like top-level window, and a plain frame.
+// The style for Create of a dialog-like top-level window (its caption is removed on creation:
+// the whole window is drawn by the toolkit).
 inline constexpr DWORD kDialogWindowStyle = WS_POPUPWINDOW | WS_CAPTION | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-inline constexpr DWORD kFrameWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 
 // Wraps one native window: registers its class, creates it with the object as the creation
 // parameter and binds the object at WM_NCCREATE, and routes its messages to HandleMessage. The
