@@ -10,7 +10,7 @@ CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(or
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: all build host deps configure test demo fuzz clean
+.PHONY: all build host deps configure test demo bench fuzz wizard bench-wizard skin-images clean
 
 all: build
 
@@ -36,6 +36,11 @@ fuzz: host
 
 demo: build
 	scripts/demo.sh $(BUILD)
+
+# Our silent install against 7zr.exe and an NSIS installer of the same files; prints the ratios.
+bench: build
+	bench/run.sh $(BUILD)
+	scripts/wizard/first_paint_bench.sh $(BUILD)
 
 # The wizard on a virtual display, driven through its pages; screenshots in $(BUILD)/wizard.
 wizard: build

@@ -1,5 +1,6 @@
 #include "engine/installer_composer.h"
 
+#include <system_error>
 #include <thread>
 
 #include "engine/steps_script.h"
@@ -14,7 +15,16 @@ int CInstallerComposer::Start(CStepsScript* script, const ProgressCallback& prog
     completeCallback_ = complete;
     outcome_ = InstallOutcome::NotRun;
 
-    std::thread installThread(&CInstallerComposer::RunScript, this, script);
+    std::thread installThread;
+    try {
+        installThread = std::thread(&CInstallerComposer::RunScript, this, script);
+    } catch (const std::system_error&) {
+        // No thread to run the install (the system is out of threads or memory): it failed
+        // before it began, and its starter hears so the same way as of any other failure.
+        outcome_ = InstallOutcome::Failed;
+        PostState(InstallFailed);
+        return -1;
+    }
     if (GetInstallParams()->GetInt(param::kSilent) != 0) {
         installThread.join();
     } else {

@@ -20,7 +20,8 @@ public:
     using CompleteCallback = std::function<void()>;
 
     // Starts `script` on the install thread; in silent mode ("Slien" set) waits for it to end.
-    // Returns -1 for a null script, else 0.
+    // Returns -1 for a null script (nothing happens) or when no install thread can be started
+    // (a failure is reported), else 0.
     int Start(CStepsScript* script, const ProgressCallback& progress, const StateCallback& state,
               const CompleteCallback& complete);
 

@@ -8,9 +8,7 @@
 #include "CPP/7zip/IPassword.h"
 #include "CPP/Common/MyCom.h"
 #include "payload/archive_streams.h"
-
-// Called with the unpacked share of the archive in percent (0 to 100) and the caller's target.
-using ExtractProgressFunction = void (*)(float percent, void* target);
+#include "payload/extract_progress.h"
 
 // Answers the archive library while it opens the payload. The payload is never enciphered, so
 // a password request is refused.

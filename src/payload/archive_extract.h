@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "payload/extract_progress.h"
 #include "system/unique_resource.h"
 
 class CInstallerComposer;
@@ -18,9 +19,6 @@ enum class ExtractResult : int {
     ItemsDamaged = 15,        // ran to its end, but some items failed their check
     UnsafeItemPath = 16,      // stopped at an item whose path leaves the output folder
 };
-
-// Called with the unpacked share of the archive in percent (0 to 100) and the caller's target.
-using ExtractProgressFunction = void (*)(float percent, void* target);
 
 // Unpacks every item of the 7z archive at `archivePath` below `outputFolder`.
 ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFolder,

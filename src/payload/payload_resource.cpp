@@ -4,10 +4,13 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "params/product.h"
 #include "payload/byte_buffer.h"
 #include "payload/file_replacement.h"
+#include "payload/image_file_offset.h"
 #include "system/known_folders.h"
 #include "system/path_join.h"
 
@@ -15,18 +18,49 @@ namespace {
 
 constexpr wchar_t kPayloadName[] = L"IDR_STEP7ZRES";
 constexpr wchar_t kPayloadType[] = L"ZIPRES";
-// Large writes keep the file system's work per byte low; the resource is written straight from
-// the mapped image, so no copy of the whole payload is ever made in memory.
-constexpr DWORD kWriteChunk = 8u << 20;
+// The payload is copied in pieces of this size: large enough that the file system's work per
+// byte stays low, small enough that the payload never sits in memory whole.
+constexpr DWORD kCopyChunk = 1u << 20;
 
-bool WriteAll(HANDLE file, std::span<const unsigned char> bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kWriteChunk));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written != chunk) return false;
-        bytes = bytes.subspan(chunk);
+bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+// Copies the payload from this program's own file with plain reads. Reading it through the mapped
+// image instead would keep every page of it resident until the program ends.
+bool CopyFromProgramFile(HANDLE target, std::span<const unsigned char> payload) {
+    const std::optional<std::uint64_t> offset =
+        TryImageFileOffset(GetModuleHandleW(nullptr), payload.data(), static_cast<std::uint32_t>(payload.size()));
+    if (!offset) return false;
+    const UniqueFileHandle program(CreateFileW(GetExecutablePath().c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    LARGE_INTEGER start;
+    start.QuadPart = static_cast<LONGLONG>(*offset);
+    if (!program || !SetFilePointerEx(program.get(), start, nullptr, FILE_BEGIN)) return false;
+    const auto buffer = std::make_unique<unsigned char[]>(kCopyChunk);
+    for (std::size_t left = payload.size(); left > 0;) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, kCopyChunk));
+        DWORD got = 0;
+        if (!ReadFile(program.get(), buffer.get(), chunk, &got, nullptr) || got != chunk) return false;
+        if (!WriteAll(target, buffer.get(), chunk)) return false;
+        left -= chunk;
     }
     return true;
+}
+
+bool CopyFromMappedImage(HANDLE target, std::span<const unsigned char> payload) {
+    for (std::size_t at = 0; at < payload.size(); at += kCopyChunk) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(payload.size() - at, kCopyChunk));
+        if (!WriteAll(target, payload.data() + at, chunk)) return false;
+    }
+    return true;
+}
+
+bool Rewind(HANDLE file) {
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && SetEndOfFile(file);
 }
 
 }  // namespace
@@ -54,9 +88,13 @@ UniqueFileHandle CreatePayloadFile(const std::wstring& path) {
     UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
-    // A short write would leave an archive that fails later with a less telling error.
-    if (!WriteAll(file.get(), payload)) return {};
-    if (SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return {};
+    // A short write would leave an archive that fails later with a less telling error. When the
+    // program's file cannot be read, the mapped image still holds the bytes.
+    if (!CopyFromProgramFile(file.get(), payload) && !(Rewind(file.get()) && CopyFromMappedImage(file.get(), payload))) {
+        return {};
+    }
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return {};
     return file;
 }
 

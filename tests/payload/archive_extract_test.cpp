@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "payload_fixtures.h"
+#include "tree_compare.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 #include "system/unique_resource.h"
@@ -18,40 +19,8 @@ std::wstring Fixture(const std::wstring& name) { return std::wstring(kPayloadFix
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-FILETIME LastWriteTime(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-    return data.ftLastWriteTime;
-}
-
 std::vector<float> progressSeen;
 void RecordProgress(float percent, void*) { progressSeen.push_back(percent); }
-
-// Every file and folder below `source` is present below `target` with the same bytes and time.
-void ExpectSameTree(const std::wstring& source, const std::wstring& target) {
-    WIN32_FIND_DATAW found;
-    const UniqueFindHandle search(FindFirstFileW((source + L"\\*").c_str(), &found));
-    ASSERT_TRUE(search.valid());
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring from = source + L"\\" + name;
-        const std::wstring to = target + L"\\" + name;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            EXPECT_TRUE(IsDirectoryPath(to)) << testing::PrintToString(to);
-            ExpectSameTree(from, to);
-            continue;
-        }
-        std::string expected;
-        std::string actual;
-        ASSERT_TRUE(ReadWholeFile(from, expected));
-        ASSERT_TRUE(ReadWholeFile(to, actual)) << testing::PrintToString(to);
-        EXPECT_TRUE(actual == expected) << testing::PrintToString(to);
-        const FILETIME want = LastWriteTime(from);
-        const FILETIME got = LastWriteTime(to);
-        EXPECT_EQ(CompareFileTime(&want, &got), 0) << testing::PrintToString(to);
-    } while (FindNextFileW(search.get(), &found));
-}
 
 // Folder given without its trailing backslash: the items still land inside it.
 TEST(ExtractArchive, UnpacksEveryItemWithItsBytesTimesAndFolders) {

@@ -4,30 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "held_file.h"
 #include "payload/move_aside_names.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 #include "system/unique_resource.h"
 
 namespace {
-
-// A file held the way a running program holds its own image: it cannot be deleted, but it can be
-// renamed. Made from a copy of this test program.
-class ImageLock {
-public:
-    explicit ImageLock(const std::wstring& path) {
-        CopyFileW(GetExecutablePath().c_str(), path.c_str(), FALSE);
-        module_.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    }
-    bool held() const { return module_.valid(); }
-
-private:
-    UniqueModule module_;
-};
 
 std::wstring PendingRenames() {
     UniqueRegistryKey key;
@@ -95,7 +81,7 @@ TEST(FileReplacement, AHeldFileOnTheTempDriveMovesToTheTempFolder) {
     const std::wstring path = folder / UniqueName(L"held");
     const std::wstring moved = GetTempDirectory() + UniqueName(L"held") + L".remove";
     {
-        const ImageLock lock(path);
+        const HeldImageFile lock(path);
         ASSERT_TRUE(lock.held());
         ASSERT_FALSE(DeleteFileW(path.c_str()));
         EXPECT_EQ(DeleteOrMoveAside(path), 1);
@@ -114,9 +100,9 @@ TEST(FileReplacement, TakenRemoveNamesAreSkipped) {
     const std::wstring path = folder / name;
     const std::wstring tempBase = GetTempDirectory() + name;
     {
-        const ImageLock first(tempBase + L".remove");
-        const ImageLock second(tempBase + L".remove1");
-        const ImageLock lock(path);
+        const HeldImageFile first(tempBase + L".remove");
+        const HeldImageFile second(tempBase + L".remove1");
+        const HeldImageFile lock(path);
         ASSERT_TRUE(first.held() && second.held() && lock.held());
         MoveAsideToTemp(path);
         EXPECT_FALSE(Exists(path));
@@ -131,7 +117,7 @@ TEST(FileReplacement, AHeldFileOnAnotherDriveMovesBesideItself) {
     ASSERT_TRUE(EnsureDirectory(folder));
     const std::wstring path = folder + L"\\held.bin";
     {
-        const ImageLock lock(path);
+        const HeldImageFile lock(path);
         ASSERT_TRUE(lock.held());
         MoveAsideToTemp(path);
         EXPECT_FALSE(Exists(path));
@@ -144,7 +130,7 @@ TEST(FileReplacement, RenameAsideInPlaceKeepsTheFolderAndSchedulesTheName) {
     const ScratchFolder folder(L"quillo-in-place");
     const std::wstring path = folder / L"module.dll";
     {
-        const ImageLock lock(path);
+        const HeldImageFile lock(path);
         ASSERT_TRUE(lock.held());
         EXPECT_FALSE(DeleteOrRenameAside(path));
         EXPECT_FALSE(Exists(path));
@@ -158,7 +144,7 @@ TEST(FileReplacement, ARemoveNameIsScheduledNotRenamed) {
     const ScratchFolder folder(L"quillo-remove-name");
     const std::wstring path = folder / L"module.dll.remove";
     {
-        const ImageLock lock(path);
+        const HeldImageFile lock(path);
         ASSERT_TRUE(lock.held());
         RenameAsideInPlace(path);
         EXPECT_TRUE(Exists(path));

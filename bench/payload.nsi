@@ -1,0 +1,14 @@
+; The same reference files as an NSIS installer: solid LZMA, silent, into the folder given
+; with /D=. makensis -DDATA_DIR=<folder> -DOUT_FILE=<installer> payload.nsi
+Unicode true
+SetCompressor /SOLID lzma
+Name "Quillo benchmark"
+OutFile "${OUT_FILE}"
+InstallDir "C:\bench\nsis"
+RequestExecutionLevel user
+SilentInstall silent
+
+Section
+  SetOutPath "$INSTDIR"
+  File /r "${DATA_DIR}/*"
+SectionEnd

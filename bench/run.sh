@@ -1,0 +1,92 @@
+#!/bin/bash
+# Times three installs of the same reference files under the same Wine, side by side:
+#  - ours: setup.exe /silent with the reference payload (7z, BCJ + LZMA2 in 16 MB blocks),
+#  - 7zr:  7-Zip's own console 7zr.exe, built from the same 7-Zip source, extracting that archive,
+#  - nsis: an NSIS installer (solid LZMA) of the same files, run with /S.
+# Each runs several rounds in turn; the median wall time of each is compared. Peak memory is the
+# Wine process's maximum resident set as GNU time reports it (the Windows program runs inside
+# that one Linux process, so this is its peak working set plus Wine's own share, the same for all).
+# usage: run.sh <build-dir>
+set -euo pipefail
+build=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+root=$(dirname "$here")
+rounds=${BENCH_ROUNDS:-3}
+
+cmake --build "$build" --target setup_bench >/dev/null
+# shellcheck source=/dev/null
+source "$build/bench/config.sh"
+[ -x "$bench_7zr" ] || [ -f "$bench_7zr" ] || { echo "bench: 7zr.exe not found at $bench_7zr" >&2; exit 1; }
+
+nsis_setup=$build/bench/nsis_setup.exe
+if [ ! -f "$nsis_setup" ] || [ "$nsis_setup" -ot "$bench_archive" ] || [ "$nsis_setup" -ot "$here/payload.nsi" ]; then
+  echo "bench: building the NSIS installer (solid LZMA, single-threaded; takes a while)..."
+  makensis -V1 "-DDATA_DIR=$bench_data" "-DOUT_FILE=$nsis_setup" "$here/payload.nsi"
+fi
+
+# A Wine prefix of the benchmark's own, copied from the test template when there is one.
+wine_dir=$build/bench/wine
+source "$root/scripts/wine/lib.sh"
+if [ ! -f "$wine_dir/template/.ready" ] && [ -f "$build/wine/template/.ready" ]; then
+  mkdir -p "$wine_dir"
+  rm -rf "$wine_dir/template"
+  cp -a "$build/wine/template" "$wine_dir/template"
+fi
+wine_session_start "$wine_dir"
+trap 'wine_session_stop "$wine_dir"' EXIT
+drive_c=$wine_dir/prefix/drive_c
+
+results=$build/bench/results
+mkdir -p "$results"
+rm -f "$results"/*.txt
+
+# run_one <name> <program> [arguments...]: one timed run, after clearing the output folders.
+run_one() {
+  local name=$1
+  shift
+  rm -rf "$drive_c/bench"
+  mkdir -p "$drive_c/bench"
+  sync
+  /usr/bin/time -f '%e %M' -o "$results/$name.last" "$root/scripts/wine/run.sh" "$wine_dir" "$@" >/dev/null 2>&1 ||
+    { echo "bench: $name failed: $*" >&2; exit 1; }
+  cat "$results/$name.last" >> "$results/$name.txt"
+}
+
+# Checks that an install put every reference file in place, byte for byte.
+verify() {
+  local name=$1 folder=$2
+  if diff -rq "$bench_data" "$folder" >/dev/null; then
+    echo "  $name: all $(find "$bench_data" -type f | wc -l) files identical"
+  else
+    echo "  $name: INSTALLED FILES DIFFER from the reference" >&2
+    exit 1
+  fi
+}
+
+echo "bench: $(find "$bench_data" -type f | wc -l) files, $(du -sb "$bench_data" | cut -f1) bytes;" \
+  "archive $(stat -c %s "$bench_archive") bytes; NSIS installer $(stat -c %s "$nsis_setup") bytes; $rounds rounds"
+for round in $(seq "$rounds"); do
+  run_one 7zr "$bench_7zr" x -y -bso0 -bsp0 '-oC:\bench\7zr' "$bench_archive"
+  [ "$round" -eq 1 ] && verify 7zr "$drive_c/bench/7zr"
+  run_one ours "$bench_setup" /silent '/dir=C:\bench\ours'
+  [ "$round" -eq 1 ] && verify ours "$drive_c/bench/ours/ZEVudedEdudev"
+  run_one nsis "$build/bench/nsis_setup.exe" /S '/D=C:\bench\nsis'
+  [ "$round" -eq 1 ] && verify nsis "$drive_c/bench/nsis"
+done
+rm -rf "$drive_c/bench"
+
+python3 - "$results" <<'PY'
+import statistics, sys
+folder = sys.argv[1]
+def load(name):
+    rows = [line.split() for line in open(f"{folder}/{name}.txt")]
+    return statistics.median(float(r[0]) for r in rows), max(int(r[1]) for r in rows) / 1024
+ours, zr, nsis = load("ours"), load("7zr"), load("nsis")
+print(f"{'':6} {'median s':>9} {'peak MB':>9}")
+for name, (seconds, peak) in (("ours", ours), ("7zr", zr), ("nsis", nsis)):
+    print(f"{name:6} {seconds:9.2f} {peak:9.1f}")
+def verdict(ok): return "met" if ok else "MISSED"
+print(f"ours / 7zr  time  {ours[0] / zr[0]:.2f}  (target <= 1.10: {verdict(ours[0] <= 1.10 * zr[0])})")
+print(f"ours / nsis time  {ours[0] / nsis[0]:.2f}  (target <= 0.50: {verdict(ours[0] <= 0.5 * nsis[0])})")
+print(f"ours - 7zr  peak  {ours[1] - zr[1]:+.1f} MB  (target <= +40 MB: {verdict(ours[1] <= zr[1] + 40)})")
+PY

@@ -1,0 +1,99 @@
+// The reports one install sends to the UI thread, in the order the UI thread receives them.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/installer_composer.h"
+#include "engine/steps_script.h"
+#include "params/install_params.h"
+#include "report_recorder.h"
+#include "support/scratch_folder.h"
+#include "system/known_folders.h"
+#include "system/unique_resource.h"
+
+namespace {
+
+using Kind = InstallReport::Kind;
+
+const std::wstring kChecking = L"正在检查安装环境...";
+const std::wstring kCreating = L"正在创建解压文件...";
+const std::wstring kStarting = L"开始解压文件...";
+const std::wstring kUnpacking = L"正在解压文件...";
+const std::wstring kUnpacked = L"解压文件完成,正在写入安装环境,请稍后...";
+
+// The three reports before unpacking, then only unpacking percentages, never going back.
+// Returns the index of the first report after the unpacking ones.
+std::size_t ExpectReportsThroughUnpacking(const std::vector<InstallReport>& reports) {
+    EXPECT_GE(reports.size(), 3u);
+    if (reports.size() < 3) return reports.size();
+    const std::wstring leading[] = {kChecking, kCreating, kStarting};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(reports[i].kind, Kind::Progress);
+        EXPECT_EQ(reports[i].text, leading[i]);
+        EXPECT_EQ(reports[i].percent, 0);
+    }
+    std::size_t at = 3;
+    int last = 0;
+    for (; at < reports.size() && reports[at].kind == Kind::Progress && reports[at].text == kUnpacking; ++at) {
+        EXPECT_GE(reports[at].percent, last);
+        EXPECT_LE(reports[at].percent, 100);
+        last = reports[at].percent;
+    }
+    return at;
+}
+
+TEST(InstallReports, ACompletedInstallReportsEachStageThenCompletionOnce) {
+    const ScratchFolder folder(L"quillo-reports-complete");
+    PrepareTestInstallParameters(folder.path());
+    CStepsScript script(GetInstallParams());
+    const std::vector<InstallReport> reports = RunAndRecordReports(&script);
+
+    std::size_t at = ExpectReportsThroughUnpacking(reports);
+    EXPECT_GT(at, 3u) << "no unpacking percentage was reported";
+    EXPECT_EQ(reports[at - 1].percent, 100);
+    ASSERT_EQ(reports.size(), at + 2);
+    EXPECT_EQ(reports[at].kind, Kind::Progress);
+    EXPECT_EQ(reports[at].text, kUnpacked);
+    EXPECT_EQ(reports[at].percent, 100);
+    EXPECT_EQ(reports[at + 1].kind, Kind::Completed);
+    EXPECT_TRUE(IsFilePath(folder / L"data\\nested\\deep.txt"));
+}
+
+TEST(InstallReports, AnUnpackingFailureReportsFailureOnceAndNoCompletion) {
+    const ScratchFolder folder(L"quillo-reports-failed");
+    ASSERT_TRUE(WriteWholeFile(folder / L"readme.txt", "held"));
+    const UniqueFileHandle held(
+        CreateFileW((folder / L"readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+    PrepareTestInstallParameters(folder.path());
+    CStepsScript script(GetInstallParams());
+    const std::vector<InstallReport> reports = RunAndRecordReports(&script);
+
+    const std::size_t at = ExpectReportsThroughUnpacking(reports);
+    ASSERT_EQ(reports.size(), at + 1);
+    EXPECT_EQ(reports[at].kind, Kind::Failed);
+    EXPECT_EQ(reports[at].percent, static_cast<int>(InstallFailed));
+}
+
+TEST(InstallReports, AScriptWithoutParametersOnlyFails) {
+    CStepsScript script(nullptr);
+    const std::vector<InstallReport> reports = RunAndRecordReports(&script);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, Kind::Failed);
+}
+
+TEST(InstallReports, StartWithoutAScriptRefusesAndStartsNothing) {
+    CInstallerComposer composer;
+    bool called = false;
+    EXPECT_EQ(composer.Start(nullptr, [&](const std::wstring&, int) { called = true; },
+                             [&](const eState&) { called = true; }, [&] { called = true; }),
+              -1);
+    EXPECT_EQ(composer.LastOutcome(), InstallOutcome::NotRun);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace

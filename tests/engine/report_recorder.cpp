@@ -1,0 +1,50 @@
+#include "report_recorder.h"
+
+#include <windows.h>
+
+#include "engine/installer_composer.h"
+#include "engine/steps_script.h"
+#include "params/install_params.h"
+#include "shell/ui_dispatcher.h"
+
+namespace {
+
+void DispatchQueuedMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+}  // namespace
+
+std::vector<InstallReport> RunAndRecordReports(CStepsScript* script) {
+    static const bool dispatcherReady = (CreateDispatchWindow(), true);
+    (void)dispatcherReady;
+
+    std::vector<InstallReport> reports;
+    CInstallerComposer composer;
+    composer.Start(
+        script,
+        [&](const std::wstring& text, int percent) {
+            reports.push_back({InstallReport::Kind::Progress, text, percent});
+        },
+        [&](const eState& state) {
+            reports.push_back({InstallReport::Kind::Failed, L"", static_cast<int>(state)});
+        },
+        [&] { reports.push_back({InstallReport::Kind::Completed, L"", 0}); });
+    // Every report is posted before the script's result is stored, so once the outcome is known
+    // one more pass over the queue collects the last of them.
+    while (composer.LastOutcome() == InstallOutcome::NotRun) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        DispatchQueuedMessages();
+    }
+    DispatchQueuedMessages();
+    return reports;
+}
+
+void PrepareTestInstallParameters(const std::wstring& installPath) {
+    InstallParams* params = GetInstallParams();
+    params->SetInt(param::kSilent, 0);
+    params->SetString(param::kInstallPath, installPath);
+    params->SetInt(param::kStartMenu, 0);
+    params->SetInt(param::kDesktopShortcut, 0);
+}
