@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 OPTIONS := PAYLOAD_DIR PAYLOAD_ARCHIVE STATS_URL SKIN_DIR
 CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(origin $(o))),"-D$(o)=$($(o))"))
 
-.PHONY: all build host deps configure test demo clean
+.PHONY: all build host deps configure test demo stamp clean
 
 all: build
 
@@ -29,6 +29,16 @@ test: build
 
 demo: build
 	scripts/demo.sh $(BUILD)
+
+# A copy of the installer for one distribution channel: make stamp CHANNEL=abcd [SETUP=...] [OUT=...]
+# The values reach the tool through the environment, so no character of an id is read by the shell.
+SETUP ?= $(BUILD)/bin/setup.exe
+stamp: export QUILLO_STAMP_CHANNEL = $(CHANNEL)
+stamp: export QUILLO_STAMP_SETUP = $(SETUP)
+stamp: export QUILLO_STAMP_OUT = $(OUT)
+stamp:
+	@[ -n "$$QUILLO_STAMP_CHANNEL" ] || { echo "usage: make stamp CHANNEL=<id> [SETUP=$(SETUP)] [OUT=<file>]" >&2; exit 2; }
+	python3 scripts/stamp-channel.py "$$QUILLO_STAMP_CHANNEL" "$$QUILLO_STAMP_SETUP" $${QUILLO_STAMP_OUT:+"$$QUILLO_STAMP_OUT"}
 
 clean:
 	rm -rf $(BUILD)
