@@ -7,7 +7,10 @@ JOBS ?= $(shell nproc)
 OPTIONS := PAYLOAD_DIR PAYLOAD_ARCHIVE STATS_URL SKIN_DIR
 CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(origin $(o))),"-D$(o)=$($(o))"))
 
-.PHONY: all build host deps configure test demo stamp clean
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+
+.PHONY: all build host deps configure test demo fuzz stamp clean
 
 all: build
 
@@ -26,6 +29,10 @@ build: configure
 
 test: build
 	JOBS=$(JOBS) scripts/run-tests.sh $(BUILD)
+	scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SMOKE_SECONDS)
+
+fuzz: host
+	scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 demo: build
 	scripts/demo.sh $(BUILD)

@@ -1,4 +1,46 @@
 #include "registration/com_registration.h"
 
-int RegisterComServer(const std::wstring&) { return 1; }
-int UnregisterComServer(const std::wstring&) { return 1; }
+#include <windows.h>
+
+#include <vector>
+
+#include "system/path_join.h"
+#include "system/process_control.h"
+
+namespace {
+
+// regsvr32 /s shows nothing and asks nothing; one that runs longer is stuck inside the DLL.
+constexpr DWORD kRegistrationWaitMs = 30000;
+
+std::wstring SystemFolder() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.resize(length);
+    }
+}
+
+void RunRegsvr32(const wchar_t* options, const std::wstring& dllPath) {
+    const std::wstring folder = SystemFolder();
+    if (folder.empty()) return;
+    const std::wstring tool = JoinPath(folder, L"regsvr32.exe");
+    if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    // Both paths quoted: either may hold spaces.
+    const std::wstring commandLine = L"\"" + tool + L"\" " + options + L" \"" + dllPath + L"\"";
+    const StartedProgram regsvr32 = StartCommandLine(commandLine, false);
+    if (regsvr32.process) WaitForSingleObject(regsvr32.process.get(), kRegistrationWaitMs);
+}
+
+}  // namespace
+
+int RegisterComServer(const std::wstring& dllPath) {
+    RunRegsvr32(L"/s", dllPath);
+    return 1;
+}
+
+int UnregisterComServer(const std::wstring& dllPath) {
+    RunRegsvr32(L"/s /u", dllPath);
+    return 1;
+}

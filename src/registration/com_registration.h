@@ -2,6 +2,9 @@
 
 #include <string>
 
-// Registers or unregisters a COM server DLL through the system's regsvr32. Always 1.
+// Registers or unregisters a COM server DLL by running the system's regsvr32 silently, and waits
+// (a bounded time) for it to finish, so an unregistration and the registration after it never
+// overlap. Nothing runs when the system folder or its regsvr32 cannot be found. Always 1: a
+// failed registration leaves the DLL as it was and is not reported.
 int RegisterComServer(const std::wstring& dllPath);
 int UnregisterComServer(const std::wstring& dllPath);

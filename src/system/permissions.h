@@ -2,5 +2,19 @@
 
 #include <string>
 
-// Gives everyone full access to `folder` (ending in a backslash) and everything below it.
+#include "system/security_ids.h"
+
+// Gives the group Everyone full access to one file or folder: an explicit access-allowed entry
+// (GENERIC_ALL, inherited by files and folders below) placed after the object's other explicit
+// entries and before its inherited ones, replacing any explicit Everyone entry it had. The
+// descriptor's protection from inheritance and its auto-inherit state are kept. True when the
+// new access list was written; a failure prints the failing call and its error on standard
+// output and leaves the object as it was.
+bool GrantEveryoneFullAccess(const std::wstring& path, const SecurityId& everyone);
+
+// Gives Everyone full access to `folder` and to every file and folder below it, each folder
+// before its contents. Links (symbolic links, junctions, mount points) are neither changed nor
+// entered: what they lead to lies outside the tree, and a user who may write in the folder could
+// otherwise have the elevated installer open any folder of the system to everyone. Paths longer than MAX_PATH are reached in their
+// extended-length form. Objects that cannot be changed are skipped. Always true.
 bool GrantEveryoneAccessToTree(const std::wstring& folder);

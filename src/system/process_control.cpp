@@ -1,5 +1,92 @@
 #include "system/process_control.h"
 
-bool EndProductProcesses() { return true; }
+#include <windows.h>
+#include <tlhelp32.h>
 
-unsigned long RunCommandLine(const std::wstring&, bool) { return 0; }
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <set>
+
+#include "params/product.h"
+
+namespace {
+
+constexpr UINT kEndedProgramExitCode = 2;
+constexpr auto kEndWaitLimit = std::chrono::seconds(5);
+
+// Ends every product program not yet tried and returns the handles to wait on. Ids already
+// tried are not tried again, so a process the installer cannot end is asked about only once.
+std::vector<UniqueHandle> EndProductProcessesOnce(std::set<DWORD>& tried) {
+    std::vector<UniqueHandle> ending;
+    for (const std::wstring_view name : product::kExecutables) {
+        for (const DWORD id : FindProcessIdsByName(name)) {
+            if (!tried.insert(id).second) continue;
+            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+            if (!process) continue;
+            if (TerminateProcess(process.get(), kEndedProgramExitCode)) ending.push_back(std::move(process));
+        }
+    }
+    return ending;
+}
+
+DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<DWORD>(std::max<long long>(0, left.count()));
+}
+
+}  // namespace
+
+std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
+    std::vector<unsigned long> ids;
+    if (exeName.empty()) return ids;
+    const UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return ids;
+    const std::wstring wanted(exeName);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        if (_wcsicmp(entry.szExeFile, wanted.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
+}
+
+bool EndProductProcesses() {
+    const auto deadline = std::chrono::steady_clock::now() + kEndWaitLimit;
+    // Never this process, whatever this copy of the installer is named.
+    std::set<DWORD> tried{GetCurrentProcessId()};
+    // Sweep until a sweep ends nothing new: a program being ended may have started another.
+    for (std::vector<UniqueHandle> ending = EndProductProcessesOnce(tried); !ending.empty();
+         ending = EndProductProcessesOnce(tried)) {
+        for (const UniqueHandle& process : ending) WaitForSingleObject(process.get(), MillisecondsUntil(deadline));
+        if (MillisecondsUntil(deadline) == 0) break;
+    }
+    return true;
+}
+
+StartedProgram StartCommandLine(const std::wstring& commandLine, bool show) {
+    // CreateProcessW may write into the command line, so it gets a copy of its own.
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L' ');
+    buffer.push_back(L'\0');
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    startup.wShowWindow = show ? SW_SHOW : SW_HIDE;
+    PROCESS_INFORMATION info{};
+    StartedProgram started;
+    // No handle inheritance: the program must not keep the installer's files or its caller's
+    // output pipe open, or whoever waits for the installer's output would wait for the program.
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        started.error = GetLastError();
+        return started;
+    }
+    const UniqueHandle thread(info.hThread);
+    started.process.reset(info.hProcess);
+    return started;
+}
+
+unsigned long RunCommandLine(const std::wstring& commandLine, bool show) {
+    return StartCommandLine(commandLine, show).error;
+}

@@ -1,9 +1,33 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
-// Ends every running instance of the product's programs and waits for them to exit. Always true.
+#include "system/unique_resource.h"
+
+// The ids of every running process whose executable file name equals `exeName` without regard
+// to case (a whole-name match: "Updater.exe" never matches "MyUpdater.exe"). Empty when none runs
+// or the process list cannot be read.
+std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName);
+
+// Ends every running instance of the product's programs and waits up to 5 s in all for them to
+// exit, so their files are free when the install replaces them. A process started by one that
+// was ended is caught by a later sweep within the same time. Processes the installer may not
+// end (another user's) are left running. Always true.
 bool EndProductProcesses();
+
+// A program started from a command line: the error of the failed start (0 when it started) and
+// the started process, valid only on success.
+struct StartedProgram {
+    unsigned long error = 0;
+    UniqueHandle process;
+};
+
+// Starts a program from a command line, its window shown or hidden, with no standard handles and
+// none of the installer's handles inherited. The caller quotes the command line; it is passed
+// on unchanged with one space appended.
+StartedProgram StartCommandLine(const std::wstring& commandLine, bool show);
 
 // Starts a program from a command line without waiting for it. The caller quotes the command
 // line. Returns 0, or the error of the failed start.

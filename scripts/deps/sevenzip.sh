@@ -1,0 +1,105 @@
+# 7-Zip, from Debian's `7zip` source package:
+#  - lib7zxr.a: the extract-only 7z archive handler (the object list of
+#    upstream's Format7zExtractR bundle) plus the Win32 file streams, reached
+#    through CreateObject. Formats and codecs register themselves from static
+#    constructors, so consumers must link it whole-archive (the CMake target
+#    does).
+#  - bin/7zr.exe: upstream's reduced console 7-Zip, for comparisons.
+#  - include/sevenzip/{CPP,C}: the headers, laid out as in the source tree
+#    because they include each other by relative paths.
+# Sourced by build.sh.
+
+SEVENZIP_REV=1
+
+# Definitions the library is built with; consumers of the headers must use the
+# same ones (the CMake target exports them).
+SEVENZIP_DEFINES=(-DUNICODE -D_UNICODE -DZ7_EXTRACT_ONLY -DZ7_NO_CRYPTO)
+
+# Print "<directory>/<name>" for each object named in an nmake bundle
+# makefile, resolving each object group to its source directory the way
+# upstream's 7zip.mak does.
+_sevenzip_bundle_sources() {
+    local makefile=$1
+    awk '
+        /^[A-Z0-9_]+_OBJS *= *\\?$/ { group = $1; next }
+        /^ *\$O\\[A-Za-z0-9_]+\.obj/ {
+            name = $1; sub(/^\$O\\/, "", name); sub(/\.obj$/, "", name)
+            print group, name
+        }
+        /^ *$/ { group = "" }
+    ' "$makefile" | while read -r group name; do
+        case $group in
+            COMMON_OBJS)      echo "CPP/Common/$name.cpp" ;;
+            WIN_OBJS)         echo "CPP/Windows/$name.cpp" ;;
+            7ZIP_COMMON_OBJS) echo "CPP/7zip/Common/$name.cpp" ;;
+            AR_OBJS)          echo "CPP/7zip/Archive/$name.cpp" ;;
+            AR_COMMON_OBJS)   echo "CPP/7zip/Archive/Common/$name.cpp" ;;
+            7Z_OBJS)          echo "CPP/7zip/Archive/7z/$name.cpp" ;;
+            COMPRESS_OBJS)    echo "CPP/7zip/Compress/$name.cpp" ;;
+            C_OBJS)           echo "C/$name.c" ;;
+            *) die "7zip: object group $group ($name) has no known source directory" ;;
+        esac
+    done
+}
+
+_sevenzip_build() {
+    local scratch=$1 stage=$2 src=$3
+    cd "$src"
+
+    # --- the extract-only handler library ---
+    local sources=()
+    mapfile -t sources < <(_sevenzip_bundle_sources CPP/7zip/Bundles/Format7zExtractR/makefile)
+    [ "${#sources[@]}" -gt 40 ] || die "7zip: bundle makefile yielded only ${#sources[@]} sources"
+    # Crc.mak adds the CRC code (the C versions: we build without assembler);
+    # the rest are the Win32 file streams and time helpers our callbacks use.
+    sources+=(C/7zCrc.c C/7zCrcOpt.c
+        CPP/Windows/TimeUtils.cpp CPP/Windows/FileIO.cpp CPP/Windows/FileDir.cpp
+        CPP/Windows/FileFind.cpp CPP/Windows/FileName.cpp
+        CPP/7zip/Common/FileStreams.cpp)
+    local f
+    for f in "${sources[@]}"; do
+        [ -f "$f" ] || die "7zip: expected source $f is missing"
+    done
+    # What must be in: the LZMA/LZMA2 (multithreaded) decoders and the x86
+    # branch filters (BCJ, BCJ2) our payloads use.
+    for f in C/Lzma2DecMt.c C/MtDec.c C/Threads.c C/Bra86.c C/Bcj2.c \
+             CPP/7zip/Compress/BcjRegister.cpp CPP/7zip/Compress/Bcj2Register.cpp \
+             CPP/7zip/Compress/Lzma2Register.cpp CPP/7zip/Compress/LzmaRegister.cpp; do
+        printf '%s\n' "${sources[@]}" | grep -qx "$f" || die "7zip: $f is not in the object list"
+    done
+
+    # Flags as upstream's gcc makefiles use them, without -Werror (a newer
+    # compiler's new warnings must not break the build).
+    local common=(-O2 -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64 -D_LARGEFILE_SOURCE
+                  "${SEVENZIP_DEFINES[@]}" -Wall -Wextra)
+    mkdir -p "$scratch/obj"
+    export CC=$CROSS_CC CXX=$CROSS_CXX OBJDIR=$scratch/obj
+    printf '%s\n' "${sources[@]}" | xargs -P "$DEPS_JOBS" -I{} sh -c '
+        src=$1; shift
+        obj=$OBJDIR/$(echo "$src" | tr / _).o
+        case $src in
+            *.c) exec "$CC" "$@" -c "$src" -o "$obj" ;;
+            *)   exec "$CXX" "$@" -c "$src" -o "$obj" ;;
+        esac' sh {} "${common[@]}" \
+        || die "7zip: compiling the handler library failed"
+    mkdir -p "$stage/lib"
+    "$CROSS_AR" rcs "$stage/lib/lib7zxr.a" "$scratch"/obj/*.o
+    [ "$(ls "$scratch"/obj/*.o | wc -l)" -eq "${#sources[@]}" ] || die "7zip: object count mismatch"
+
+    # --- headers ---
+    local inc="$stage/include/sevenzip"
+    mkdir -p "$inc"
+    find C CPP -name '*.h' -exec cp --parents -t "$inc" {} +
+
+    # --- 7zr.exe, with upstream's own gcc makefile in its MinGW mode ---
+    make -C CPP/7zip/Bundles/Alone7z -f makefile.gcc -j"$DEPS_JOBS" \
+        IS_MINGW=1 MSYSTEM=1 O="$scratch/7zr" \
+        CC="$CROSS_CC" CXX="$CROSS_CXX" RC="$CROSS_HOST-windres" \
+        CFLAGS_WARN_WALL="-Wall -Wextra"
+    mkdir -p "$stage/bin"
+    cp "$scratch/7zr/7zr.exe" "$stage/bin/7zr.exe"
+}
+
+build_sevenzip() {
+    dep_from_debian_source sevenzip 7zip "$SEVENZIP_REV" _sevenzip_build
+}

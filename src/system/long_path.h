@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The absolute form of `path` as the system resolves it (read with grow-and-retry); empty when
+// the system cannot form it.
+std::wstring FullPath(const std::wstring& path);
+
+// The extended-length form (\\?\C:\… or \\?\UNC\server\share\…) of an absolute path, so the
+// file calls reach items whose paths pass MAX_PATH. A path already in that form, a relative one,
+// or one the system cannot make absolute is returned as given. A trailing separator is kept.
+std::wstring ExtendedLengthPath(const std::wstring& path);
