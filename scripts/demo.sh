@@ -7,7 +7,8 @@ source "$(dirname "$(realpath "$0")")/wine/lib.sh"
 
 wine_dir="$build/wine"
 wine_fresh_prefix "$wine_dir" demo-prefix
-export WINEPREFIX="$wine_dir/demo-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The menu builder stays off: it would copy the product's shortcuts into this machine's own menus.
+export WINEPREFIX="$wine_dir/demo-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 drive_c="$WINEPREFIX/drive_c"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
@@ -42,10 +43,17 @@ done
 
 echo
 echo "== Registry (32-bit view)"
-for key in 'HKLM\Software\ZEVudedEdudev' 'HKLM\Software\ZEVudedEdudev\AppInfo' \
+for key in 'HKLM\Software\ZEVudedEdudev' \
            'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillo屏幕录制'; do
   echo "-- $key"
-  wine reg query "$key" /reg:32 2>/dev/null | tr -d '\r' | sed -n '/REG_/p' || echo "  (absent)"
+  # Exported as UTF-16 so the Chinese names survive (the console would turn them into "?").
+  export_file="$wine_dir/demo-key.reg"
+  rm -f "$export_file"
+  if wine reg export "$key" "$(winepath -w "$export_file")" /reg:32 /y >/dev/null 2>&1; then
+    iconv -f UTF-16LE -t UTF-8 "$export_file" | tr -d '\r\357\273\277' | sed -n -e 's/^\[\(.*\)\]$/  [\1]/p' -e 's/^"\(.*\)"=\(.*\)$/    \1 = \2/p'
+  else
+    echo "    (absent)"
+  fi
 done
 
 echo

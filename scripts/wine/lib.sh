@@ -34,8 +34,8 @@ wine_prefix() {
 }
 
 # A virtual X display for windows, and a persistent wineserver so each Wine process costs ~0.1 s.
-# Wine's services are started first with their streams detached: otherwise they inherit the first
-# test's output pipe and CTest waits on it forever.
+# Wine's services and the desktop are started first with their streams detached: otherwise they
+# inherit the first test's output pipe and CTest waits on it forever.
 wine_session_start() {
   wine_dir=$(realpath -m "$1")
   wine_prefix "$wine_dir"
@@ -51,6 +51,9 @@ wine_session_start() {
     quillo_wine_dir=$wine_dir; . "$quillo_wine_scripts/env.sh"
     wineserver -p 2>/dev/null || true  # one may already be running for this prefix
     wine cmd /c exit </dev/null >/dev/null 2>&1
+    # The desktop's explorer likewise: Wine starts it for the first program that needs a window
+    # (even a hidden one, such as COM's), and it would hold that program's output pipe open.
+    wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
   )
 }
 

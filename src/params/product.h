@@ -18,6 +18,7 @@ inline constexpr std::wstring_view kWebPage = L"https://www.quillo.example/";
 inline constexpr std::wstring_view kFirstRunProgram = L"DovaVeva.exe";
 inline constexpr std::wstring_view kFirstRunArguments = L"--bonjour=true";
 inline constexpr std::wstring_view kLauncherProgram = L"Launcher.exe";
+inline constexpr std::wstring_view kUninstallerProgram = L"Unstall.exe";
 
 // The product's programs, in the order they are ended before their files are replaced.
 inline constexpr std::array<std::wstring_view, 6> kExecutables = {

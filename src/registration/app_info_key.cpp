@@ -1,0 +1,50 @@
+#include "registration/app_info_key.h"
+
+#include <windows.h>
+
+#include "engine/steps_script.h"
+#include "params/install_params.h"
+#include "params/product.h"
+#include "registration/registry_value.h"
+#include "reporting/user_data_file.h"
+#include "system/key_permissions.h"
+
+std::wstring AppInfoKey::SubkeyPath() const { return L"SOFTWARE\\" + productKeyName_ + L"\\AppInfo"; }
+
+bool AppInfoKey::Open() {
+    const std::wstring path = SubkeyPath();
+    key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path);
+    if (key_) return true;
+    // A key whose permissions shut us out (an earlier install, or a tool, left them so) is opened
+    // up once and tried again.
+    if (GetLastError() == ERROR_ACCESS_DENIED) {
+        GrantKeyAccessRecursive(HKEY_LOCAL_MACHINE, path);
+        key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path);
+        if (key_) return true;
+    }
+    key_ = CreateRegistryKey(HKEY_LOCAL_MACHINE, path);
+    return key_.valid();
+}
+
+bool AppInfoKey::SetValue(const wchar_t* name, const std::wstring& value) {
+    return key_.valid() && SetRegistryString(key_.get(), name, value);
+}
+
+bool AppInfoKey::SetAppPath(const std::wstring& installDirectory) { return SetValue(L"AppPath", installDirectory); }
+bool AppInfoKey::SetAppVersion(const std::wstring& version) { return SetValue(L"AppVersion", version); }
+bool AppInfoKey::SetAppSpreaderId(const std::wstring& encipheredChannelId) {
+    return SetValue(L"AppSpreaderID", encipheredChannelId);
+}
+
+bool CStepsScript::AppInfoStep(const std::wstring& installDirectory) {
+    AppInfoKey appInfo{std::wstring(product::kFolderName)};
+    appInfo.Open();
+    // "Qid" already holds the channel id in its enciphered form; the key stores it as it is.
+    appInfo.SetAppSpreaderId(params_->GetString(param::kChannelId));
+    appInfo.SetAppPath(installDirectory);
+    appInfo.SetAppVersion(std::wstring(product::kVersion));
+    appInfo.Close();
+
+    WriteUserDataFile();
+    return true;
+}

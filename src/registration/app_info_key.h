@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "system/unique_resource.h"
+
+// The product's application information key, HKLM\SOFTWARE\<product key>\AppInfo in the
+// process's own registry view: where the product finds its folder, version and channel.
+class AppInfoKey {
+public:
+    explicit AppInfoKey(std::wstring productKeyName) : productKeyName_(std::move(productKeyName)) {}
+
+    // Opens the key, creating it when it is missing. True when it is open.
+    bool Open();
+    bool IsOpen() const { return key_.valid(); }
+    void Close() { key_.reset(); }
+
+    // Each writes one REG_SZ value; true when it was written (never when the key is not open).
+    bool SetAppPath(const std::wstring& installDirectory);
+    bool SetAppVersion(const std::wstring& version);
+    bool SetAppSpreaderId(const std::wstring& encipheredChannelId);
+
+    // The key's path below HKEY_LOCAL_MACHINE.
+    std::wstring SubkeyPath() const;
+
+private:
+    bool SetValue(const wchar_t* name, const std::wstring& value);
+
+    UniqueRegistryKey key_;
+    std::wstring productKeyName_;
+};

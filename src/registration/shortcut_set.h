@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// The product's shell entry points: links to its programs in the all-users start menu and on the
+// all-users desktop, and web links to its site. Targets are the install directory (ending in a
+// backslash) followed by a file name; an empty file name means no link for that program.
+struct ShortcutSet {
+    std::wstring launcherFileName;
+    std::wstring installDirectory;
+    std::wstring uninstallerFileName;
+    std::wstring displayName;
+    std::wstring webUrl;
+    std::wstring updaterFileName;
+
+    // The start-menu folder named after the product with its program links and its web link, and
+    // the same web link in the install directory. Links of an earlier install are replaced.
+    void CreateStartMenuEntries() const;
+
+    // The launcher's link in `desktopFolder`, overwriting one of the same name.
+    void CreateDesktopLink(const std::wstring& desktopFolder) const;
+
+    // The ".url" files in `startMenuFolder` (ending in a backslash) and in the install directory;
+    // removes a link-form web link an earlier install left in the start-menu folder.
+    void WriteWebLinks(const std::wstring& startMenuFolder) const;
+};
+
+// The name of the web link files, without extension.
+inline constexpr const wchar_t* kWebLinkName = L"访问官方网站";
+// The start-menu link names of the updater and the uninstaller.
+inline constexpr const wchar_t* kUpdaterLinkName = L"在线升级.lnk";
+inline constexpr const wchar_t* kUninstallerLinkName = L"卸载.lnk";

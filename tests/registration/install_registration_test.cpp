@@ -1,0 +1,129 @@
+// What a silent install registers with the system, read back the way Windows and the product read
+// it. These tests change the product's own keys and links in the shared prefix.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "engine/steps_script.h"
+#include "params/install_params.h"
+#include "registration/registry_reader.h"
+#include "registration/shell_link_reader.h"
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
+#include "system/known_folders.h"
+
+namespace {
+
+const std::wstring kProductKeyPath = L"SOFTWARE\\ZEVudedEdudev";
+const std::wstring kAppInfoPath = L"SOFTWARE\\ZEVudedEdudev\\AppInfo";
+const std::wstring kEntryPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillo屏幕录制";
+
+std::wstring ShellFolder(int csidl) {
+    wchar_t path[MAX_PATH + 1] = {};
+    SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE);
+    return path;
+}
+
+const std::wstring& StartMenuFolder() {
+    static const std::wstring folder = ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quillo屏幕录制\\";
+    return folder;
+}
+
+const std::wstring& DesktopLink() {
+    static const std::wstring link = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Quillo屏幕录制.lnk";
+    return link;
+}
+
+void RemoveProductRegistration() {
+    for (const RegistryView view : {RegistryView::Bits32, RegistryView::Bits64}) {
+        DeleteMachineKeyTree(view, kProductKeyPath);
+        DeleteMachineKeyTree(view, kEntryPath);
+    }
+    RemoveTree(StartMenuFolder());
+    DeleteFileW(DesktopLink().c_str());
+}
+
+std::optional<std::wstring> Read32(const std::wstring& keyPath, const wchar_t* name) {
+    return ReadMachineString(RegistryView::Bits32, keyPath, name);
+}
+
+std::wstring LinkTarget(const std::wstring& linkPath) {
+    const std::optional<ShellLinkFields> link = ReadShellLink(linkPath);
+    return link ? link->target : L"(no link)";
+}
+
+class SilentInstallRegistration : public testing::Test {
+protected:
+    void SetUp() override {
+        RemoveProductRegistration();
+        RemoveTree(kParent);
+    }
+    void TearDown() override {
+        RemoveProductRegistration();
+        RemoveTree(kParent);
+    }
+
+    // A parent folder with a space, so the paths written need their quotes.
+    const std::wstring kParent = L"C:\\Quillo Registration";
+    const std::wstring kInstallDirectory = kParent + L"\\ZEVudedEdudev\\";
+};
+
+TEST_F(SilentInstallRegistration, RegistersTheProductInThe32BitViewAndMakesItsLinks) {
+    // An earlier install left its web link in link form.
+    ASSERT_TRUE(EnsureDirectory(StartMenuFolder()));
+    ASSERT_TRUE(WriteWholeFile(StartMenuFolder() + L"访问官方网站.lnk", "old link"));
+
+    const ChildResult run = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + kParent + L"\"");
+    ASSERT_TRUE(run.started);
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+
+    EXPECT_EQ(Read32(kProductKeyPath, L"InstallPath"), kInstallDirectory);
+    EXPECT_EQ(Read32(kEntryPath, L"DisplayName"), L"Quillo屏幕录制");
+    EXPECT_EQ(Read32(kEntryPath, L"UninstallString"), L"\"" + kInstallDirectory + L"Unstall.exe\"");
+    EXPECT_EQ(Read32(kEntryPath, L"DisplayIcon"), kInstallDirectory + L"Launcher.exe");
+    EXPECT_EQ(Read32(kEntryPath, L"DisplayVersion"), L"1.6.2.2111");
+    EXPECT_EQ(Read32(kEntryPath, L"Publisher"), L"Quillo Software");
+    EXPECT_EQ(Read32(kEntryPath, L"URLInfoAbout"), L"https://www.quillo.example/");
+    EXPECT_EQ(Read32(kAppInfoPath, L"AppPath"), kInstallDirectory);
+    EXPECT_EQ(Read32(kAppInfoPath, L"AppVersion"), L"1.6.2.2111");
+    EXPECT_FALSE(Read32(kAppInfoPath, L"AppSpreaderID").value_or(L"").empty());
+    EXPECT_FALSE(MachineKeyExists(RegistryView::Bits64, kProductKeyPath));
+    EXPECT_FALSE(MachineKeyExists(RegistryView::Bits64, kEntryPath));
+
+    EXPECT_EQ(LinkTarget(StartMenuFolder() + L"Quillo屏幕录制.lnk"), kInstallDirectory + L"Launcher.exe");
+    EXPECT_EQ(LinkTarget(StartMenuFolder() + L"卸载.lnk"), kInstallDirectory + L"Unstall.exe");
+    EXPECT_EQ(LinkTarget(DesktopLink()), kInstallDirectory + L"Launcher.exe");
+    EXPECT_FALSE(IsFilePath(StartMenuFolder() + L"在线升级.lnk"));
+    EXPECT_FALSE(IsFilePath(StartMenuFolder() + L"访问官方网站.lnk"));
+    for (const std::wstring& webLink : {StartMenuFolder() + L"访问官方网站.url", kInstallDirectory + L"访问官方网站.url"}) {
+        const auto keys = ReadIniSection(webLink, L"InternetShortcut");
+        ASSERT_EQ(keys.size(), 5u);
+        EXPECT_EQ(keys[0], std::make_pair(std::wstring(L"URL"), std::wstring(L"https://www.quillo.example/")));
+    }
+}
+
+// Declining both kinds of shortcut leaves no trace in the start menu, on the desktop or in the
+// install folder; flag text that is not a number counts as no.
+TEST(ShortcutChoices, DecliningBothCreatesNothing) {
+    struct FlagCase {
+        const wchar_t* startMenu;
+        const wchar_t* desktop;
+    };
+    ScratchFolder installFolder(L"declined shortcuts");
+    for (const FlagCase c : {FlagCase{L"0", L"0"}, FlagCase{L"no", L""}}) {
+        RemoveProductRegistration();
+        InstallParams params;
+        params.SetString(param::kStartMenu, c.startMenu);
+        params.SetString(param::kDesktopShortcut, c.desktop);
+        CStepsScript script(&params);
+        EXPECT_TRUE(script.ShortcutStep(installFolder.path() + L"\\"));
+
+        EXPECT_FALSE(IsDirectoryPath(StartMenuFolder())) << c.startMenu;
+        EXPECT_FALSE(IsFilePath(DesktopLink())) << c.desktop;
+        EXPECT_FALSE(IsFilePath(installFolder / L"访问官方网站.url"));
+    }
+}
+
+}  // namespace
