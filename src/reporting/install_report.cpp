@@ -3,14 +3,12 @@
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
+#include "registration/os_name.h"
 #include "reporting/ansi_text.h"
 #include "reporting/http_client.h"
 #include "reporting/machine_width.h"
 #include "reporting/statistics_url.h"
 #include "reporting/string_cipher.h"
-
-// The system's name token, "window-10_64" and the like.
-std::wstring GetOsName();
 
 namespace {
 constexpr std::wstring_view kUnknownChannel = L"lpgf";

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "registration/os_name.h"
+
 int NativeMachineWidth() {
     SYSTEM_INFO info{};
     // Only GetNativeSystemInfo sees through WOW64; systems without it are 32-bit anyway.
@@ -13,6 +15,5 @@ int NativeMachineWidth() {
         getNativeSystemInfo(&info);
     else
         GetSystemInfo(&info);
-    const WORD architecture = info.wProcessorArchitecture;
-    return architecture == PROCESSOR_ARCHITECTURE_AMD64 || architecture == PROCESSOR_ARCHITECTURE_IA64 ? 64 : 32;
+    return IsReported64BitArchitecture(info.wProcessorArchitecture) ? 64 : 32;
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// 64 when the machine (not this 32-bit process) is x64 or Itanium, otherwise 32.
+// The machine's width as the report counts it (not this 32-bit process's): 64 for x64 and
+// Itanium, 32 for every other architecture.
 int NativeMachineWidth();

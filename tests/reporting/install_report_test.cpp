@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reporting/channel_marker.h"
+#include "registration/os_name.h"
 #include "reporting/cipher_keys.h"
 #include "reporting/install_report.h"
 #include "reporting/machine_width.h"
@@ -12,8 +12,6 @@
 #include "statistics_receiver.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
-
-std::wstring GetOsName();
 
 namespace {
 
