@@ -43,7 +43,8 @@ SETUP ?= $(BUILD)/bin/setup.exe
 stamp: export QUILLO_STAMP_CHANNEL = $(CHANNEL)
 stamp: export QUILLO_STAMP_SETUP = $(SETUP)
 stamp: export QUILLO_STAMP_OUT = $(OUT)
-stamp:
+# The default input is built first; an installer given with SETUP is taken as it is.
+stamp: $(if $(filter file,$(origin SETUP)),build)
 	@[ -n "$$QUILLO_STAMP_CHANNEL" ] || { echo "usage: make stamp CHANNEL=<id> [SETUP=$(SETUP)] [OUT=<file>]" >&2; exit 2; }
 	python3 scripts/stamp-channel.py "$$QUILLO_STAMP_CHANNEL" "$$QUILLO_STAMP_SETUP" $${QUILLO_STAMP_OUT:+"$$QUILLO_STAMP_OUT"}
 
