@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,11 +67,11 @@ class InstallReportSent : public testing::TestWithParam<ServerCase> {};
 TEST_P(InstallReportSent, InstallCompletesWhateverTheServiceDoes) {
     const ServerCase& server = GetParam();
     ScratchFolder scratch(L"install_report");
-    std::unique_ptr<StatisticsReceiver> receiver;
-    if (server.listening) {
-        receiver = std::make_unique<StatisticsReceiver>(QUILLO_TEST_STATS_PORT, server.behaviour);
-        ASSERT_TRUE(receiver->listening());
-    }
+    // A port of this run's own; with no service, one that was free a moment ago.
+    auto receiver = std::make_unique<StatisticsReceiver>(server.behaviour);
+    ASSERT_TRUE(receiver->listening());
+    SetEnvironmentVariableW(L"QUILLO_TEST_STATS_PORT", std::to_wstring(receiver->port()).c_str());
+    if (!server.listening) receiver.reset();
 
     const auto start = std::chrono::steady_clock::now();
     const ChildResult run =

@@ -36,18 +36,21 @@ void SendAll(SOCKET socket, const std::string& text) { send(socket, text.data(),
 
 }  // namespace
 
-StatisticsReceiver::StatisticsReceiver(unsigned short port, Behaviour behaviour) : behaviour_(behaviour) {
+StatisticsReceiver::StatisticsReceiver(Behaviour behaviour) : behaviour_(behaviour) {
     static WinsockSession session;
     const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (listener == INVALID_SOCKET) return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(port);
+    address.sin_port = 0;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 4) != 0) {
+    int length = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         closesocket(listener);
         return;
     }
+    port_ = ntohs(address.sin_port);
     listener_ = listener;
     thread_ = std::thread([this] { Serve(); });
 }

@@ -6,18 +6,20 @@
 #include <string>
 #include <thread>
 
-// A statistics service on 127.0.0.1 for the installer's report, behaving as a test needs: answering,
-// failing, hanging up, or never answering.
+// A statistics service on 127.0.0.1, at a port the system picks, behaving as a test needs:
+// answering, failing, hanging up, or never answering.
 class StatisticsReceiver {
 public:
     enum class Behaviour { Answer200, Answer500, CloseAtOnce, NeverAnswer };
 
-    StatisticsReceiver(unsigned short port, Behaviour behaviour);
+    explicit StatisticsReceiver(Behaviour behaviour);
     ~StatisticsReceiver();
     StatisticsReceiver(const StatisticsReceiver&) = delete;
     StatisticsReceiver& operator=(const StatisticsReceiver&) = delete;
 
     bool listening() const { return listener_ != kNoSocket; }
+    unsigned short port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/Tj/ins_detail"; }
     int connections() const { return connections_; }
     // The first request read whole (head and body); empty when none was.
     std::string request() const;
@@ -30,6 +32,7 @@ private:
 
     Behaviour behaviour_;
     std::uintptr_t listener_ = kNoSocket;
+    unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
