@@ -111,10 +111,13 @@ std::string EncryptString(std::string_view pair, std::string_view text) {
 
 std::string DecryptString(std::string_view pair, std::string_view base64Text) {
     if (base64Text.empty()) return {};
+    // Padding takes one to sixteen bytes: a longer ciphertext cannot decipher within the limit,
+    // and its text is refused before anything is decoded.
+    constexpr std::size_t kMaxCiphertextLength = kMaxDecipheredLength + kBlockSize;
+    if (base64Text.size() > (kMaxCiphertextLength + 2) / 3 * 4) return {};
     const std::optional<std::string> ciphertext = DecodeBase64(base64Text);
     if (!ciphertext || ciphertext->size() % kBlockSize != 0) return {};
-    // Padding takes one to sixteen bytes: a longer ciphertext cannot decipher within the limit.
-    if (ciphertext->size() > kMaxDecipheredLength + kBlockSize) return {};
+    if (ciphertext->size() > kMaxCiphertextLength) return {};
     std::optional<std::string> plain = RunCipher(pair, *ciphertext, false);
     if (!plain || plain->size() > kMaxDecipheredLength) return {};
     return *std::move(plain);
