@@ -6,8 +6,11 @@
 #   <build>/wizard/3-progress.png         right after "立即安装"
 #   <build>/wizard/4-complete.png         the install has finished
 #   <build>/wizard/5-failed.png           a setup.exe whose payload is damaged, after "立即安装"
+# With WIZARD_SCALE=125|150|200 the prefix reports that display scale (screenshots then go to
+# <build>/wizard/<scale>/).
 # usage: screenshots.sh <build-dir>
 set -euo pipefail
+scale=${WIZARD_SCALE:-100}
 build=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 source "$here/../wine/lib.sh"
@@ -16,6 +19,7 @@ source "$here/x11_input.sh"
 setup="$build/bin/setup.exe"
 [ -f "$setup" ] || { echo "screenshots: build setup.exe first ($setup is missing)" >&2; exit 1; }
 out="$build/wizard"
+[ "$scale" = 100 ] || out="$build/wizard/$scale"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
@@ -35,6 +39,7 @@ trap cleanup EXIT
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 wine_map_cjk_font
+wine_set_display_scale "$scale"
 
 # The demo's first-run program stays when asked to, holding the install for two seconds: long
 # enough to see the progress page.

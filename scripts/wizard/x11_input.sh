@@ -40,9 +40,13 @@ x11_wait_for_window() {
   done
 }
 
+# Places in the window are given at 100 %; the display scale multiplies them.
+x11_scale_percent=100
+x11_scaled() { echo $(( $1 * x11_scale_percent / 100 )); }
+
 # A left click at ($1, $2) relative to the window's top-left corner.
 x11_click() {
-  xdotool mousemove $((WIN_X + $1)) $((WIN_Y + $2)) sleep 0.15 click 1
+  xdotool mousemove $((WIN_X + $(x11_scaled "$1"))) $((WIN_Y + $(x11_scaled "$2"))) sleep 0.15 click 1
   xdotool mousemove 0 0
 }
 
@@ -53,7 +57,7 @@ x11_shot() {
 
 # The colour at ($1, $2) in the window as "r g b".
 x11_pixel() {
-  import -window root -crop "1x1+$((WIN_X + $1))+$((WIN_Y + $2))" -depth 8 txt:- |
+  import -window root -crop "1x1+$((WIN_X + $(x11_scaled "$1")))+$((WIN_Y + $(x11_scaled "$2")))" -depth 8 txt:- |
     sed -n 's/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' | head -n 1 | cut -d. -f1
 }
 
@@ -81,4 +85,12 @@ wine_map_cjk_font() {
   wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "Microsoft YaHei" /d "$face" /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Microsoft YaHei" /d "$face" /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "微软雅黑" /d "$face" /f >/dev/null 2>&1
+}
+
+# Makes the current Wine prefix report a display scale of $1 percent (96 dots per inch is 100).
+wine_set_display_scale() {
+  x11_scale_percent=$1
+  local dpi=$(( $1 * 96 / 100 ))
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 }
