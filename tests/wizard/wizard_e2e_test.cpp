@@ -46,6 +46,7 @@ protected:
         const std::wstring userFolder = JoinPath(GetLocalAppDataPath(), std::wstring(product::kUserFolderName));
         CreateDirectoriesOnPath(userFolder);
         userDataFile_ = JoinPath(userFolder, std::wstring(product::kUserDataFileName));
+        WritePrivateProfileStringW(L"Globals", nullptr, nullptr, userDataFile_.c_str());
         WritePrivateProfileStringW(L"Globals", L"InstallPath", installFolder_.path().c_str(), userDataFile_.c_str());
     }
     void TearDown() override {
@@ -83,12 +84,16 @@ TEST_F(WizardTest, OpensCollapsedAndTheCustomToggleGrowsAndShrinksTheWindow) {
     wizard.Click(kCustomToggle.x, kCustomToggle.y);
     EXPECT_TRUE(WaitUntil([&] { return SameSize(wizard.WindowSize(), kCollapsed); }, 5s));
 
-    // The close button leaves without installing anything.
+    // The close button leaves without installing anything; the user data file is written all
+    // the same (its channel id is only ever written by the program).
     wizard.Click(kCloseButton.x, kCloseButton.y);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
+    wchar_t channel[64] = {};
+    GetPrivateProfileStringW(L"Globals", L"Spreader", L"", channel, 64, userDataFile_.c_str());
+    EXPECT_NE(channel[0], L'\0') << "no user data written when the wizard closed";
 }
 
 TEST_F(WizardTest, ClearingTheAgreementDisablesInstallByButtonAndByEnter) {
