@@ -118,16 +118,30 @@ void WizardDriver::Click(int x, int y) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 
-void WizardDriver::PressKey(WORD key, bool withAlt) {
+void WizardDriver::PressKey(WORD key, WORD modifier) {
     SetForegroundWindow(window_);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<INPUT> inputs;
-    if (withAlt) inputs.push_back(KeyInput(VK_MENU, false));
+    if (modifier) inputs.push_back(KeyInput(modifier, false));
     inputs.push_back(KeyInput(key, false));
     inputs.push_back(KeyInput(key, true));
-    if (withAlt) inputs.push_back(KeyInput(VK_MENU, true));
+    if (modifier) inputs.push_back(KeyInput(modifier, true));
     Send(inputs);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+void WizardDriver::TypeText(const std::wstring& text) {
+    SetForegroundWindow(window_);
+    for (const wchar_t c : text) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wScan = c;
+        down.ki.dwFlags = KEYEVENTF_UNICODE;
+        INPUT up = down;
+        up.ki.dwFlags |= KEYEVENTF_KEYUP;
+        Send({down, up});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 COLORREF WizardDriver::PixelAt(int x, int y) const {

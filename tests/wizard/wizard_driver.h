@@ -29,7 +29,10 @@ public:
 
     // A left click at a point given relative to the window's top-left corner.
     void Click(int x, int y);
-    void PressKey(WORD key, bool withAlt = false);
+    // A key, optionally while a modifier key (VK_MENU, VK_CONTROL) is held.
+    void PressKey(WORD key, WORD modifier = 0);
+    // Types `text` character by character into the control that has the keyboard focus.
+    void TypeText(const std::wstring& text);
 
     // The colour at a point of the window, as the screen shows it.
     COLORREF PixelAt(int x, int y) const;

@@ -25,6 +25,7 @@ constexpr POINT kFinishButton{300, 231};
 constexpr POINT kAgreementBox{32, 288};
 constexpr POINT kCustomToggle{524, 288};
 constexpr POINT kCloseButton{576, 22};
+constexpr POINT kPathEdit{300, 342};  // in the options area, below the collapsed window's edge
 constexpr SIZE kCollapsed{600, 310};
 constexpr SIZE kExpanded{600, 400};
 constexpr auto kInstallTimeout = 120s;
@@ -113,7 +114,7 @@ TEST_F(WizardTest, ClearingTheAgreementDisablesInstallByButtonAndByEnter) {
     EXPECT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
 
     // Before an install, Alt+F4 closes the window.
-    wizard.PressKey(VK_F4, true);
+    wizard.PressKey(VK_F4, VK_MENU);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
     EXPECT_EQ(exitCode, 0u);
@@ -151,7 +152,7 @@ TEST_F(WizardTest, AltF4IsRefusedDuringTheInstallAndEnterFinishesIt) {
     // Starting hides the options area again.
     EXPECT_TRUE(SameSize(wizard.WindowSize(), kCollapsed));
 
-    wizard.PressKey(VK_F4, true);
+    wizard.PressKey(VK_F4, VK_MENU);
     Sleep(500);
     EXPECT_TRUE(wizard.WindowAlive()) << "Alt+F4 closed the window during the install";
 
@@ -180,6 +181,32 @@ TEST_F(WizardTest, ClosingDuringTheInstallEndsTheProcessQuietly) {
     ASSERT_TRUE(wizard.WaitForExit(5s, exitCode)) << "setup.exe did not end after its window closed";
     EXPECT_EQ(exitCode, 0u);
     EXPECT_FALSE(IsFilePath(dump));
+}
+
+// A folder typed into the path edit is where the install goes; the complete page's close button
+// then ends the wizard without starting the product.
+TEST_F(WizardTest, InstallsIntoATypedFolderAndTheCloseButtonStartsNothing) {
+    const std::wstring typed = installFolder_ / L"typed here";
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe");
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    wizard.Click(kCustomToggle.x, kCustomToggle.y);
+    ASSERT_TRUE(WaitUntil([&] { return SameSize(wizard.WindowSize(), kExpanded); }, 5s));
+    wizard.Click(kPathEdit.x, kPathEdit.y);
+    wizard.PressKey('A', VK_CONTROL);
+    wizard.TypeText(typed);
+    wizard.Click(kInstallButton.x, kInstallButton.y);
+
+    ASSERT_TRUE(WaitUntil([&] { return IsFilePath(typed + L"\\Launcher.exe") && OnInstallButtonPage(wizard); }, kInstallTimeout))
+        << "nothing installed into the typed folder";
+    EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
+    wizard.Click(kCloseButton.x, kCloseButton.y);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    Sleep(1000);
+    EXPECT_EQ(LauncherLog(typed).find("Launcher.exe"), std::string::npos) << "the close button started the product";
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(WizardFailure, ADamagedPayloadEndsOnTheProgressPageAndTheWindowCanBeClosed)
         [&] {
             EXPECT_FALSE(IsBrandBlue(wizard.PixelAt(kInstallButtonSample.x, kInstallButtonSample.y)))
                 << "the complete page appeared after a failed install";
-            wizard.PressKey(VK_F4, true);
+            wizard.PressKey(VK_F4, VK_MENU);
             return !wizard.WindowAlive();
         },
         60s);
