@@ -20,13 +20,20 @@ using testing::SolidBmp;
 
 constexpr std::uint32_t kStripColors[] = {0xFF110000, 0xFF002200, 0xFF000033, 0xFF444444};
 
+// A frame image: corners blue, edges green, the centre `centre`, the corners `corner` pixels wide.
+std::vector<std::uint8_t> FrameBmp(int size, int corner, std::uint32_t centre) {
+    return MakeBmp(size, size, [=](int x, int y) -> std::uint32_t {
+        const bool edgeX = x < corner || x >= size - corner, edgeY = y < corner || y >= size - corner;
+        if (edgeX && edgeY) return 0xFF0000FF;
+        return edgeX || edgeY ? 0xFF00FF00 : centre;
+    });
+}
+
 std::vector<std::uint8_t> SkinArchive() {
     return testing::ZipBuilder()
-        .Add("nine.bmp", MakeBmp(30, 30, [](int x, int y) -> std::uint32_t {
-                 const bool edgeX = x < 5 || x >= 25, edgeY = y < 5 || y >= 25;
-                 if (edgeX && edgeY) return 0xFF0000FF;
-                 return edgeX || edgeY ? 0xFF00FF00 : 0xFFFF0000;
-             }))
+        .Add("nine.bmp", FrameBmp(30, 5, 0xFFFF0000))
+        .Add("nine@200.bmp", FrameBmp(60, 10, 0xFF00FFFF))
+        .Add("plain.bmp", FrameBmp(30, 5, 0xFFFF0000))
         .Add("strip.bmp", MakeBmp(400, 30, [](int x, int) { return kStripColors[x / 100]; }), true)
         .Add("tile.bmp", MakeBmp(10, 10, [](int x, int) { return x < 5 ? 0xFFAA0000u : 0xFF00AA00u; }))
         .Add("half.bmp", MakeBmp(200, 12, [](int x, int) { return x < 100 ? 0xFF0000AAu : 0xFFAA00AAu; }))
@@ -132,6 +139,19 @@ TEST_F(PaintingTest, NinePartKeepsCornersAndStretchesTheMiddle) {
     Paint();
     EXPECT_EQ(At(100, 15), 0xFFFFFFu);
     EXPECT_EQ(At(100, 2), 0x00FF00u);
+}
+
+TEST_F(PaintingTest, AtTwiceTheScaleTheImageMadeForItIsUsedOrThePlainOneMeasuredInItsPixels) {
+    manager_.SetScalePercent(200);
+    Build(L"<Control bkimage=\"file='nine.bmp' corner='5,5,5,5'\"/>", 400, 60);
+    Paint();
+    EXPECT_EQ(At(100, 30), 0x00FFFFu) << "nine@200.bmp is drawn";
+    EXPECT_EQ(At(7, 7), 0x0000FFu) << "its corners are 10 pixels";
+    Build(L"<Control bkimage=\"file='plain.bmp' corner='5,5,5,5'\"/>", 400, 60);
+    Paint();
+    EXPECT_EQ(At(100, 30), 0xFF0000u);
+    EXPECT_EQ(At(2, 2), 0x0000FFu);
+    EXPECT_EQ(At(7, 30), 0xFF0000u) << "the plain image's 5-pixel corners are not taken as 10";
 }
 
 TEST_F(PaintingTest, TilesRepeatUnscaledAndTheLastIsCut) {

@@ -68,4 +68,9 @@ inline Rect ScaleRect(const Rect& r, int percent) {
             ScaleValue(r.bottom, percent)};
 }
 
+inline Rect UnscaleRect(const Rect& r, int percent) {
+    return {UnscaleValue(r.left, percent), UnscaleValue(r.top, percent), UnscaleValue(r.right, percent),
+            UnscaleValue(r.bottom, percent)};
+}
+
 }  // namespace SkinUI

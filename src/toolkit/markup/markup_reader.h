@@ -82,7 +82,8 @@ private:
 class MarkupReader {
 public:
     static constexpr std::size_t kMaxIndexedAttributes = 64;
-    static constexpr std::size_t kMaxNestingDepth = 256;
+    // Far deeper than any layout; bounds the recursion of everything that walks a control tree.
+    static constexpr std::size_t kMaxNestingDepth = 100;
     static constexpr std::size_t kMaxErrorMessage = 99;
     static constexpr std::size_t kMaxErrorContext = 49;
 

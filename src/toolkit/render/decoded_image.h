@@ -16,6 +16,8 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;
+    // The display scale the image was made for (its name's "@150" suffix), 100 for plain images.
+    int scalePercent = 100;
     std::vector<std::uint32_t> pixels;
 
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

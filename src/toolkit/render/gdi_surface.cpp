@@ -152,10 +152,19 @@ bool GdiSurface::DrawImage(const ImageDescription& description, const Rect& cont
     const DecodedImage* image = resources_.FindImage(description.name, description.resourceType, description.mask);
     if (image == nullptr) return false;
     const bool blend = image->hasAlpha || description.fade != 255;
+    // Source and corners were scaled for the window; an image made for another scale (a plain
+    // image standing in for a missing "@150" one) is measured in its own pixels.
+    ImageDescription measured = description;
+    const int windowScale = resources_.ScalePercent();
+    if (image->scalePercent != windowScale) {
+        const auto toImage = [&](const Rect& r) { return ScaleRect(UnscaleRect(r, windowScale), image->scalePercent); };
+        measured.source = toImage(description.source);
+        measured.corner = toImage(description.corner);
+    }
     const Rect bounds = Intersection(Intersection(ClipBounds(), paint), control);
     const bool rounded = std::any_of(clips_.begin(), clips_.end(), [](const Clip& c) { return c.round.cx > 0; });
     std::uint32_t* pixels = canvas_.Pixels();
-    for (const ImagePiece& piece : PlanImagePieces(description, {image->width, image->height}, control, paint)) {
+    for (const ImagePiece& piece : PlanImagePieces(measured, {image->width, image->height}, control, paint)) {
         const Rect area = Intersection(piece.dest, bounds);
         const std::int64_t dw = piece.dest.Width(), dh = piece.dest.Height();
         const std::int64_t sw = piece.source.Width(), sh = piece.source.Height();

@@ -45,6 +45,8 @@ public:
     virtual ~SurfaceResources() = default;
     virtual const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask) = 0;
     virtual HFONT FontFor(int id) = 0;
+    // The display scale the window draws at.
+    virtual int ScalePercent() const = 0;
 };
 
 // Draws on a Canvas: fills, gradients and images in software (exact per-pixel alpha), text and

@@ -15,7 +15,7 @@ namespace SkinUI {
 namespace {
 
 // Layouts including layouts: deeper than this is a loop in the skin.
-constexpr int kMaxIncludeDepth = 8;
+constexpr int kMaxIncludeDepth = 4;
 constexpr int kMaxIncludeCount = 100;
 // All includes of one build together, so repeat counts cannot multiply through the levels.
 constexpr int kMaxIncludedLayouts = 256;

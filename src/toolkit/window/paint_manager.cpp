@@ -593,15 +593,21 @@ const DecodedImage* CPaintManagerUI::FindImage(const std::wstring& name, const s
 
     const std::wstring path = GetResourceIndex().FindImagePath(name).value_or(name);
     std::optional<std::vector<std::uint8_t>> bytes;
+    int madeFor = 100;
     if (!resourceType.empty()) {
         bytes = ReadModuleResource(path, resourceType, kMaxSkinBinaryBytes);
     } else {
         // An image made for the display's scale when the skin has one, else the image itself.
         if (scale_ != 100) bytes = ReadSkinBinary(ScaledImageName(path, scale_));
-        if (!bytes) bytes = ReadSkinBinary(path);
+        if (bytes) {
+            madeFor = scale_;
+        } else {
+            bytes = ReadSkinBinary(path);
+        }
     }
     std::optional<DecodedImage> image;
     if (bytes) image = DecodeImage(*bytes, mask);
+    if (image) image->scalePercent = madeFor;
     const auto inserted = images_.emplace(key, std::move(image)).first;
     return inserted->second ? &*inserted->second : nullptr;
 }

@@ -81,7 +81,7 @@ public:
     void Init(HWND window, const wchar_t* name = nullptr);
     HWND GetPaintWindow() const { return window_; }
     bool IsWindowEnabled() const;
-    int ScalePercent() const { return scale_; }
+    int ScalePercent() const override { return scale_; }
     void SetScalePercent(int scale);
 
     // Makes `root` the window's content (taking ownership) and initialises every control in it.
