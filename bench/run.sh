@@ -3,7 +3,9 @@
 #  - ours: setup.exe /silent with the reference payload (7z, BCJ + LZMA2 in 16 MB blocks),
 #  - 7zr:  7-Zip's own console 7zr.exe, built from the same 7-Zip source, extracting that archive,
 #  - nsis: an NSIS installer (solid LZMA) of the same files, run with /S.
-# Each runs several rounds in turn; the median wall time of each is compared. Peak memory is the
+# Each runs several rounds in turn (BENCH_ROUNDS, default 5); the median wall time of each is
+# compared, and the fastest run and the median processor time (user + system) are shown too: on a
+# shared machine the load of others' work adds noise to wall times that these show least. Peak memory is the
 # Wine process's maximum resident set as GNU time reports it (the Windows program runs inside
 # that one Linux process, so this is its peak working set plus Wine's own share, the same for all).
 # usage: run.sh <build-dir>
@@ -11,7 +13,7 @@ set -euo pipefail
 build=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 root=$(dirname "$here")
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 
 cmake --build "$build" --target setup_bench >/dev/null
 # shellcheck source=/dev/null
@@ -47,20 +49,22 @@ run_one() {
   rm -rf "$drive_c/bench"
   mkdir -p "$drive_c/bench"
   sync
-  /usr/bin/time -f '%e %M' -o "$results/$name.last" "$root/scripts/wine/run.sh" "$wine_dir" "$@" >/dev/null 2>&1 ||
+  /usr/bin/time -f '%e %M %U %S' -o "$results/$name.last" "$root/scripts/wine/run.sh" "$wine_dir" "$@" >/dev/null 2>&1 ||
     { echo "bench: $name failed: $*" >&2; exit 1; }
   cat "$results/$name.last" >> "$results/$name.txt"
 }
 
-# Checks that an install put every reference file in place, byte for byte.
+# Checks that an install put every reference file in place, byte for byte. Files an installer
+# adds of its own (our web link and version file) are no difference.
 verify() {
-  local name=$1 folder=$2
-  if diff -rq "$bench_data" "$folder" >/dev/null; then
-    echo "  $name: all $(find "$bench_data" -type f | wc -l) files identical"
-  else
+  local name=$1 folder=$2 differences
+  differences=$(diff -rq "$bench_data" "$folder" | grep -vF "Only in $folder" || true)
+  if [ -n "$differences" ]; then
+    printf '%s\n' "$differences" >&2
     echo "  $name: INSTALLED FILES DIFFER from the reference" >&2
     exit 1
   fi
+  echo "  $name: all $(find "$bench_data" -type f | wc -l) files identical"
 }
 
 echo "bench: $(find "$bench_data" -type f | wc -l) files, $(du -sb "$bench_data" | cut -f1) bytes;" \
@@ -80,13 +84,16 @@ import statistics, sys
 folder = sys.argv[1]
 def load(name):
     rows = [line.split() for line in open(f"{folder}/{name}.txt")]
-    return statistics.median(float(r[0]) for r in rows), max(int(r[1]) for r in rows) / 1024
+    times = [float(r[0]) for r in rows]
+    cpu = statistics.median(float(r[2]) + float(r[3]) for r in rows)
+    return statistics.median(times), max(int(r[1]) for r in rows) / 1024, min(times), cpu
 ours, zr, nsis = load("ours"), load("7zr"), load("nsis")
-print(f"{'':6} {'median s':>9} {'peak MB':>9}")
-for name, (seconds, peak) in (("ours", ours), ("7zr", zr), ("nsis", nsis)):
-    print(f"{name:6} {seconds:9.2f} {peak:9.1f}")
+print(f"{'':6} {'median s':>9} {'fastest s':>10} {'cpu s':>7} {'peak MB':>9}")
+for name, (seconds, peak, fastest, cpu) in (("ours", ours), ("7zr", zr), ("nsis", nsis)):
+    print(f"{name:6} {seconds:9.2f} {fastest:10.2f} {cpu:7.2f} {peak:9.1f}")
 def verdict(ok): return "met" if ok else "MISSED"
-print(f"ours / 7zr  time  {ours[0] / zr[0]:.2f}  (target <= 1.10: {verdict(ours[0] <= 1.10 * zr[0])})")
+print(f"ours / 7zr  time  {ours[0] / zr[0]:.2f}  (target <= 1.10: {verdict(ours[0] <= 1.10 * zr[0])};"
+      f" fastest runs {ours[2] / zr[2]:.2f}, processor time {ours[3] / zr[3]:.2f})")
 print(f"ours / nsis time  {ours[0] / nsis[0]:.2f}  (target <= 0.50: {verdict(ours[0] <= 0.5 * nsis[0])})")
 print(f"ours - 7zr  peak  {ours[1] - zr[1]:+.1f} MB  (target <= +40 MB: {verdict(ours[1] <= zr[1] + 40)})")
 PY

@@ -58,7 +58,7 @@ bool CopyFromMappedImage(HANDLE target, std::span<const unsigned char> payload) 
     return true;
 }
 
-bool Rewind(HANDLE file) {
+bool TruncateToStart(HANDLE file) {
     LARGE_INTEGER start{};
     return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && SetEndOfFile(file);
 }
@@ -90,7 +90,7 @@ UniqueFileHandle CreatePayloadFile(const std::wstring& path) {
     if (!file) return {};
     // A short write would leave an archive that fails later with a less telling error. When the
     // program's file cannot be read, the mapped image still holds the bytes.
-    if (!CopyFromProgramFile(file.get(), payload) && !(Rewind(file.get()) && CopyFromMappedImage(file.get(), payload))) {
+    if (!CopyFromProgramFile(file.get(), payload) && !(TruncateToStart(file.get()) && CopyFromMappedImage(file.get(), payload))) {
         return {};
     }
     LARGE_INTEGER start{};
