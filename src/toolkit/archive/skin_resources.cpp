@@ -1,0 +1,101 @@
+#include "toolkit/archive/skin_resources.h"
+
+#include <vector>
+
+#include "system/unique_resource.h"
+#include "toolkit/markup/markup_reader.h"
+
+namespace SkinUI {
+
+SkinResources& SkinResources::Get() {
+    static SkinResources resources;
+    return resources;
+}
+
+std::wstring SkinResources::ExecutableFolder() const {
+    if (instance_ == nullptr) return {};
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(instance_, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+void SkinResources::SetResourceFolder(std::wstring_view folder) {
+    folder_.assign(folder);
+    if (folder_.empty() || (folder_.back() != L'\\' && folder_.back() != L'/')) folder_.push_back(L'\\');
+}
+
+bool SkinResources::SetResourceZipBuffer(std::span<const std::uint8_t> buffer, const char* password) {
+    if (zipHeld_) return false;
+    zip_.reset();
+    zipName_ = L"membuffer";
+    zipHeld_ = true;
+    zip_ = MemoryZip::Open(buffer, password != nullptr ? password : "");
+    return true;
+}
+
+EntryBytes SkinResources::ReadFile(std::wstring_view name, std::uint64_t limit) {
+    if (!zipHeld_) return ReadFromFolder(name, limit);
+    if (zip_ == nullptr) return MarkupErrorText::kErrorOpeningZipFile;
+    return zip_->ReadEntry(name, limit);
+}
+
+EntryBytes SkinResources::ReadFromFolder(std::wstring_view name, std::uint64_t limit) const {
+    const std::wstring path = folder_ + std::wstring(name);
+    UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return MarkupErrorText::kErrorOpeningFile;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) return MarkupErrorText::kCouldNotReadFile;
+    if (size.QuadPart == 0) return MarkupErrorText::kFileIsEmpty;
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return MarkupErrorText::kFileTooLarge;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
+        return MarkupErrorText::kCouldNotReadFile;
+    }
+    return bytes;
+}
+
+EntryBytes SkinResources::ReadProgramResource(const wchar_t* name, const wchar_t* type, std::uint64_t limit) const {
+    HRSRC resource = FindResourceW(instance_, name, type);
+    HGLOBAL loaded = resource != nullptr ? LoadResource(instance_, resource) : nullptr;
+    const auto* data = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (data == nullptr) return MarkupErrorText::kErrorOpeningFile;
+    const DWORD size = SizeofResource(instance_, resource);
+    if (size == 0) return MarkupErrorText::kFileIsEmpty;
+    if (size > limit) return MarkupErrorText::kFileTooLarge;
+    return std::vector<std::uint8_t>(data, data + size);
+}
+
+void SkinResources::ResetForTesting() {
+    zip_.reset();
+    zipHeld_ = false;
+    zipName_.clear();
+    folder_.clear();
+}
+
+}  // namespace SkinUI
+
+#include "toolkit/markup/text_decoding.h"
+
+namespace SkinUI {
+
+bool LoadSkinMarkup(MarkupReader& reader, std::wstring_view name) {
+    EntryBytes bytes = SkinResources::Get().ReadFile(name, kMaxMarkupBytes);
+    if (const auto* failure = std::get_if<std::wstring_view>(&bytes)) {
+        reader.RecordLoadFailure(*failure);
+        return false;
+    }
+    return reader.Load(DecodeUtf8(std::get<std::vector<std::uint8_t>>(bytes)));
+}
+
+}  // namespace SkinUI

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "toolkit/controls/label.h"
+
+namespace SkinUI {
+
+// Button state bits, recomputed before each paint.
+enum ButtonState : unsigned {
+    kStateFocused = 1,
+    kStateDisabled = 4,
+    kStateHot = 8,
+    kStatePushed = 16,
+    kStateCaptured = 64,
+};
+
+// A push button: follows the mouse and keyboard through its hot and pushed states, draws the
+// image and text colour of its state, and sends "click" when activated.
+class CButtonUI : public CLabelUI {
+public:
+    CButtonUI();
+    std::wstring_view GetClass() const override { return L"ButtonUI"; }
+    bool IsPassive() const override { return false; }
+    bool AcceptsFocus() const override { return true; }
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    void DoEvent(TEventUI& event) override;
+
+    // What a click or Space/Enter does: "click" (options and check boxes also change selection).
+    virtual bool Activate();
+    unsigned GetButtonState() const { return state_; }
+
+protected:
+    void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;
+    void PaintForeImage(DrawSurface& surface, const Rect& paint) override;
+    void PaintText(DrawSurface& surface) override;
+    // The state as painting sees it: a disabled window shows its buttons in their normal state.
+    unsigned PaintState() const;
+    // Cuts a state strip into normal, hot, pushed and disabled images.
+    void SplitStateImage(DrawSurface& surface);
+    bool IsPointInside(POINT point) const;
+
+    unsigned state_ = 0;
+    std::wstring normalImage_;
+    std::wstring hotImage_;
+    std::wstring pushedImage_;
+    std::wstring focusedImage_;
+    std::wstring disabledImage_;
+    std::wstring hotForeImage_;
+    std::wstring stateImage_;
+    int stateCount_ = 0;
+    std::uint32_t hotTextColor_ = 0;
+    std::uint32_t pushedTextColor_ = 0;
+    std::uint32_t focusedTextColor_ = 0;
+    std::uint32_t hotBkColor_ = 0;
+    std::uint32_t pushedBkColor_ = 0;
+    // A tab layout this button selects a page of when activated.
+    int bindTabIndex_ = -1;
+    std::wstring bindTabLayoutName_;
+};
+
+// A button that can be selected; options sharing a "group" select one at a time.
+class COptionUI : public CButtonUI {
+public:
+    std::wstring_view GetClass() const override { return L"OptionUI"; }
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    bool Activate() override;
+
+    bool IsSelected() const { return selected_; }
+    // Changing the state sends "selectchanged"; selecting clears the rest of the group first.
+    // Setting the current state, or clearing a grouped option, sends nothing.
+    virtual void SetSelected(bool selected);
+    const std::wstring& GetGroup() const { return group_; }
+
+protected:
+    void PaintBkColor(DrawSurface& surface) override;
+    void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;
+    void PaintForeImage(DrawSurface& surface, const Rect& paint) override;
+    void PaintText(DrawSurface& surface) override;
+    virtual WPARAM SelectionNotifyParam() const { return 0; }
+
+    bool selected_ = false;
+    std::wstring group_;
+    std::wstring selectedImage_;
+    std::wstring selectedHotImage_;
+    std::wstring selectedPushedImage_;
+    std::wstring selectedForeImage_;
+    std::wstring selectedStateImage_;
+    int selectedStateCount_ = 0;
+    std::uint32_t selectedBkColor_ = 0;
+    std::uint32_t selectedTextColor_ = 0;
+};
+
+// A check box: an option that toggles on its own; "selectchanged" carries the new state.
+class CCheckBoxUI : public COptionUI {
+public:
+    std::wstring_view GetClass() const override { return L"CheckBoxUI"; }
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    bool Activate() override;
+    bool GetCheck() const { return IsSelected(); }
+    void SetCheck(bool check) { SetSelected(check); }
+
+protected:
+    WPARAM SelectionNotifyParam() const override { return selected_ ? 1 : 0; }
+
+private:
+    bool autoCheck_ = true;
+};
+
+}  // namespace SkinUI

@@ -1,0 +1,44 @@
+#include "toolkit/controls/progress.h"
+
+#include "toolkit/attributes/attribute_values.h"
+#include "toolkit/attributes/text_style.h"
+
+namespace SkinUI {
+
+CProgressUI::CProgressUI() {
+    textStyle_ = kProgressDefaultTextStyle;
+    geometry_.fixedHeight = 12;
+}
+
+void CProgressUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (EqualsNoCase(name, L"hor")) {
+        horizontal_ = IsTrue(value);
+    } else if (EqualsNoCase(name, L"min")) {
+        if (const auto v = TryParseInt(value)) range_.minimum = *v;
+    } else if (EqualsNoCase(name, L"max")) {
+        if (const auto v = TryParseInt(value)) range_.maximum = *v;
+    } else if (EqualsNoCase(name, L"value")) {
+        if (const auto v = TryParseInt(value)) range_.value = *v;
+    } else if (EqualsNoCase(name, L"isstretchfore")) {
+        stretchFore_ = IsTrue(value);
+    } else {
+        CLabelUI::SetAttribute(name, value);
+        return;
+    }
+    Invalidate();
+}
+
+void CProgressUI::SetValue(int value) {
+    if (value == range_.value || value < range_.minimum || value > range_.maximum) return;
+    range_.value = value;
+    Invalidate();
+}
+
+void CProgressUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
+    if (foreImage_.empty()) return;
+    const Rect filled = ProgressFilledPart(range_, horizontal_, {item_.Width(), item_.Height()});
+    if (filled.IsEmpty()) return;
+    DrawImage(surface, paint, foreImage_, ProgressForeModifier(filled, stretchFore_, ScalePercent()));
+}
+
+}  // namespace SkinUI

@@ -1,0 +1,89 @@
+#include "toolkit/image/image_description.h"
+
+#include <algorithm>
+
+#include "toolkit/attributes/attribute_values.h"
+
+namespace SkinUI {
+namespace {
+
+bool IsBlank(wchar_t c) { return c <= L' '; }
+
+void ApplyKey(ImageDescription& description, std::wstring_view key, std::wstring_view value, int scalePercent) {
+    if (key == L"file" || key == L"res") {
+        description.name.assign(value);
+    } else if (key == L"restype") {
+        description.resourceType.assign(value);
+    } else if (key == L"dest" || key == L"source" || key == L"corner") {
+        if (const std::optional<Rect> quad = TryParseQuad(value)) {
+            Rect& field = key == L"dest" ? description.dest : key == L"source" ? description.source : description.corner;
+            field = ScaleRect(*quad, scalePercent);
+        }
+    } else if (key == L"mask") {
+        if (const std::optional<std::uint32_t> mask = TryParseColor(value)) description.mask = *mask;
+    } else if (key == L"fade") {
+        // Written as 0..255; a larger or negative number is held to that range rather than wrapped.
+        if (const std::optional<int> fade = TryParseInt(value)) description.fade = static_cast<std::uint8_t>(std::clamp(*fade, 0, 255));
+    } else if (key == L"hole") {
+        description.hole = EqualsNoCase(value, L"true");
+    } else if (key == L"xtiled") {
+        description.xtiled = EqualsNoCase(value, L"true");
+    } else if (key == L"ytiled") {
+        description.ytiled = EqualsNoCase(value, L"true");
+    } else if (key == L"hsl") {
+        description.hsl = EqualsNoCase(value, L"true");
+    }
+}
+
+void ApplyPairs(ImageDescription& description, std::wstring_view text, int scalePercent) {
+    std::size_t pos = 0;
+    const auto skipBlanks = [&] {
+        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    };
+    while (pos < text.size()) {
+        skipBlanks();
+        const std::size_t keyStart = pos;
+        while (pos < text.size() && text[pos] != L'=' && !IsBlank(text[pos])) ++pos;
+        const std::wstring_view key = text.substr(keyStart, pos - keyStart);
+        skipBlanks();
+        if (pos >= text.size() || text[pos] != L'=') return;
+        ++pos;
+        skipBlanks();
+        if (pos >= text.size() || text[pos] != L'\'') return;
+        ++pos;
+        const std::size_t close = text.find(L'\'', pos);
+        if (close == std::wstring_view::npos) return;
+        const std::wstring_view value = text.substr(pos, close - pos);
+        if (!value.empty()) ApplyKey(description, key, value, scalePercent);
+        pos = close + 1;
+        if (pos >= text.size() || text[pos] != L' ') return;
+    }
+}
+
+}  // namespace
+
+ImageDescription ParseImageDescription(std::wstring_view text, std::wstring_view modifier, int scalePercent) {
+    ImageDescription description;
+    description.text.assign(text);
+    description.modifier.assign(modifier);
+    description.name.assign(text);
+    ApplyPairs(description, text, scalePercent);
+    ApplyPairs(description, modifier, scalePercent);
+    return description;
+}
+
+std::wstring ScaledImageName(std::wstring_view name, int scalePercent) {
+    if (scalePercent == 100) return std::wstring(name);
+    const std::wstring suffix = L"@" + std::to_wstring(scalePercent) + L".";
+    std::wstring scaled;
+    for (const wchar_t c : name) {
+        if (c == L'.') {
+            scaled += suffix;
+        } else {
+            scaled.push_back(c);
+        }
+    }
+    return scaled;
+}
+
+}  // namespace SkinUI

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace SkinUI {
+
+class CControlUI;
+
+// The toolkit's own controls by markup element name ("Button" makes a CButtonUI); null for
+// names it does not know. The caller owns the result.
+CControlUI* CreateControl(std::wstring_view elementName);
+
+}  // namespace SkinUI

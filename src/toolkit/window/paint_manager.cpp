@@ -1,0 +1,646 @@
+#include "toolkit/window/paint_manager.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "toolkit/archive/skin_resources.h"
+#include "toolkit/controls/button.h"
+#include "toolkit/controls/control.h"
+#include "toolkit/image/image_description.h"
+#include "toolkit/markup/markup_reader.h"
+#include "toolkit/markup/text_decoding.h"
+#include "toolkit/resources/resource_index.h"
+
+namespace SkinUI {
+namespace {
+
+// Posted to the window to deliver the notifications queued for later.
+constexpr UINT kDeliverQueuedMessage = WM_APP + 0x2F1;
+// Images and font files are larger than layouts; this bounds what one skin file may hold.
+constexpr std::uint64_t kMaxSkinBinaryBytes = 32 * 1024 * 1024;
+
+// Declarations made with "shared" "true": every window sees them.
+struct SharedDeclarations {
+    std::map<int, FontDeclaration> fonts;
+    std::optional<FontDeclaration> defaultFont;
+    std::map<std::wstring, std::wstring, std::less<>> defaultLists;
+    std::map<std::wstring, std::wstring, std::less<>> styles;
+};
+
+SharedDeclarations& Shared() {
+    static SharedDeclarations shared;
+    return shared;
+}
+
+std::vector<CPaintManagerUI*>& Managers() {
+    static std::vector<CPaintManagerUI*> managers;
+    return managers;
+}
+
+bool IsInside(const CControlUI* control, const CControlUI* ancestor) {
+    for (const CControlUI* c = control; c != nullptr; c = c->GetParent()) {
+        if (c == ancestor) return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadModuleResource(const std::wstring& name, const std::wstring& type,
+                                                            std::uint64_t limit) {
+    EntryBytes bytes = SkinResources::Get().ReadProgramResource(name.c_str(), type.c_str(), limit);
+    if (auto* data = std::get_if<std::vector<std::uint8_t>>(&bytes)) return std::move(*data);
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSkinBinary(const std::wstring& name) {
+    EntryBytes bytes = SkinResources::Get().ReadFile(name, kMaxSkinBinaryBytes);
+    if (auto* data = std::get_if<std::vector<std::uint8_t>>(&bytes)) return std::move(*data);
+    return std::nullopt;
+}
+
+}  // namespace
+
+CPaintManagerUI::CPaintManagerUI() : measureDc_(CreateCompatibleDC(nullptr)) {}
+
+CPaintManagerUI::~CPaintManagerUI() {
+    // Controls tell the manager they are going while it is still whole.
+    root_.reset();
+    auto& managers = Managers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+}
+
+void CPaintManagerUI::SetInstance(HINSTANCE instance) { SkinResources::Get().SetInstance(instance); }
+HINSTANCE CPaintManagerUI::GetInstance() { return SkinResources::Get().Instance(); }
+void CPaintManagerUI::SetResourceKind(int kind) { SkinResources::Get().SetResourceKind(kind); }
+int CPaintManagerUI::GetResourceKind() { return SkinResources::Get().ResourceKind(); }
+std::wstring CPaintManagerUI::GetExecutableFolder() { return SkinResources::Get().ExecutableFolder(); }
+void CPaintManagerUI::SetResourceFolder(const std::wstring& folder) { SkinResources::Get().SetResourceFolder(folder); }
+const std::wstring& CPaintManagerUI::GetResourceFolder() { return SkinResources::Get().ResourceFolder(); }
+
+void CPaintManagerUI::SetResourceZipBuffer(const void* buffer, std::size_t length, const char* password) {
+    SkinResources::Get().SetResourceZipBuffer({static_cast<const std::uint8_t*>(buffer), length}, password);
+}
+
+bool CPaintManagerUI::LoadResourceIndex(const std::wstring& fileName, const wchar_t* resourceType) {
+    MarkupReader reader;
+    bool loaded = false;
+    if (resourceType != nullptr && *resourceType != L'\0') {
+        if (const auto bytes = ReadModuleResource(fileName, resourceType, kMaxMarkupBytes)) {
+            loaded = reader.Load(DecodeUtf8(*bytes));
+        }
+    } else {
+        loaded = LoadSkinMarkup(reader, fileName);
+    }
+    if (loaded) GetResourceIndex().AddFrom(reader);
+    return loaded;
+}
+
+bool CPaintManagerUI::TranslateMessage(const MSG& msg) {
+    for (HWND window = msg.hwnd; window != nullptr; window = GetParent(window)) {
+        for (CPaintManagerUI* manager : std::vector<CPaintManagerUI*>(Managers())) {
+            if (manager->window_ != window) continue;
+            for (IMessageFilterUI* filter : std::vector<IMessageFilterUI*>(manager->filters_)) {
+                bool handled = false;
+                filter->FilterMessage(msg.message, msg.wParam, msg.lParam, handled);
+                if (handled) return true;
+            }
+        }
+    }
+    return false;
+}
+
+int CPaintManagerUI::RunMessageLoop() {
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (TranslateMessage(msg)) continue;
+        ::TranslateMessage(&msg);
+        try {
+            DispatchMessageW(&msg);
+        } catch (...) {
+            // A failure inside one message's handling must not end the window's life.
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
+    window_ = window;
+    name_ = name != nullptr ? name : L"";
+    if (window != nullptr) {
+        const WindowDc screen(nullptr);
+        const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
+        SetScalePercent(dpi > 0 ? MulDiv(dpi, 100, 96) : 100);
+        auto& managers = Managers();
+        if (std::find(managers.begin(), managers.end(), this) == managers.end()) managers.push_back(this);
+    }
+}
+
+bool CPaintManagerUI::IsWindowEnabled() const { return window_ == nullptr || ::IsWindowEnabled(window_); }
+
+void CPaintManagerUI::SetScalePercent(int scale) {
+    if (scale <= 0 || scale == scale_) return;
+    scale_ = scale;
+    // Fonts are made at the scale; the cached images carry the scale in their names.
+    for (auto& [id, font] : fonts_) font.font.reset();
+    if (defaultFont_) defaultFont_->font.reset();
+    images_.clear();
+    NeedLayout();
+}
+
+bool CPaintManagerUI::AttachRoot(CControlUI* root) {
+    if (root == nullptr) return false;
+    if (root_.get() != root) {
+        focus_ = hover_ = captured_ = nullptr;
+        root_.reset(root);
+    }
+    root->SetManager(this, nullptr, true);
+    NeedLayout();
+    return true;
+}
+
+CControlUI* CPaintManagerUI::FindControlByName(const std::wstring& name) const {
+    const auto found = names_.find(name);
+    return found == names_.end() ? nullptr : found->second;
+}
+
+CControlUI* CPaintManagerUI::FindControlAt(Point point) const {
+    return root_ != nullptr ? root_->FindControlAt(point) : nullptr;
+}
+
+void CPaintManagerUI::ForEachOptionInGroup(const std::wstring& group, const std::function<void(COptionUI&)>& visit) const {
+    if (root_ == nullptr) return;
+    std::vector<COptionUI*> members;
+    root_->ForEach([&](CControlUI& control) {
+        auto* option = dynamic_cast<COptionUI*>(&control);
+        if (option != nullptr && option->GetGroup() == group) members.push_back(option);
+    });
+    for (COptionUI* option : members) visit(*option);
+}
+
+void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type, WPARAM wParam, LPARAM lParam,
+                                       bool async) {
+    TNotifyUI msg;
+    msg.sType = type;
+    if (control != nullptr) msg.sVirtualWnd = control->GetVirtualWnd();
+    msg.pSender = control;
+    msg.dwTimestamp = GetTickCount();
+    msg.ptMouse = {lastMouse_.x, lastMouse_.y};
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    if (async) {
+        queued_.push_back(std::move(msg));
+        if (window_ != nullptr) PostMessageW(window_, kDeliverQueuedMessage, 0, 0);
+        return;
+    }
+    Deliver(msg);
+}
+
+void CPaintManagerUI::Deliver(TNotifyUI& msg) {
+    if (msg.pSender != nullptr && msg.pSender->OnNotify) msg.pSender->OnNotify(msg);
+    for (INotifyUI* notifier : std::vector<INotifyUI*>(notifiers_)) notifier->Notify(msg);
+}
+
+void CPaintManagerUI::DeliverQueuedNotifications() {
+    while (!queued_.empty()) {
+        TNotifyUI msg = std::move(queued_.front());
+        queued_.pop_front();
+        Deliver(msg);
+    }
+}
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+    if (notifier == nullptr || std::find(notifiers_.begin(), notifiers_.end(), notifier) != notifiers_.end()) return false;
+    notifiers_.push_back(notifier);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
+    const auto found = std::find(notifiers_.begin(), notifiers_.end(), notifier);
+    if (found == notifiers_.end()) return false;
+    notifiers_.erase(found);
+    return true;
+}
+
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
+    if (filter == nullptr || std::find(filters_.begin(), filters_.end(), filter) != filters_.end()) return false;
+    filters_.push_back(filter);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
+    const auto found = std::find(filters_.begin(), filters_.end(), filter);
+    if (found == filters_.end()) return false;
+    filters_.erase(found);
+    return true;
+}
+
+void CPaintManagerUI::SendEvent(CControlUI* control, EventType type, WPARAM wParam, LPARAM lParam, wchar_t key) {
+    if (control == nullptr) return;
+    TEventUI event;
+    event.Type = type;
+    event.pSender = control;
+    event.dwTimestamp = GetTickCount();
+    event.ptMouse = {lastMouse_.x, lastMouse_.y};
+    event.chKey = key;
+    event.wParam = wParam;
+    event.lParam = lParam;
+    control->DoEvent(event);
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* control) {
+    if (control == focus_) return;
+    if (window_ != nullptr && control != nullptr && ::GetFocus() != window_) ::SetFocus(window_);
+    CControlUI* old = focus_;
+    focus_ = control;
+    if (old != nullptr) SendEvent(old, EventType::KillFocus);
+    if (control != nullptr && focus_ == control) SendEvent(control, EventType::SetFocus);
+}
+
+void CPaintManagerUI::MoveFocus(bool forward) {
+    if (root_ == nullptr) return;
+    std::vector<CControlUI*> stops;
+    root_->ForEach([&](CControlUI& c) {
+        if (c.AcceptsFocus() && c.IsEnabled() && c.IsKeyboardEnabled() && c.IsVisibleOnScreen()) stops.push_back(&c);
+    });
+    if (stops.empty()) return;
+    const auto current = std::find(stops.begin(), stops.end(), focus_);
+    std::size_t index = 0;
+    if (current != stops.end()) {
+        const std::size_t at = static_cast<std::size_t>(current - stops.begin());
+        index = forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size();
+    } else if (!forward) {
+        index = stops.size() - 1;
+    }
+    SetFocus(stops[index]);
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* control, UINT_PTR id, UINT elapse) {
+    if (window_ == nullptr || control == nullptr) return false;
+    auto [entry, added] = timers_.try_emplace({control, id}, 0);
+    if (added) entry->second = nextTimerId_++;
+    return ::SetTimer(window_, entry->second, elapse, nullptr) != 0;
+}
+
+void CPaintManagerUI::KillTimer(CControlUI* control, UINT_PTR id) {
+    const auto found = timers_.find({control, id});
+    if (found == timers_.end()) return;
+    if (window_ != nullptr) ::KillTimer(window_, found->second);
+    timers_.erase(found);
+}
+
+void CPaintManagerUI::Invalidate(const Rect& area) {
+    if (window_ == nullptr || area.IsEmpty()) return;
+    const RECT rc{area.left, area.top, area.right, area.bottom};
+    InvalidateRect(window_, &rc, FALSE);
+}
+
+void CPaintManagerUI::NeedLayout() {
+    needLayout_ = true;
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void CPaintManagerUI::UpdateLayout() {
+    if (!needLayout_ || root_ == nullptr) return;
+    needLayout_ = false;
+    if (window_ != nullptr) {
+        RECT client{};
+        GetClientRect(window_, &client);
+        if (client.right > client.left && client.bottom > client.top) {
+            root_->PlaceControl({client.left, client.top, client.right, client.bottom}, false);
+        }
+    } else {
+        root_->PlaceControl(root_->GetPos(), false);
+    }
+}
+
+void CPaintManagerUI::PaintTo(Canvas& canvas, const Rect& area) {
+    UpdateLayout();
+    if (root_ == nullptr || !canvas.IsValid()) return;
+    GdiSurface surface(canvas, *this);
+    surface.PushClip(area, {});
+    root_->DoPaint(surface, area);
+    surface.PopClip();
+}
+
+void CPaintManagerUI::Paint() {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(window_, &ps);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const Rect area{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
+    if (dc != nullptr && !area.IsEmpty() && client.right > 0 && client.bottom > 0) {
+        Canvas canvas(client.right, client.bottom);
+        canvas.Clear(0xFFFFFF);
+        PaintTo(canvas, area);
+        BitBlt(dc, area.left, area.top, area.Width(), area.Height(), canvas.Dc(), area.left, area.top, SRCCOPY);
+    }
+    EndPaint(window_, &ps);
+    if (!firstPaintDone_ && root_ != nullptr) {
+        firstPaintDone_ = true;
+        SendNotification(root_.get(), L"windowinit", 0, 0, true);
+    }
+}
+
+void CPaintManagerUI::UpdateHover(Point point) {
+    CControlUI* control = FindControlAt(point);
+    if (control == hover_) return;
+    CControlUI* old = hover_;
+    hover_ = control;
+    if (old != nullptr) SendEvent(old, EventType::MouseLeave);
+    if (control != nullptr && hover_ == control) SendEvent(control, EventType::MouseEnter);
+}
+
+bool CPaintManagerUI::HandleMouse(UINT message, WPARAM, LPARAM lParam) {
+    const Point point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+        case WM_MOUSEMOVE: {
+            if (!trackingMouse_ && window_ != nullptr) {
+                TRACKMOUSEEVENT track{};
+                track.cbSize = sizeof(track);
+                track.dwFlags = TME_LEAVE;
+                track.hwndTrack = window_;
+                trackingMouse_ = TrackMouseEvent(&track) != FALSE;
+            }
+            lastMouse_ = point;
+            UpdateHover(point);
+            CControlUI* target = captured_ != nullptr ? captured_ : hover_;
+            SendEvent(target, EventType::MouseMove);
+            return true;
+        }
+        case WM_MOUSELEAVE:
+            trackingMouse_ = false;
+            if (captured_ == nullptr && hover_ != nullptr) {
+                CControlUI* old = hover_;
+                hover_ = nullptr;
+                SendEvent(old, EventType::MouseLeave);
+            }
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            lastMouse_ = point;
+            CControlUI* control = FindControlAt(point);
+            SetFocus(control != nullptr && control->AcceptsFocus() && control->IsEnabled() ? control : nullptr);
+            if (control == nullptr) return true;
+            captured_ = control;
+            if (window_ != nullptr) SetCapture(window_);
+            SendEvent(control, message == WM_LBUTTONDOWN ? EventType::ButtonDown : EventType::DoubleClick);
+            return true;
+        }
+        case WM_LBUTTONUP: {
+            lastMouse_ = point;
+            CControlUI* control = captured_;
+            captured_ = nullptr;
+            if (window_ != nullptr && GetCapture() == window_) ReleaseCapture();
+            SendEvent(control, EventType::ButtonUp);
+            return true;
+        }
+        case WM_RBUTTONUP:
+            lastMouse_ = point;
+            SendEvent(FindControlAt(point), EventType::ContextMenu);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case kDeliverQueuedMessage:
+            DeliverQueuedNotifications();
+            return true;
+        case WM_PAINT:
+            Paint();
+            return true;
+        case WM_ERASEBKGND:
+            result = 1;
+            return true;
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) NeedLayout();
+            return true;
+        case WM_TIMER:
+            for (const auto& [key, nativeId] : timers_) {
+                if (nativeId == wParam) {
+                    SendEvent(key.first, EventType::Timer, key.second);
+                    break;
+                }
+            }
+            return true;
+        case WM_MOUSEMOVE:
+        case WM_MOUSELEAVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            return HandleMouse(message, wParam, lParam);
+        case WM_KEYDOWN:
+            if (wParam == VK_TAB) {
+                MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            } else {
+                SendEvent(focus_, EventType::KeyDown, wParam, lParam, static_cast<wchar_t>(wParam));
+            }
+            return true;
+        case WM_CHAR:
+            if (wParam != L'\t') SendEvent(focus_, EventType::Char, wParam, lParam, static_cast<wchar_t>(wParam));
+            return true;
+        case WM_SETCURSOR: {
+            if (LOWORD(lParam) != HTCLIENT) return false;
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            ScreenToClient(window_, &cursor);
+            CControlUI* control = FindControlAt({cursor.x, cursor.y});
+            if (control == nullptr) return false;
+            SendEvent(control, EventType::SetCursor);
+            result = TRUE;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void CPaintManagerUI::AddFont(int id, const FontDeclaration& font, bool shared) {
+    if (id < 0) return;
+    if (shared) {
+        Shared().fonts[id] = font;
+        return;
+    }
+    LoadedFont& entry = fonts_[id];
+    entry.declared = font;
+    entry.font.reset();
+}
+
+void CPaintManagerUI::SetDefaultFont(const FontDeclaration& font, bool shared) {
+    if (shared) Shared().defaultFont = font;
+    defaultFont_.emplace();
+    defaultFont_->declared = font;
+}
+
+void CPaintManagerUI::CreateFontHandle(LoadedFont& font) const {
+    LOGFONTW lf{};
+    if (font.declared.face.size() < LF_FACESIZE) {
+        std::copy(font.declared.face.begin(), font.declared.face.end(), lf.lfFaceName);
+    }
+    lf.lfHeight = -ScaleValue(font.declared.size, scale_);
+    lf.lfWeight = font.declared.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = font.declared.underline;
+    lf.lfItalic = font.declared.italic;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    font.font.reset(CreateFontIndirectW(&lf));
+    TEXTMETRICW metrics{};
+    const SelectedObject selected(measureDc_.get(), font.font.get());
+    font.height = GetTextMetricsW(measureDc_.get(), &metrics) ? metrics.tmHeight : font.declared.size;
+}
+
+CPaintManagerUI::LoadedFont* CPaintManagerUI::FindFont(int id) {
+    if (id < 0) return nullptr;
+    auto found = fonts_.find(id);
+    if (found == fonts_.end()) {
+        const auto shared = Shared().fonts.find(id);
+        if (shared == Shared().fonts.end()) return nullptr;
+        found = fonts_.emplace(id, LoadedFont{shared->second, {}, 0}).first;
+    }
+    if (!found->second.font) CreateFontHandle(found->second);
+    return &found->second;
+}
+
+CPaintManagerUI::LoadedFont& CPaintManagerUI::DefaultFont() {
+    if (!defaultFont_) {
+        defaultFont_.emplace();
+        if (Shared().defaultFont) {
+            defaultFont_->declared = *Shared().defaultFont;
+        } else {
+            LOGFONTW system{};
+            GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(system), &system);
+            defaultFont_->declared.face = system.lfFaceName;
+        }
+    }
+    if (!defaultFont_->font) CreateFontHandle(*defaultFont_);
+    return *defaultFont_;
+}
+
+HFONT CPaintManagerUI::FontFor(int id) {
+    LoadedFont* font = FindFont(id);
+    return static_cast<HFONT>((font != nullptr ? *font : DefaultFont()).font.get());
+}
+
+int CPaintManagerUI::FontHeight(int id) {
+    LoadedFont* font = FindFont(id);
+    return (font != nullptr ? *font : DefaultFont()).height;
+}
+
+Size CPaintManagerUI::MeasureText(std::wstring_view text, int font, unsigned style, int maxWidth) {
+    if (text.empty()) return {};
+    const SelectedObject selected(measureDc_.get(), FontFor(font));
+    RECT rc{0, 0, maxWidth > 0 ? maxWidth : 9999, 9999};
+    ::DrawTextW(measureDc_.get(), text.data(), static_cast<int>(text.size()), &rc, style | DT_CALCRECT);
+    return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+std::vector<int> CPaintManagerUI::CharacterOffsets(std::wstring_view text, int font) {
+    std::vector<int> offsets(text.size(), 0);
+    if (text.empty()) return offsets;
+    const SelectedObject selected(measureDc_.get(), FontFor(font));
+    SIZE total{};
+    GetTextExtentExPointW(measureDc_.get(), text.data(), static_cast<int>(text.size()), 0, nullptr, offsets.data(), &total);
+    return offsets;
+}
+
+void CPaintManagerUI::AddDefaultAttributeList(const std::wstring& elementName, const std::wstring& list, bool shared) {
+    (shared ? Shared().defaultLists : defaultLists_)[elementName] = list;
+}
+
+const std::wstring* CPaintManagerUI::GetDefaultAttributeList(const std::wstring& elementName) const {
+    if (const auto found = defaultLists_.find(elementName); found != defaultLists_.end()) return &found->second;
+    if (const auto found = Shared().defaultLists.find(elementName); found != Shared().defaultLists.end()) {
+        return &found->second;
+    }
+    return nullptr;
+}
+
+void CPaintManagerUI::AddStyle(const std::wstring& name, const std::wstring& list, bool shared) {
+    (shared ? Shared().styles : styles_)[name] = list;
+}
+
+const std::wstring* CPaintManagerUI::FindStyle(std::wstring_view name) const {
+    if (name.empty()) return nullptr;
+    if (const auto found = styles_.find(name); found != styles_.end()) return &found->second;
+    if (const auto found = Shared().styles.find(name); found != Shared().styles.end()) return &found->second;
+    return nullptr;
+}
+
+void CPaintManagerUI::PreloadImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask, bool) {
+    FindImage(name, resourceType, mask);
+}
+
+bool CPaintManagerUI::AddFontFile(const std::wstring& fileName) {
+    const auto bytes = ReadSkinBinary(fileName);
+    if (!bytes) return false;
+    DWORD installed = 0;
+    UniqueFontResource font(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes->data()), static_cast<DWORD>(bytes->size()),
+                                                 nullptr, &installed));
+    if (!font) return false;
+    fontFiles_.push_back(std::move(font));
+    return true;
+}
+
+const DecodedImage* CPaintManagerUI::FindImage(const std::wstring& name, const std::wstring& resourceType,
+                                               std::uint32_t mask) {
+    if (name.empty()) return nullptr;
+    const std::wstring key = name + L'\n' + resourceType + L'\n' + std::to_wstring(mask);
+    if (const auto found = images_.find(key); found != images_.end()) return found->second ? &*found->second : nullptr;
+
+    const std::wstring path = GetResourceIndex().FindImagePath(name).value_or(name);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    int madeFor = 100;
+    if (!resourceType.empty()) {
+        bytes = ReadModuleResource(path, resourceType, kMaxSkinBinaryBytes);
+    } else {
+        // An image made for the display's scale when the skin has one, else the image itself.
+        if (scale_ != 100) bytes = ReadSkinBinary(ScaledImageName(path, scale_));
+        if (bytes) {
+            madeFor = scale_;
+        } else {
+            bytes = ReadSkinBinary(path);
+        }
+    }
+    std::optional<DecodedImage> image;
+    if (bytes) image = DecodeImage(*bytes, mask);
+    if (image) image->scalePercent = madeFor;
+    const auto inserted = images_.emplace(key, std::move(image)).first;
+    return inserted->second ? &*inserted->second : nullptr;
+}
+
+void CPaintManagerUI::RegisterName(CControlUI* control) {
+    if (!control->GetName().empty()) names_.try_emplace(control->GetName(), control);
+}
+
+void CPaintManagerUI::UnregisterName(CControlUI* control) {
+    const auto found = names_.find(control->GetName());
+    if (found != names_.end() && found->second == control) names_.erase(found);
+}
+
+void CPaintManagerUI::ReleaseControl(CControlUI* control) {
+    UnregisterName(control);
+    if (focus_ == control) focus_ = nullptr;
+    if (hover_ == control) hover_ = nullptr;
+    if (captured_ == control) captured_ = nullptr;
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (it->first.first == control) {
+            if (window_ != nullptr) ::KillTimer(window_, it->second);
+            it = timers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(queued_, [control](const TNotifyUI& msg) { return msg.pSender == control; });
+}
+
+void CPaintManagerUI::ForgetHiddenControls(CControlUI* hidden) {
+    if (IsInside(focus_, hidden)) SetFocus(nullptr);
+    if (IsInside(hover_, hidden)) hover_ = nullptr;
+    if (IsInside(captured_, hidden)) captured_ = nullptr;
+}
+
+}  // namespace SkinUI

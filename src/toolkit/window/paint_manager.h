@@ -1,0 +1,194 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "toolkit/layout/geometry.h"
+#include "toolkit/platform/gdi_owners.h"
+#include "toolkit/render/decoded_image.h"
+#include "toolkit/render/gdi_surface.h"
+#include "toolkit/window/ui_types.h"
+
+namespace SkinUI {
+
+class CControlUI;
+class COptionUI;
+
+// A font declared by a layout ("Font"), at 100 % scale.
+struct FontDeclaration {
+    std::wstring face;
+    int size = 12;
+    bool bold = false;
+    bool underline = false;
+    bool italic = false;
+};
+
+// The window-level attributes of a layout's root "Window" element.
+struct WindowAttributes {
+    Size initSize;
+    Rect sizeBox;
+    Rect caption;
+    Size roundCorner;
+    Size minInfo;
+    Size maxInfo;
+    std::uint32_t defaultFontColor = 0xFF000000;
+    std::uint32_t disabledFontColor = 0xFFA7A6AA;
+    std::uint32_t linkFontColor = 0xFF0000FF;
+    std::uint32_t linkHoverFontColor = 0xFFD3215F;
+    std::uint32_t selectedColor = 0xFFBAE4FF;
+    // Attributes kept for the window without an effect of their own (opacity, shadows, ...).
+    std::map<std::wstring, std::wstring> stored;
+};
+
+// The control manager of one window: owns its control tree, routes the window's input to the
+// controls, paints them, keeps the window's fonts, images, default attribute lists and styles,
+// and delivers notifications to the window's receivers. Its static part holds the process-wide
+// resource settings: module, resource folder, the skin archive and the resource index.
+class CPaintManagerUI : public SurfaceResources {
+public:
+    CPaintManagerUI();
+    ~CPaintManagerUI() override;
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // Process-wide resource settings.
+    static void SetInstance(HINSTANCE instance);
+    static HINSTANCE GetInstance();
+    static void SetResourceKind(int kind);
+    static int GetResourceKind();
+    static std::wstring GetExecutableFolder();
+    static void SetResourceFolder(const std::wstring& folder);
+    static const std::wstring& GetResourceFolder();
+    // Only the first call has an effect; `buffer` must stay alive for the rest of the run.
+    static void SetResourceZipBuffer(const void* buffer, std::size_t length, const char* password);
+    // Reads the resource index (normally "res.xml"); false when it cannot be read.
+    static bool LoadResourceIndex(const std::wstring& fileName, const wchar_t* resourceType);
+    // The message loop of the UI thread; returns the code of WM_QUIT.
+    static int RunMessageLoop();
+    // One message through the filters of its window and its parents; true when one consumed it.
+    static bool TranslateMessage(const MSG& msg);
+
+    // Binds the manager to its window (null for a manager that only paints, as in tests).
+    void Init(HWND window, const wchar_t* name = nullptr);
+    HWND GetPaintWindow() const { return window_; }
+    bool IsWindowEnabled() const;
+    int ScalePercent() const override { return scale_; }
+    void SetScalePercent(int scale);
+
+    // Makes `root` the window's content (taking ownership) and initialises every control in it.
+    bool AttachRoot(CControlUI* root);
+    CControlUI* GetRoot() const { return root_.get(); }
+    CControlUI* FindControlByName(const std::wstring& name) const;
+    CControlUI* FindControlAt(Point point) const;
+    void ForEachOptionInGroup(const std::wstring& group, const std::function<void(COptionUI&)>& visit) const;
+
+    // Notifications: synchronous ones go at once to the control's hook and then to every
+    // receiver in order; asynchronous ones are queued and delivered from the message loop.
+    void SendNotification(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
+                          bool async = false);
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+
+    // Focus, timers and repainting.
+    CControlUI* GetFocus() const { return focus_; }
+    void SetFocus(CControlUI* control);
+    // Moves the focus to the next (or previous) control that accepts it.
+    void MoveFocus(bool forward);
+    bool SetTimer(CControlUI* control, UINT_PTR id, UINT elapse);
+    void KillTimer(CControlUI* control, UINT_PTR id);
+    void Invalidate(const Rect& area);
+    void NeedLayout();
+    // Lays out now if anything asked for it.
+    void UpdateLayout();
+    // Paints `area` of the control tree onto a canvas whose top-left is the window's.
+    void PaintTo(Canvas& canvas, const Rect& area);
+
+    // Everything the window's own messages need: returns true when the manager handled one.
+    bool MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // Resource declarations of the layouts.
+    void AddFont(int id, const FontDeclaration& font, bool shared);
+    void SetDefaultFont(const FontDeclaration& font, bool shared);
+    void AddDefaultAttributeList(const std::wstring& elementName, const std::wstring& list, bool shared);
+    const std::wstring* GetDefaultAttributeList(const std::wstring& elementName) const;
+    void AddStyle(const std::wstring& name, const std::wstring& list, bool shared);
+    const std::wstring* FindStyle(std::wstring_view name) const;
+    void PreloadImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask, bool shared);
+    bool AddFontFile(const std::wstring& fileName);
+    WindowAttributes& Attributes() { return attributes_; }
+    const WindowAttributes& Attributes() const { return attributes_; }
+    std::uint32_t DefaultFontColor() const { return attributes_.defaultFontColor; }
+    std::uint32_t DefaultDisabledColor() const { return attributes_.disabledFontColor; }
+
+    // Text measuring for layout and the edit caret.
+    Size MeasureText(std::wstring_view text, int font, unsigned style, int maxWidth);
+    int FontHeight(int font);
+    // The width of the text up to and including each character.
+    std::vector<int> CharacterOffsets(std::wstring_view text, int font);
+
+    // SurfaceResources.
+    const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask) override;
+    HFONT FontFor(int id) override;
+
+    // Called by controls.
+    void RegisterName(CControlUI* control);
+    void UnregisterName(CControlUI* control);
+    void ReleaseControl(CControlUI* control);
+    void ForgetHiddenControls(CControlUI* hidden);
+    Point LastMousePosition() const { return lastMouse_; }
+
+private:
+    struct LoadedFont {
+        FontDeclaration declared;
+        UniqueGdiObject font;
+        int height = 0;
+    };
+    LoadedFont* FindFont(int id);
+    LoadedFont& DefaultFont();
+    void CreateFontHandle(LoadedFont& font) const;
+    void DeliverQueuedNotifications();
+    void Deliver(TNotifyUI& msg);
+    void SendEvent(CControlUI* control, EventType type, WPARAM wParam = 0, LPARAM lParam = 0, wchar_t key = 0);
+    void UpdateHover(Point point);
+    bool HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+
+    HWND window_ = nullptr;
+    std::wstring name_;
+    int scale_ = 100;
+    std::unique_ptr<CControlUI> root_;
+    std::map<std::wstring, CControlUI*> names_;
+    std::vector<INotifyUI*> notifiers_;
+    std::vector<IMessageFilterUI*> filters_;
+    std::deque<TNotifyUI> queued_;
+    CControlUI* focus_ = nullptr;
+    CControlUI* hover_ = nullptr;
+    CControlUI* captured_ = nullptr;
+    Point lastMouse_;
+    bool trackingMouse_ = false;
+    bool needLayout_ = false;
+    bool firstPaintDone_ = false;
+    std::map<std::pair<CControlUI*, UINT_PTR>, UINT_PTR> timers_;
+    UINT_PTR nextTimerId_ = 1;
+    std::map<int, LoadedFont> fonts_;
+    std::optional<LoadedFont> defaultFont_;
+    std::map<std::wstring, std::optional<DecodedImage>> images_;
+    std::map<std::wstring, std::wstring, std::less<>> defaultLists_;
+    std::map<std::wstring, std::wstring, std::less<>> styles_;
+    std::vector<UniqueFontResource> fontFiles_;
+    WindowAttributes attributes_;
+    UniqueMemoryDc measureDc_;
+};
+
+}  // namespace SkinUI

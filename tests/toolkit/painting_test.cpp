@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/archive/skin_resources.h"
+#include "toolkit/controls/button.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/render/gdi_surface.h"
+#include "toolkit/skin_fixtures.h"
+#include "toolkit/window/layout_builder.h"
+#include "toolkit/window/paint_manager.h"
+
+namespace SkinUI {
+namespace {
+
+using testing::MakeBmp;
+using testing::SolidBmp;
+
+constexpr std::uint32_t kStripColors[] = {0xFF110000, 0xFF002200, 0xFF000033, 0xFF444444};
+
+// A frame image: corners blue, edges green, the centre `centre`, the corners `corner` pixels wide.
+std::vector<std::uint8_t> FrameBmp(int size, int corner, std::uint32_t centre) {
+    return MakeBmp(size, size, [=](int x, int y) -> std::uint32_t {
+        const bool edgeX = x < corner || x >= size - corner, edgeY = y < corner || y >= size - corner;
+        if (edgeX && edgeY) return 0xFF0000FF;
+        return edgeX || edgeY ? 0xFF00FF00 : centre;
+    });
+}
+
+std::vector<std::uint8_t> SkinArchive() {
+    return testing::ZipBuilder()
+        .Add("nine.bmp", FrameBmp(30, 5, 0xFFFF0000))
+        .Add("nine@200.bmp", FrameBmp(60, 10, 0xFF00FFFF))
+        .Add("plain.bmp", FrameBmp(30, 5, 0xFFFF0000))
+        .Add("strip.bmp", MakeBmp(400, 30, [](int x, int) { return kStripColors[x / 100]; }), true)
+        .Add("tile.bmp", MakeBmp(10, 10, [](int x, int) { return x < 5 ? 0xFFAA0000u : 0xFF00AA00u; }))
+        .Add("half.bmp", MakeBmp(200, 12, [](int x, int) { return x < 100 ? 0xFF0000AAu : 0xFFAA00AAu; }))
+        .Add("glass.bmp", SolidBmp(1, 1, 0x80000000))
+        .Add("red.bmp", SolidBmp(4, 4, 0xFFFF0000))
+        .Build();
+}
+
+// Controls built from markup, laid out at the origin and painted onto a white memory bitmap.
+class PaintingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        archive_ = new std::vector<std::uint8_t>(SkinArchive());
+        SkinResources::Get().ResetForTesting();
+        SkinResources::Get().SetResourceZipBuffer(*archive_, nullptr);
+    }
+    static void TearDownTestSuite() {
+        SkinResources::Get().ResetForTesting();
+        delete archive_;
+    }
+
+    CControlUI* Build(const std::wstring& markup, int width, int height) {
+        LayoutBuilder builder;
+        CControlUI* root = builder.BuildFromXml(markup, nullptr, nullptr, &manager_);
+        EXPECT_NE(root, nullptr) << builder.GetMarkupError().message;
+        manager_.AttachRoot(root);
+        root->PlaceControl({0, 0, width, height}, false);
+        width_ = width;
+        height_ = height;
+        return root;
+    }
+
+    void Paint() {
+        canvas_ = std::make_unique<Canvas>(width_, height_);
+        canvas_->Clear(0xFFFFFF);
+        manager_.PaintTo(*canvas_, {0, 0, width_, height_});
+    }
+
+    std::uint32_t At(int x, int y) const { return canvas_->ColorAt(x, y); }
+
+    static std::vector<std::uint8_t>* archive_;
+    CPaintManagerUI manager_;
+    std::unique_ptr<Canvas> canvas_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+std::vector<std::uint8_t>* PaintingTest::archive_ = nullptr;
+
+int Red(std::uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
+int Blue(std::uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+
+TEST_F(PaintingTest, SolidAndTranslucentBackgrounds) {
+    Build(L"<Control bkcolor=\"#FF0000FF\"/>", 20, 20);
+    Paint();
+    EXPECT_EQ(At(10, 10), 0x0000FFu);
+    Build(L"<Control bkcolor=\"#800000FF\"/>", 20, 20);
+    Paint();
+    EXPECT_NEAR(Red(At(10, 10)), 127, 1) << "half of the white below shows through";
+    EXPECT_EQ(Blue(At(10, 10)), 255);
+}
+
+TEST_F(PaintingTest, SixteenBandGradient) {
+    Build(L"<Control bkcolor=\"#FF000000\" bkcolor2=\"#FFF00000\"/>", 10, 160);
+    Paint();
+    EXPECT_EQ(At(5, 5), 0x000000u);
+    EXPECT_EQ(At(5, 15), 0x100000u) << "second of 16 bands, 10 rows each";
+    EXPECT_EQ(At(5, 155), 0xF00000u);
+}
+
+TEST_F(PaintingTest, EightPlusEightBandGradientHorizontal) {
+    Build(L"<Control bkcolor=\"#FF000000\" bkcolor2=\"#FFE00000\" bkcolor3=\"#FF000000\" gradient=\"HOR\"/>", 160, 10);
+    Paint();
+    EXPECT_EQ(At(5, 5), 0x000000u);
+    EXPECT_EQ(At(75, 5), 0xE00000u) << "the last band of the left half reaches the middle colour";
+    EXPECT_EQ(At(85, 5), 0xE00000u);
+    EXPECT_EQ(At(95, 5), 0xC00000u);
+    EXPECT_EQ(At(155, 5), 0x000000u);
+}
+
+TEST_F(PaintingTest, PerSideBorderDrawsOnlyThatSide) {
+    Build(L"<Control leftbordersize=\"2\" bottombordersize=\"1\" bordercolor=\"#FFFF0000\"/>", 20, 20);
+    Paint();
+    EXPECT_EQ(At(0, 10), 0xFF0000u);
+    EXPECT_EQ(At(1, 10), 0xFF0000u);
+    EXPECT_EQ(At(2, 10), 0xFFFFFFu);
+    EXPECT_EQ(At(10, 0), 0xFFFFFFu);
+    EXPECT_EQ(At(19, 10), 0xFFFFFFu);
+    EXPECT_EQ(At(10, 19), 0xFF0000u);
+}
+
+TEST_F(PaintingTest, NinePartKeepsCornersAndStretchesTheMiddle) {
+    Build(L"<Control bkimage=\"file='nine.bmp' corner='5,5,5,5'\"/>", 200, 30);
+    Paint();
+    EXPECT_EQ(At(2, 2), 0x0000FFu);
+    EXPECT_EQ(At(197, 27), 0x0000FFu);
+    EXPECT_EQ(At(5, 2), 0x00FF00u) << "corners stay 5 pixels wide";
+    EXPECT_EQ(At(100, 2), 0x00FF00u);
+    EXPECT_EQ(At(2, 15), 0x00FF00u);
+    EXPECT_EQ(At(100, 15), 0xFF0000u);
+    EXPECT_EQ(At(194, 15), 0xFF0000u);
+    Build(L"<Control bkimage=\"file='nine.bmp' corner='5,5,5,5' hole='true'\"/>", 200, 30);
+    Paint();
+    EXPECT_EQ(At(100, 15), 0xFFFFFFu);
+    EXPECT_EQ(At(100, 2), 0x00FF00u);
+}
+
+TEST_F(PaintingTest, AtTwiceTheScaleTheImageMadeForItIsUsedOrThePlainOneMeasuredInItsPixels) {
+    manager_.SetScalePercent(200);
+    Build(L"<Control bkimage=\"file='nine.bmp' corner='5,5,5,5'\"/>", 400, 60);
+    Paint();
+    EXPECT_EQ(At(100, 30), 0x00FFFFu) << "nine@200.bmp is drawn";
+    EXPECT_EQ(At(7, 7), 0x0000FFu) << "its corners are 10 pixels";
+    Build(L"<Control bkimage=\"file='plain.bmp' corner='5,5,5,5'\"/>", 400, 60);
+    Paint();
+    EXPECT_EQ(At(100, 30), 0xFF0000u);
+    EXPECT_EQ(At(2, 2), 0x0000FFu);
+    EXPECT_EQ(At(7, 30), 0xFF0000u) << "the plain image's 5-pixel corners are not taken as 10";
+}
+
+TEST_F(PaintingTest, TilesRepeatUnscaledAndTheLastIsCut) {
+    Build(L"<Control bkimage=\"file='tile.bmp' xtiled='true' ytiled='true'\"/>", 25, 15);
+    Paint();
+    EXPECT_EQ(At(2, 2), 0xAA0000u);
+    EXPECT_EQ(At(7, 2), 0x00AA00u);
+    EXPECT_EQ(At(12, 12), 0xAA0000u);
+    EXPECT_EQ(At(24, 2), 0xAA0000u);
+}
+
+TEST_F(PaintingTest, PerPixelAlphaAndFade) {
+    Build(L"<Control bkimage=\"glass.bmp\"/>", 10, 10);
+    Paint();
+    EXPECT_NEAR(Red(At(5, 5)), 127, 1);
+    Build(L"<Control bkimage=\"file='red.bmp' fade='128'\"/>", 10, 10);
+    Paint();
+    EXPECT_EQ(Red(At(5, 5)), 255);
+    EXPECT_NEAR(Blue(At(5, 5)), 127, 1);
+}
+
+TEST_F(PaintingTest, ProgressFillsAQuarterStretchedOrRevealed) {
+    Build(L"<Progress foreimage=\"half.bmp\" value=\"25\"/>", 200, 12);
+    Paint();
+    EXPECT_EQ(At(10, 6), 0x0000AAu);
+    EXPECT_EQ(At(30, 6), 0xAA00AAu) << "the whole image squeezed into 50 pixels";
+    EXPECT_EQ(At(49, 6), 0xAA00AAu);
+    EXPECT_EQ(At(50, 6), 0xFFFFFFu);
+    Build(L"<Progress foreimage=\"half.bmp\" value=\"25\" isstretchfore=\"false\"/>", 200, 12);
+    Paint();
+    EXPECT_EQ(At(30, 6), 0x0000AAu) << "revealed: the image's own first 50 pixels";
+    EXPECT_EQ(At(49, 6), 0x0000AAu);
+    EXPECT_EQ(At(50, 6), 0xFFFFFFu);
+    Build(L"<Progress foreimage=\"half.bmp\" value=\"0\"/>", 200, 12);
+    Paint();
+    EXPECT_EQ(At(0, 6), 0xFFFFFFu);
+}
+
+void Send(CControlUI& control, EventType type, POINT at = {}) {
+    TEventUI event;
+    event.Type = type;
+    event.pSender = &control;
+    event.ptMouse = at;
+    control.DoEvent(event);
+}
+
+TEST_F(PaintingTest, StateStripPartPerState) {
+    CControlUI* button = Build(L"<Button stateimage=\"strip.bmp\" statecount=\"4\"/>", 100, 30);
+    Paint();
+    EXPECT_EQ(At(50, 15), kStripColors[0] & 0xFFFFFF) << "normal";
+    Send(*button, EventType::MouseEnter);
+    Paint();
+    EXPECT_EQ(At(50, 15), kStripColors[1] & 0xFFFFFF) << "hot";
+    Send(*button, EventType::ButtonDown, {50, 15});
+    Paint();
+    EXPECT_EQ(At(50, 15), kStripColors[2] & 0xFFFFFF) << "pushed";
+    Send(*button, EventType::ButtonUp, {500, 500});
+    button->SetEnabled(false);
+    Paint();
+    EXPECT_EQ(At(50, 15), kStripColors[3] & 0xFFFFFF) << "disabled";
+}
+
+TEST_F(PaintingTest, DisabledWindowDrawsTheNormalImage) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    manager_.Init(window);
+    manager_.SetScalePercent(100);
+    CControlUI* button = Build(L"<Button stateimage=\"strip.bmp\" statecount=\"4\"/>", 100, 30);
+    Send(*button, EventType::MouseEnter);
+    EnableWindow(window, FALSE);
+    Paint();
+    EXPECT_EQ(At(50, 15), kStripColors[0] & 0xFFFFFF) << "hover is ignored while the window is disabled";
+    EnableWindow(window, TRUE);
+    Paint();
+    EXPECT_EQ(At(50, 15), kStripColors[1] & 0xFFFFFF);
+    DestroyWindow(window);
+}
+
+// Records what a control draws, in order.
+class RecordingSurface : public DrawSurface {
+public:
+    void FillRect(const Rect&, std::uint32_t color) override { Record(L"fill " + Hex(color)); }
+    void FillGradient(const Rect&, std::uint32_t, std::uint32_t, bool, int bands) override {
+        Record(L"gradient " + std::to_wstring(bands));
+    }
+    bool DrawImage(const ImageDescription& d, const Rect&, const Rect&) override {
+        Record(L"image " + d.name);
+        return true;
+    }
+    std::optional<Size> ImageSize(std::wstring_view, std::wstring_view) override { return Size{400, 30}; }
+    void DrawText(const Rect&, std::wstring_view text, std::uint32_t color, int, unsigned) override {
+        Record(L"text " + std::wstring(text) + L" " + Hex(color));
+    }
+    void DrawRoundFrame(const Rect&, int, Size, std::uint32_t color, int) override { Record(L"round " + Hex(color)); }
+    void PushClip(const Rect&, Size) override {}
+    void PopClip() override {}
+
+    std::vector<std::wstring> calls;
+
+private:
+    static std::wstring Hex(std::uint32_t color) {
+        wchar_t text[16];
+        swprintf(text, 16, L"%08X", color);
+        return text;
+    }
+    void Record(std::wstring call) { calls.push_back(std::move(call)); }
+};
+
+TEST_F(PaintingTest, StepsInOrder) {
+    CControlUI* label = Build(L"<Label text=\"T\" textcolor=\"#FF000001\" bkcolor=\"#FF000002\" bkimage=\"bk.png\" "
+                              L"forecolor=\"#80000003\" foreimage=\"fore.png\" bordersize=\"1\" "
+                              L"bordercolor=\"#FF000004\"/>",
+                              50, 20);
+    RecordingSurface surface;
+    label->DoPaint(surface, {0, 0, 50, 20});
+    const std::vector<std::wstring> expected = {L"fill FF000002", L"image bk.png", L"fill 80000003", L"image fore.png",
+                                                L"text T FF000001", L"fill FF000004", L"fill FF000004",
+                                                L"fill FF000004", L"fill FF000004"};
+    EXPECT_EQ(surface.calls, expected);
+    RecordingSurface outside;
+    label->DoPaint(outside, {60, 0, 70, 20});
+    EXPECT_TRUE(outside.calls.empty()) << "a control outside the repaint area draws nothing";
+}
+
+TEST_F(PaintingTest, ButtonTextColourPerState) {
+    CControlUI* button = Build(L"<Button text=\"B\" textcolor=\"#FF000001\" hottextcolor=\"#FF000002\" "
+                               L"pushedtextcolor=\"#FF000003\" focusedtextcolor=\"#FF000004\" "
+                               L"disabledtextcolor=\"#FF000005\"/>",
+                               50, 20);
+    const auto textColour = [&] {
+        RecordingSurface surface;
+        button->DoPaint(surface, {0, 0, 50, 20});
+        return surface.calls.empty() ? std::wstring() : surface.calls.back();
+    };
+    EXPECT_EQ(textColour(), L"text B FF000001");
+    Send(*button, EventType::SetFocus);
+    EXPECT_EQ(textColour(), L"text B FF000004");
+    Send(*button, EventType::MouseEnter);
+    EXPECT_EQ(textColour(), L"text B FF000002") << "hot comes before focused";
+    Send(*button, EventType::ButtonDown, {5, 5});
+    EXPECT_EQ(textColour(), L"text B FF000003");
+    Send(*button, EventType::ButtonUp, {500, 500});
+    Send(*button, EventType::MouseLeave);
+    Send(*button, EventType::KillFocus);
+    button->SetEnabled(false);
+    EXPECT_EQ(textColour(), L"text B FF000005");
+}
+
+TEST_F(PaintingTest, EditShowsItsTipOnlyWhileEmptyAndUnfocused) {
+    CControlUI* edit = Build(L"<Edit tipvalue=\"hint\" tipvaluecolor=\"#FF000009\"/>", 100, 20);
+    const auto texts = [&] {
+        RecordingSurface surface;
+        edit->DoPaint(surface, {0, 0, 100, 20});
+        std::vector<std::wstring> drawn;
+        for (const std::wstring& call : surface.calls) {
+            if (call.rfind(L"text", 0) == 0) drawn.push_back(call);
+        }
+        return drawn;
+    };
+    EXPECT_EQ(texts(), std::vector<std::wstring>{L"text hint FF000009"});
+    manager_.SetFocus(edit);
+    EXPECT_TRUE(texts().empty());
+    edit->SetText(L"typed");
+    manager_.SetFocus(nullptr);
+    EXPECT_EQ(texts(), std::vector<std::wstring>{L"text typed FF000000"});
+}
+
+}  // namespace
+}  // namespace SkinUI
