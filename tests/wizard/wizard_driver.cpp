@@ -118,6 +118,29 @@ void WizardDriver::Click(int x, int y) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 
+void WizardDriver::Drag(int x, int y, int dx, int dy) {
+    const POINT start = WindowPosition();
+    SetCursorPos(start.x + x, start.y + y);
+    Send({MouseInput(MOUSEEVENTF_MOVE)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Send({MouseInput(MOUSEEVENTF_LEFTDOWN)});
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        SetCursorPos(start.x + x + dx * step / kSteps, start.y + y + dy * step / kSteps);
+        Send({MouseInput(MOUSEEVENTF_MOVE)});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Send({MouseInput(MOUSEEVENTF_LEFTUP)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+POINT WizardDriver::WindowPosition() const {
+    RECT bounds{};
+    GetWindowRect(window_, &bounds);
+    return {bounds.left, bounds.top};
+}
+
 void WizardDriver::PressKey(WORD key, WORD modifier) {
     SetForegroundWindow(window_);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -29,6 +29,9 @@ public:
 
     // A left click at a point given relative to the window's top-left corner.
     void Click(int x, int y);
+    // Presses the left button at (x, y) of the window, moves the mouse by (dx, dy) and lets go.
+    void Drag(int x, int y, int dx, int dy);
+    POINT WindowPosition() const;
     // A key, optionally while a modifier key (VK_MENU, VK_CONTROL) is held.
     void PressKey(WORD key, WORD modifier = 0);
     // Types `text` character by character into the control that has the keyboard focus.

@@ -85,6 +85,13 @@ TEST_F(WizardTest, OpensCollapsedAndTheCustomToggleGrowsAndShrinksTheWindow) {
     wizard.Click(kCustomToggle.x, kCustomToggle.y);
     EXPECT_TRUE(WaitUntil([&] { return SameSize(wizard.WindowSize(), kCollapsed); }, 5s));
 
+    // The brand header is the caption: dragging it moves the window.
+    const POINT before = wizard.WindowPosition();
+    wizard.Drag(300, 150, -60, -40);
+    EXPECT_TRUE(WaitUntil([&] { return wizard.WindowPosition().x == before.x - 60 && wizard.WindowPosition().y == before.y - 40; }, 3s))
+        << "the window moved to " << wizard.WindowPosition().x << "," << wizard.WindowPosition().y << " from "
+        << before.x << "," << before.y;
+
     // The close button leaves without installing anything; the user data file is written all
     // the same (its channel id is only ever written by the program).
     wizard.Click(kCloseButton.x, kCloseButton.y);
