@@ -10,7 +10,7 @@ CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(or
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: all build host deps configure test demo bench fuzz clean
+.PHONY: all build host deps configure test demo bench fuzz stamp wizard bench-wizard skin-images clean
 
 all: build
 
@@ -40,6 +40,30 @@ demo: build
 # Our silent install against 7zr.exe and an NSIS installer of the same files; prints the ratios.
 bench: build
 	bench/run.sh $(BUILD)
+	scripts/wizard/first_paint_bench.sh $(BUILD)
+
+# The wizard on a virtual display, driven through its pages; screenshots in $(BUILD)/wizard.
+wizard: build
+	scripts/wizard/screenshots.sh $(BUILD)
+
+# Start-up speed of the wizard: setup.exe started to its first painted window (goal: 0.5 s).
+bench-wizard: build
+	scripts/wizard/first_paint_bench.sh $(BUILD)
+
+# Redraws the product skin's images (skin/img) from their drawing script.
+skin-images:
+	python3 scripts/skin/draw_images.py skin
+
+# A copy of the installer for one distribution channel: make stamp CHANNEL=abcd [SETUP=...] [OUT=...]
+# The values reach the tool through the environment, so no character of an id is read by the shell.
+SETUP ?= $(BUILD)/bin/setup.exe
+stamp: export QUILLO_STAMP_CHANNEL = $(CHANNEL)
+stamp: export QUILLO_STAMP_SETUP = $(SETUP)
+stamp: export QUILLO_STAMP_OUT = $(OUT)
+# The default input is built first; an installer given with SETUP is taken as it is.
+stamp: $(if $(filter file,$(origin SETUP)),build)
+	@[ -n "$$QUILLO_STAMP_CHANNEL" ] || { echo "usage: make stamp CHANNEL=<id> [SETUP=$(SETUP)] [OUT=<file>]" >&2; exit 2; }
+	python3 scripts/stamp-channel.py "$$QUILLO_STAMP_CHANNEL" "$$QUILLO_STAMP_SETUP" $${QUILLO_STAMP_OUT:+"$$QUILLO_STAMP_OUT"}
 
 clean:
 	rm -rf $(BUILD)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ python3 dpkg-dev
+  cmake make g++ python3 openssl dpkg-dev
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   libz-mingw-w64-dev libstb-dev googletest
   wine wine64 wine32:i386

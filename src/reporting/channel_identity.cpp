@@ -1,5 +1,54 @@
 #include "reporting/channel_identity.h"
 
-#include "reporting/user_data_file.h"
+#include <utility>
 
-void CQidGlobal::Init() { ReadUserDataFile(); }
+#include "params/install_params.h"
+#include "reporting/ansi_text.h"
+#include "reporting/channel_marker.h"
+#include "reporting/string_cipher.h"
+#include "reporting/user_data_file.h"
+#include "system/known_folders.h"
+
+namespace {
+
+// The markers a packaging step looks for in the executable file. Each stays whole in the file's
+// constant data, and only the channel marker's id field is ever overwritten in a stamped copy.
+const char kApplicationMarker[] = "ApplicationBeigin:{88073EE4-DAA9-4810-A6E8-7AB80F768ADA}:ApplicationEnd";
+const char kIdentifierMarker[] = "identifierBegin:{B6296EE0-72D9-4369-9ADC-CEC4161BE6FD}:identifierEnd";
+const char kChannelMarker[] = "qstart:c121764ed09c:qend";
+
+// Reads the marker's bytes from the loaded file at run time. Through a volatile view the compiler
+// can neither fold the text into the code nor assume it is what the source says, which a stamped
+// copy's is not.
+std::string ReadMarker(const volatile char* marker) {
+    std::string text;
+    for (; *marker != '\0'; ++marker) text.push_back(*marker);
+    return text;
+}
+
+}  // namespace
+
+void CQidGlobal::Init() {
+    applicationMarker_ = ReadMarker(kApplicationMarker);
+    identifierMarker_ = ReadMarker(kIdentifierMarker);
+    channelMarker_ = ReadMarker(kChannelMarker);
+    ResolveQid();
+    ReadUserDataFile();
+}
+
+bool CQidGlobal::IsQidStamped() {
+    if (!channelMarker_.empty()) stamped_ = IsStampedChannelMarker(channelMarker_);
+    return stamped_;
+}
+
+void CQidGlobal::ResolveQid() {
+    std::wstring candidate;
+    if (IsQidStamped()) {
+        const std::string id = ParseQidMarker(channelMarker_);
+        candidate = id.empty() ? std::wstring(channel::kStampedFallback) : WideFromAnsi(id);
+    } else {
+        candidate = ChannelCandidateFromPath(GetExecutablePath());
+    }
+    const std::string ciphertext = EncryptWithPairB(AnsiFromWide(LimitChannelCandidate(std::move(candidate))));
+    GetInstallParams()->SetString(param::kChannelId, WideFromAnsi(ciphertext));
+}

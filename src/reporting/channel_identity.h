@@ -1,8 +1,26 @@
 #pragma once
 
-// The distribution channel this copy of the installer belongs to.
+#include <string>
+
+// The distribution channel this copy of the installer belongs to. Start-up resolves it once into
+// the install parameter "Qid", enciphered with key pair B; everything downstream handles only
+// that ciphertext.
 class CQidGlobal {
 public:
     // Resolves the channel id into "Qid", then takes over the folder of an earlier install.
     void Init();
+
+    // Whether this copy's channel marker carries a stamp (re-read from the marker copy; a copy
+    // never taken leaves the answer as it was).
+    bool IsQidStamped();
+
+    // The id from the stamp, or from the installer's file name for an unstamped copy, stored
+    // enciphered in "Qid".
+    void ResolveQid();
+
+private:
+    std::string applicationMarker_;
+    std::string identifierMarker_;
+    std::string channelMarker_;
+    bool stamped_ = false;
 };

@@ -1,3 +1,67 @@
-#include "engine/steps_script.h"
+#include "reporting/install_report.h"
 
-bool CStepsScript::InstallReportStep() { return true; }
+#include "engine/steps_script.h"
+#include "params/install_params.h"
+#include "params/product.h"
+#include "registration/os_name.h"
+#include "reporting/ansi_text.h"
+#include "reporting/http_client.h"
+#include "reporting/machine_width.h"
+#include "reporting/statistics_url.h"
+#include "reporting/string_cipher.h"
+
+namespace {
+constexpr std::wstring_view kUnknownChannel = L"lpgf";
+}  // namespace
+
+std::wstring ReportedChannelId(const std::string& encipheredChannelId) {
+    const std::string id = encipheredChannelId.empty() ? std::string() : DecryptWithPairB(encipheredChannelId);
+    return id.empty() ? std::wstring(kUnknownChannel) : WideFromAnsi(id);
+}
+
+std::wstring ReportedSystem(const std::wstring& osName, int machineWidth) {
+    return osName + L"_" + std::to_wstring(machineWidth);
+}
+
+void InstallReport::ResetFields() {
+    for (int number = 0; number < kFieldCount; ++number) fields_.try_emplace(number);
+}
+
+void InstallReport::SetField(int number, const std::wstring& value) {
+    const auto field = fields_.find(number);
+    if (field != fields_.end()) field->second = value;
+}
+
+std::wstring InstallReport::BuildPayload() const {
+    std::wstring payload;
+    for (const auto& [number, value] : fields_) {
+        if (!payload.empty()) payload += L'|';
+        payload += value.empty() ? L"0" : value;
+    }
+    return payload;
+}
+
+void InstallReport::Send(const std::string& encipheredChannelId) {
+    ResetFields();
+    SetField(kVersionField, std::wstring(product::kVersion));
+    SetField(kChannelField, ReportedChannelId(encipheredChannelId));
+    SetField(kSystemField, ReportedSystem(GetOsName(), NativeMachineWidth()));
+
+    const std::string ciphertext = EncryptWithPairA(AnsiFromWide(BuildPayload()));
+    // Nothing to send that the service could read.
+    if (ciphertext.empty()) return;
+    CHttpClient client;
+    CHttpClient::ResponseBody reply;
+    // The answer, and any failure to get one, leave the install as it is.
+    client.Post(StatisticsServiceUrl(), "data=" + ciphertext, reply);
+}
+
+InstallReport* GetInstallReport() {
+    static InstallReport report;
+    return &report;
+}
+
+bool CStepsScript::InstallReportStep() {
+    GetInstallReport()->Send(AnsiFromWide(params_->GetString(param::kChannelId)));
+    return true;
+}

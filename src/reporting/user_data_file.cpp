@@ -1,4 +1,71 @@
 #include "reporting/user_data_file.h"
 
-void ReadUserDataFile() {}
-void WriteUserDataFile() {}
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "params/install_params.h"
+#include "params/product.h"
+#include "reporting/install_time.h"
+
+namespace {
+
+constexpr const wchar_t* kGlobalsSection = L"Globals";
+constexpr const wchar_t* kVersionSection = L"Version";
+constexpr const wchar_t* kVersionKey = L"ver";
+
+// The key's value, or the empty text; read whole however long it is.
+std::wstring ReadProfileString(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+    std::vector<wchar_t> buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetPrivateProfileStringW(section, key, L"", buffer.data(),
+                                                      static_cast<DWORD>(buffer.size()), file.c_str());
+        // A value that filled the buffer may have been cut: read again with more room.
+        if (length + 1 < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.assign(buffer.size() * 2, L'\0');
+    }
+}
+
+void WriteProfileString(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    WritePrivateProfileStringW(section, key, value.c_str(), file.c_str());
+}
+
+std::wstring TodayAsInstallDate(__time64_t now) {
+    std::tm local{};
+    if (_localtime64_s(&local, &now) != 0) return {};
+    return FormatInstallDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+}  // namespace
+
+void ReadUserDataFile() {
+    InstallParams* params = GetInstallParams();
+    const std::wstring file = params->GetString(param::kUserDataFilePath);
+    if (file.empty()) return;
+    const std::wstring recorded = ReadProfileString(file, kGlobalsSection, param::kInstallPath);
+    if (!recorded.empty() && PathFileExistsW(recorded.c_str())) params->SetString(param::kInstallPath, recorded);
+}
+
+void WriteUserDataFile() {
+    const InstallParams* params = GetInstallParams();
+    const std::wstring channelId = params->GetString(param::kChannelId);
+    const std::wstring installPath = params->GetString(param::kInstallPath);
+    const std::wstring file = params->GetString(param::kUserDataFilePath);
+
+    // With no file name the profile functions would fall back to a file in the Windows folder.
+    if (file.empty()) return;
+    const __time64_t now = _time64(nullptr);
+    WriteProfileString(file, kGlobalsSection, L"InstallPath", installPath);
+    WriteProfileString(file, kGlobalsSection, L"InstallTime", TodayAsInstallDate(now));
+    WriteProfileString(file, kGlobalsSection, L"Spreader", channelId);
+    WriteProfileString(file, kGlobalsSection, L"InstallTimeStamp", FormatInstallTimeStamp(now));
+
+    // The version that first installed into this folder stays recorded.
+    if (installPath.empty()) return;
+    const std::wstring versionFile = VersionFile(installPath);
+    if (ReadProfileString(versionFile, kVersionSection, kVersionKey).empty())
+        WriteProfileString(versionFile, kVersionSection, kVersionKey, std::wstring(product::kVersion));
+}

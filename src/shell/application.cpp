@@ -1,10 +1,43 @@
 #include "shell/application.h"
 
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "reporting/channel_identity.h"
+#include "reporting/resource_cipher.h"
 #include "reporting/user_data_file.h"
+#include "payload/payload_resource.h"
+#include "shell/ui_dispatcher.h"
+#include "toolkit/window/paint_manager.h"
+#include "wizard/main_wnd.h"
+#include "wizard/taskbar_progress.h"
+
+namespace {
+
+// The toolkit's resource kind for layouts read from a zip archive held in memory.
+constexpr int kSkinFromMemoryZip = 4;
+// Style of the wizard window: the toolkit's dialog style (popup with caption and system menu),
+// shown only once it has been centred.
+constexpr DWORD kWizardWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+
+void DecryptSkin(const unsigned char* data, std::uint32_t size, ByteBuffer& plain) {
+    std::vector<unsigned char> bytes;
+    if (DecryptResource(data, size, bytes) && !bytes.empty()) plain.Append(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+// Ends the process at once, the install thread with it, before static objects it uses (the
+// parameter table, the script, the engine) are destroyed under it.
+[[noreturn]] void EndProcessNow(ExitCode code) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace
 
 CNuvestraApp::CNuvestraApp()
     : script_(std::make_shared<CStepsScript>(GetInstallParams())), qidGlobal_(std::make_shared<CQidGlobal>()) {}
@@ -16,12 +49,25 @@ void CNuvestraApp::Init(bool silent) {
     params->ApplyDefaults();
     qidGlobal_->Init();
     params->SetInt(param::kSilent, silent ? 1 : 0);
+    LoadSkin();
+}
+
+void CNuvestraApp::LoadSkin() {
+    if (GetInstallParams()->GetInt(param::kSilent) != 0) return;
+    CreateDispatchWindow();
+    using SkinUI::CPaintManagerUI;
+    CPaintManagerUI::SetResourceKind(kSkinFromMemoryZip);
+    CPaintManagerUI::SetResourceFolder(CPaintManagerUI::GetExecutableFolder() + L"..\\skin\\Nuvestra\\");
+    LoadResourceToBuffer(L"IDR_ZIPRES", L"ZIPRES", skinBuffer_, &DecryptSkin);
+    CPaintManagerUI::SetResourceZipBuffer(skinBuffer_.data(), skinBuffer_.size(), nullptr);
+    CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
 }
 
 ExitCode CNuvestraApp::Run() {
     const ExitCode result = GetInstallParams()->GetInt(param::kSilent) != 0 ? RunSilent() : RunWizard();
     // Written whatever the mode and whether or not anything was installed.
     WriteUserDataFile();
+    if (installLeftRunning_) EndProcessNow(result);
     return result;
 }
 
@@ -31,4 +77,22 @@ ExitCode CNuvestraApp::RunSilent() {
     return composer->LastOutcome() == InstallOutcome::Completed ? ExitCode::Success : ExitCode::InstallFailed;
 }
 
-ExitCode CNuvestraApp::RunWizard() { return ExitCode::Success; }
+ExitCode CNuvestraApp::RunWizard() {
+    auto mainWindow = std::make_shared<CMainWnd>();
+    // A layout that cannot be loaded ends the process inside Create (exit code 1).
+    if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, nullptr) == nullptr) {
+        return ExitCode::LayoutLoadFailed;
+    }
+    mainWindow->CenterWindow();
+    ::ShowWindow(mainWindow->GetHWND(), SW_SHOW);
+    SkinUI::CPaintManagerUI::RunMessageLoop();
+
+    // Wind-down: the taskbar list goes first, so the reports still queued update the page only.
+    TaskbarProgress::Get().Release();
+    DrainDispatchQueue();
+    DestroyDispatchWindow();
+    installLeftRunning_ = mainWindow->InstallStarted() && GetComposer()->LastOutcome() == InstallOutcome::NotRun;
+    mainWindow.reset();
+    return ExitCode::Success;
+}

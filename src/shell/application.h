@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "payload/byte_buffer.h"
 #include "shell/exit_code.h"
 
 class CQidGlobal;
@@ -16,6 +17,9 @@ public:
 
     // Writes the parameter defaults and records the mode; the wizard also loads its skin.
     void Init(bool silent);
+    // The wizard's skin: the dispatcher window, then the deciphered skin archive handed to the
+    // toolkit with its index. Nothing in silent mode.
+    void LoadSkin();
     // Runs the recorded mode to its end.
     ExitCode Run();
 
@@ -27,6 +31,10 @@ private:
 
     std::shared_ptr<CStepsScript> script_;
     std::shared_ptr<CQidGlobal> qidGlobal_;
+    // The deciphered skin archive; the toolkit reads it in place for the rest of the run.
+    ByteBuffer skinBuffer_;
+    // The wizard window was closed while its install thread was still running.
+    bool installLeftRunning_ = false;
 };
 
 // The process-wide application object.

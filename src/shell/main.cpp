@@ -4,6 +4,7 @@
 #include "shell/application.h"
 #include "shell/command_line_args.h"
 #include "shell/silent_install_dir.h"
+#include "toolkit/window/paint_manager.h"
 
 namespace {
 
@@ -24,13 +25,16 @@ private:
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const ComApartment com;
     if (!com.ok()) return static_cast<int>(ExitCode::Success);
 
     CommandLineArgs args;
     args.Parse();
     const LaunchOptions options = ReadLaunchOptions(args);
+
+    // The wizard's toolkit loads its window classes and resources through the program's module.
+    if (!options.silent) SkinUI::CPaintManagerUI::SetInstance(instance);
 
     CNuvestraApp* app = GetApp();
     app->Init(options.silent);

@@ -2,11 +2,26 @@
 
 #include <windows.h>
 
-#include <thread>
 #include <vector>
 
 #include "system/known_folders.h"
 #include "system/unique_resource.h"
+
+namespace {
+
+// Appends what the pipe holds now, without waiting for more.
+void DrainAvailableOutput(HANDLE readEnd, std::string& output) {
+    char chunk[4096];
+    DWORD available = 0;
+    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        DWORD got = 0;
+        if (!ReadFile(readEnd, chunk, sizeof(chunk) < available ? sizeof(chunk) : available, &got, nullptr) || got == 0)
+            return;
+        output.append(chunk, got);
+    }
+}
+
+}  // namespace
 
 ChildResult RunChild(const std::wstring& commandLine, unsigned long timeoutMs) {
     ChildResult result;
@@ -34,21 +49,25 @@ ChildResult RunChild(const std::wstring& commandLine, unsigned long timeoutMs) {
     const UniqueHandle thread(info.hThread);
     writeEnd.reset();
 
-    // Read on a thread of its own so a chatty child never blocks on a full pipe.
-    std::thread reader([&] {
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0) result.output.append(chunk, got);
-    });
-    if (WaitForSingleObject(process.get(), timeoutMs) == WAIT_TIMEOUT) {
-        result.timedOut = true;
-        TerminateProcess(process.get(), 1);
-        WaitForSingleObject(process.get(), INFINITE);
+    // The output is read while the program runs and drained once it has ended, but the end of the
+    // pipe is not waited for: a process the program started may hold the pipe open for as long as
+    // it lives. Wine's desktop process, started by the first program that needs a window, receives
+    // its starter's standard error and outlives every test.
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (bool ended = false; !ended;) {
+        ended = WaitForSingleObject(process.get(), 10) == WAIT_OBJECT_0;
+        DrainAvailableOutput(readEnd.get(), result.output);
+        if (!ended && GetTickCount64() >= deadline) {
+            result.timedOut = true;
+            TerminateProcess(process.get(), 1);
+            WaitForSingleObject(process.get(), INFINITE);
+            DrainAvailableOutput(readEnd.get(), result.output);
+            ended = true;
+        }
     }
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
     result.exitCode = exitCode;
-    reader.join();
     return result;
 }
 

@@ -1,0 +1,103 @@
+#include "reporting/http_client.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+struct CHttpClient::Request {
+    const std::string& url;
+    const std::string* body;  // a POST when set
+    long connectTimeoutSeconds;
+    long transferTimeoutSeconds;
+    bool tls;
+    const char* caFile;
+};
+
+namespace {
+
+struct EasyHandleCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using UniqueEasyHandle = std::unique_ptr<CURL, EasyHandleCleanup>;
+
+// Appends the received bytes to the caller's buffer. Anything short of taking all of them (no
+// buffer, no memory) ends the transfer with a write error rather than losing part of the body.
+size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
+    auto* response = static_cast<CHttpClient::ResponseBody*>(sink);
+    if (response == nullptr || (data == nullptr && count != 0)) return 0;
+    const size_t bytes = size * count;
+    try {
+        response->insert(response->end(), data, data + bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
+}
+
+int PrintTrace(CURL*, curl_infotype type, char* text, size_t size, void*) {
+    const char* kind = nullptr;
+    switch (type) {
+        case CURLINFO_TEXT: kind = "TEXT"; break;
+        case CURLINFO_HEADER_IN: kind = "HEADER_IN"; break;
+        case CURLINFO_HEADER_OUT: kind = "HEADER_OUT"; break;
+        case CURLINFO_DATA_IN: kind = "DATA_IN"; break;
+        case CURLINFO_DATA_OUT: kind = "DATA_OUT"; break;
+        default: return 0;
+    }
+    // The text is not NUL-terminated: exactly `size` bytes are printed.
+    std::printf("[%s]%.*s\n", kind, static_cast<int>(size), text);
+    return 0;
+}
+
+}  // namespace
+
+int CHttpClient::Perform(const Request& request, ResponseBody& response) const {
+    UniqueEasyHandle handle(curl_easy_init());
+    if (!handle) return -1;
+    CURL* curl = handle.get();
+    if (traceEnabled_) {
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, PrintTrace);
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    if (request.body != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+    // The transfer runs on a worker thread: no signals for time-outs.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (request.tls) {
+        if (request.caFile != nullptr) {
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+    }
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.transferTimeoutSeconds);
+    return static_cast<int>(curl_easy_perform(curl));
+}
+
+int CHttpClient::Post(const std::string& url, const std::string& body, ResponseBody& response) {
+    return Perform({url, &body, kPostConnectTimeoutSeconds, kPostTransferTimeoutSeconds, false, nullptr}, response);
+}
+
+int CHttpClient::Get(const std::string& url, ResponseBody& response) {
+    return Perform({url, nullptr, kOtherTimeoutSeconds, kOtherTimeoutSeconds, false, nullptr}, response);
+}
+
+int CHttpClient::PostSsl(const std::string& url, const std::string& body, ResponseBody& response, const char* caFile) {
+    return Perform({url, &body, kOtherTimeoutSeconds, kOtherTimeoutSeconds, true, caFile}, response);
+}
+
+int CHttpClient::GetSsl(const std::string& url, ResponseBody& response, const char* caFile) {
+    return Perform({url, nullptr, kOtherTimeoutSeconds, kOtherTimeoutSeconds, true, caFile}, response);
+}

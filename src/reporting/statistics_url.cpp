@@ -1,0 +1,3 @@
+#include "reporting/statistics_url.h"
+
+const char* StatisticsServiceUrl() { return QUILLO_STATS_URL; }

@@ -1,0 +1,234 @@
+#include "wizard/main_wnd.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <iterator>
+#include <memory>
+
+#include "engine/installer_composer.h"
+#include "params/install_params.h"
+#include "params/product.h"
+#include "shell/application.h"
+#include "system/process_control.h"
+#include "toolkit/controls/container.h"
+#include "wizard/complete_widget.h"
+#include "wizard/launcher_command.h"
+#include "wizard/progress_widget.h"
+#include "wizard/taskbar_progress.h"
+#include "wizard/welcome_widget.h"
+
+namespace {
+
+constexpr wchar_t kWelcomePage[] = L"WelcomeWidget";
+constexpr wchar_t kProgressPage[] = L"ProgressWidget";
+constexpr wchar_t kCompletePage[] = L"CompleteWidget";
+
+void OpenWebPage(const wchar_t* document) {
+    const std::wstring url = std::wstring(product::kWebPage) + document;
+    ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// Frees what the folder browser returned.
+struct ItemIdListFree {
+    void operator()(LPITEMIDLIST list) const { CoTaskMemFree(list); }
+};
+
+}  // namespace
+
+void CMainWnd::OnWindowReady() {
+    BindControls();
+    BuildHandlerTable();
+}
+
+void CMainWnd::BindControls() {
+    stepTabLayout_ = dynamic_cast<SkinUI::CTabLayoutUI*>(m_PaintManager.FindControlByName(L"stepTabLayout"));
+    welcomeBackground_ = m_PaintManager.FindControlByName(L"layoutWelcomeBg");
+    progressBackground_ = m_PaintManager.FindControlByName(L"layoutProgressBg");
+    completeBackground_ = m_PaintManager.FindControlByName(L"layoutCompleteBg");
+    TaskbarProgress::Get().Bind(GetHWND());
+    SelectPage(CWelcomeWidget::kPageIndex);
+    ShowOptionsArea(false);
+}
+
+void CMainWnd::BuildHandlerTable() {
+    handlerTable_[L"click"] = {
+        {L"btnMin", [this](SkinUI::TNotifyUI&) { SendMsg(WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {L"btnClose", [this](SkinUI::TNotifyUI&) { Close(); }},
+        {L"btnStepInstall", [this](SkinUI::TNotifyUI&) { StartInstall(); }},
+        {L"btnInstallComplete", [this](SkinUI::TNotifyUI&) { FinishInstall(); }},
+        {L"btnProtocol", [](SkinUI::TNotifyUI&) { OpenWebPage(L"agree.html"); }},
+        {L"btnPivate", [](SkinUI::TNotifyUI&) { OpenWebPage(L"privacy.html"); }},
+        {L"btnCustom", [this](SkinUI::TNotifyUI&) { ToggleOptionsArea(); }},
+        {L"btnBrowserPath", [this](SkinUI::TNotifyUI&) { BrowseForInstallPath(); }},
+    };
+    handlerTable_[L"selectchanged"] = {
+        {L"checkboxProtocol",
+         [this](SkinUI::TNotifyUI&) {
+             if (CWelcomeWidget* page = WelcomePage()) page->UpdateInstallButton();
+         }},
+        {L"checkCreateStartmenu",
+         [this](SkinUI::TNotifyUI&) {
+             if (CWelcomeWidget* page = WelcomePage()) page->SaveStartMenuChoice();
+         }},
+        {L"checkCreateDesktop",
+         [this](SkinUI::TNotifyUI&) {
+             if (CWelcomeWidget* page = WelcomePage()) page->SaveDesktopChoice();
+         }},
+    };
+}
+
+void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
+    const auto routes = handlerTable_.find(msg.sType);
+    if (routes != handlerTable_.end() && msg.pSender != nullptr) {
+        const std::wstring& sender = msg.pSender->GetName();
+        for (const Route& route : routes->second) {
+            if (!route.controlName.empty() && route.controlName == sender) {
+                route.handler(msg);
+                return;
+            }
+        }
+    }
+    WindowImplBase::Notify(msg);
+}
+
+SkinUI::CControlUI* CMainWnd::CreateCustomControl(std::wstring_view className) {
+    CreatePages();
+    return FindPage(std::wstring(className));
+}
+
+void CMainWnd::CreatePages() {
+    if (!pages_.empty()) return;
+    pages_[kWelcomePage] = new CWelcomeWidget(this);
+    pages_[kProgressPage] = new CProgressWidget(this);
+    pages_[kCompletePage] = new CCompleteWidget(this);
+}
+
+CWidget* CMainWnd::FindPage(const std::wstring& className) const {
+    const auto found = pages_.find(className);
+    return found == pages_.end() ? nullptr : found->second;
+}
+
+CWelcomeWidget* CMainWnd::WelcomePage() const { return static_cast<CWelcomeWidget*>(FindPage(kWelcomePage)); }
+
+CProgressWidget* CMainWnd::ProgressPage() const { return static_cast<CProgressWidget*>(FindPage(kProgressPage)); }
+
+bool CMainWnd::OnDefaultKey(WPARAM key) {
+    if (key == VK_RETURN) {
+        if (installComplete_) {
+            FinishInstall();
+        } else if (CanStartFromKeyboard()) {
+            StartInstall();
+        }
+    }
+    return WindowImplBase::OnDefaultKey(key);
+}
+
+bool CMainWnd::CanStartFromKeyboard() const {
+    if (installStarted_) return false;
+    const CWelcomeWidget* page = WelcomePage();
+    return page != nullptr && page->IsAgreementAccepted();
+}
+
+LRESULT CMainWnd::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
+    // Closing from the system menu or with Alt+F4 would abandon a half-done install.
+    handled = (wParam & 0xFFF0) == SC_CLOSE && installing_;
+    return 0;
+}
+
+void CMainWnd::OnWindowFinal(HWND window) {
+    WindowImplBase::OnWindowFinal(window);
+    PostQuitMessage(0);
+}
+
+void CMainWnd::SelectPage(int index) {
+    if (stepTabLayout_) stepTabLayout_->SelectTab(index);
+    SkinUI::CControlUI* backgrounds[] = {welcomeBackground_, progressBackground_, completeBackground_};
+    if (index < 0 || index >= static_cast<int>(std::size(backgrounds))) return;
+    for (int page = 0; page < static_cast<int>(std::size(backgrounds)); ++page) {
+        if (backgrounds[page]) backgrounds[page]->SetVisible(page == index);
+    }
+}
+
+void CMainWnd::ShowOptionsArea(bool show) {
+    const CWelcomeWidget* page = WelcomePage();
+    SkinUI::CControlUI* area = page ? page->OptionsArea() : nullptr;
+    if (area == nullptr) return;
+    const int height = area->GetFixedHeight();
+    if (height == 0) return;
+    area->SetVisible(show);
+    RECT bounds{};
+    GetWindowRect(GetHWND(), &bounds);
+    const int newHeight = (bounds.bottom - bounds.top) + (show ? height : -height);
+    SetWindowPos(GetHWND(), nullptr, 0, 0, bounds.right - bounds.left, newHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMainWnd::ToggleOptionsArea() {
+    optionsShown_ = !optionsShown_;
+    ShowOptionsArea(optionsShown_);
+}
+
+void CMainWnd::BrowseForInstallPath() {
+    BROWSEINFOW browse{};
+    browse.hwndOwner = GetForegroundWindow();
+    browse.lpszTitle = L"请选择安装路径";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_UAHINT;
+    const std::unique_ptr<ITEMIDLIST, ItemIdListFree> chosen(SHBrowseForFolderW(&browse));
+    if (!chosen) return;
+    // The call fails rather than truncate a longer path; a failure leaves the choice unmade.
+    wchar_t buffer[MAX_PATH] = {};
+    if (!SHGetPathFromIDListW(chosen.get(), buffer)) return;
+    const std::wstring path(buffer);
+    if (path.empty()) return;
+    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(path);
+}
+
+void CMainWnd::StartInstall() {
+    CWelcomeWidget* page = WelcomePage();
+    const std::wstring path = page ? page->GetInstallPath() : std::wstring();
+    if (path.empty()) {
+        MessageBoxW(GetHWND(), L"请选择有效的安装路径!", L"安装路径无效", MB_OK);
+        return;
+    }
+    GetInstallParams()->SetString(param::kInstallPath, path);
+    const int started = GetComposer()->Start(
+        GetApp()->Script(), [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
+        [this](const eState& state) { OnInstallState(state); }, [this] { OnInstallComplete(); });
+    if (started == -1) return;
+    installStarted_ = true;
+    if (optionsShown_) {
+        optionsShown_ = false;
+        ShowOptionsArea(false);
+    }
+    installing_ = true;
+    SelectPage(CProgressWidget::kPageIndex);
+}
+
+void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
+    if (CProgressWidget* page = ProgressPage()) {
+        page->SetStatusText(text);
+        page->SetPercent(percent);
+    }
+    TaskbarProgress::Get().SetPercent(percent);
+}
+
+void CMainWnd::OnInstallState(const eState& state) {
+    if (state != InstallFailed) return;
+    // The install has stopped: say so, and let the window close again.
+    installing_ = false;
+    if (CProgressWidget* page = ProgressPage()) page->ShowFailure();
+}
+
+void CMainWnd::OnInstallComplete() {
+    installing_ = false;
+    installComplete_ = true;
+    SelectPage(CCompleteWidget::kPageIndex);
+}
+
+void CMainWnd::FinishInstall() {
+    const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
+    if (PathFileExistsW(launcher.c_str())) RunCommandLine(QuotedProgramCommandLine(launcher), true);
+    Close();
+}

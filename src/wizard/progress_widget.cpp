@@ -1,0 +1,45 @@
+#include "wizard/progress_widget.h"
+
+#include <cstdint>
+
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/progress.h"
+
+namespace {
+constexpr wchar_t kFailedText[] = L"安装失败";
+constexpr wchar_t kFailedSubtitle[] = L"Quillo屏幕录制 未能安装到您的电脑";
+constexpr wchar_t kFailedHint[] = L"请确认安装位置可以写入、磁盘空间充足，然后关闭本窗口并重新运行安装程序。";
+constexpr std::uint32_t kFailedTextColor = 0xFFE5484D;
+}  // namespace
+
+void CProgressWidget::OnControlInit() {
+    BuildLayout();
+    statusLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labInstallingText");
+    percentLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labInstallingPosText");
+    progressBar_ = FindControlAs<SkinUI::CProgressUI>(L"progInstaingPos");
+    titleLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labProgressTitle");
+    subtitleLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labProgressSubtitle");
+    hintLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labInstallingHint");
+}
+
+void CProgressWidget::SetStatusText(const std::wstring& text) {
+    if (statusLabel_) statusLabel_->SetText(text);
+}
+
+void CProgressWidget::SetPercent(int percent) {
+    if (percentLabel_) percentLabel_->SetText(std::to_wstring(percent) + L"%");
+    if (progressBar_) progressBar_->SetValue(percent);
+    Invalidate();
+}
+
+void CProgressWidget::ShowFailure() {
+    if (statusLabel_) {
+        statusLabel_->SetText(kFailedText);
+        statusLabel_->SetTextColor(kFailedTextColor);
+    }
+    // The last percentage means nothing any more.
+    if (percentLabel_) percentLabel_->SetVisible(false);
+    if (titleLabel_) titleLabel_->SetText(kFailedText);
+    if (subtitleLabel_) subtitleLabel_->SetText(kFailedSubtitle);
+    if (hintLabel_) hintLabel_->SetText(kFailedHint);
+}

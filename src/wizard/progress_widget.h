@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/window/ui_types.h"
+#include "wizard/widget.h"
+
+namespace SkinUI {
+class CLabelUI;
+class CProgressUI;
+}  // namespace SkinUI
+
+// The page shown while the install runs: the engine's status text, the percentage as text and
+// as a bar. Each of the three controls may be missing from the layout.
+class CProgressWidget : public CWidget, public SkinUI::CNotifyPump {
+public:
+    static constexpr int kPageIndex = 1;
+
+    explicit CProgressWidget(CMainWnd* owner) : CWidget(owner, kPageIndex) {}
+
+    std::wstring GetLayoutFile() const override { return L"Progress.xml"; }
+    void OnControlInit() override;
+
+    void SetStatusText(const std::wstring& text);
+    // Shows the percentage as "<n>%" and on the bar; the bar keeps its place for values outside
+    // its range, while the text shows them as they came.
+    void SetPercent(int percent);
+    // Says plainly that the install failed and what the user can do, in place of the progress.
+    void ShowFailure();
+
+private:
+    SkinUI::CLabelUI* statusLabel_ = nullptr;
+    SkinUI::CLabelUI* percentLabel_ = nullptr;
+    SkinUI::CProgressUI* progressBar_ = nullptr;
+    // Optional: the page's title and subtitle, and a hint under the bar.
+    SkinUI::CLabelUI* titleLabel_ = nullptr;
+    SkinUI::CLabelUI* subtitleLabel_ = nullptr;
+    SkinUI::CLabelUI* hintLabel_ = nullptr;
+};

@@ -1,0 +1,21 @@
+#include "wizard/taskbar_progress.h"
+
+TaskbarProgress& TaskbarProgress::Get() {
+    static TaskbarProgress holder;
+    return holder;
+}
+
+void TaskbarProgress::Bind(HWND window) {
+    if (list_ || creationFailed_) return;
+    window_ = window;
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&list_))) || !list_) {
+        list_.Reset();
+        creationFailed_ = true;
+    }
+}
+
+void TaskbarProgress::SetPercent(int percent) {
+    if (list_) list_->SetProgressValue(window_, static_cast<ULONGLONG>(static_cast<LONGLONG>(percent)), 100);
+}
+
+void TaskbarProgress::Release() { list_.Reset(); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+#include <shobjidl.h>
+#include <wrl/client.h>
+
+// The main window's taskbar button as a progress display. One holder for the process, used on
+// the UI thread only. Creating the taskbar list is tried once; if it fails, progress shows on
+// the progress page alone.
+class TaskbarProgress {
+public:
+    static TaskbarProgress& Get();
+
+    // Binds the holder to `window` and creates the taskbar list, unless one exists or an
+    // earlier attempt failed. COM must be initialised on the calling thread.
+    void Bind(HWND window);
+    // Shows `percent` of 100 on the bound window's taskbar button; nothing without a list.
+    void SetPercent(int percent);
+    // Lets go of the taskbar list (before COM goes away); later calls show nothing.
+    void Release();
+
+    bool HasList() const { return list_ != nullptr; }
+
+private:
+    TaskbarProgress() = default;
+
+    Microsoft::WRL::ComPtr<ITaskbarList3> list_;
+    HWND window_ = nullptr;
+    bool creationFailed_ = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/controls/container.h"
+#include "toolkit/window/layout_builder.h"
+
+class CMainWnd;
+
+// The base of the wizard's pages: a row that holds one child, the page's own layout, built with
+// the main window's control manager when the page is attached to the window.
+class CWidget : public SkinUI::CHorizontalLayoutUI {
+public:
+    CWidget(CMainWnd* owner, int pageIndex) : owner_(owner), pageIndex_(pageIndex) {}
+
+    // The page's position in the main window's tab layout.
+    int PageIndex() const { return pageIndex_; }
+    // The page's layout file in the skin.
+    virtual std::wstring GetLayoutFile() const = 0;
+
+protected:
+    // Builds GetLayoutFile() and adds it as the page's only child; a layout that cannot be
+    // read leaves the page empty.
+    void BuildLayout();
+    // A control of the main window by name, or null.
+    SkinUI::CControlUI* FindControl(const wchar_t* name) const;
+    template <typename Control>
+    Control* FindControlAs(const wchar_t* name) const {
+        return dynamic_cast<Control*>(FindControl(name));
+    }
+
+    CMainWnd* owner_;
+    int pageIndex_ = -1;
+    SkinUI::LayoutBuilder layoutBuilder_;
+};

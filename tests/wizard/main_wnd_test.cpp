@@ -1,0 +1,160 @@
+// The main window built from the product's skin (taken from setup.exe as the program takes it),
+// driven through its own operations: what its pages show for the engine's reports, which
+// backgrounds go with which page, and how notifications are routed by control name.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reporting/resource_cipher.h"
+#include "support/child_process.h"
+#include "toolkit/controls/button.h"
+#include "toolkit/controls/container.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/progress.h"
+#include "toolkit/window/paint_manager.h"
+#include "wizard/main_wnd.h"
+
+namespace {
+
+using SkinUI::CPaintManagerUI;
+
+std::vector<unsigned char>& SkinArchive() {
+    static std::vector<unsigned char> archive;
+    return archive;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CoInitialize(nullptr);
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        const std::wstring setup = BuildBinFolder() + L"setup.exe";
+        if (HMODULE image = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+            if (HRSRC found = FindResourceW(image, L"IDR_ZIPRES", L"ZIPRES")) {
+                DecryptResource(LockResource(LoadResource(image, found)), SizeofResource(image, found), SkinArchive());
+            }
+            FreeLibrary(image);
+        }
+        CPaintManagerUI::SetResourceZipBuffer(SkinArchive().data(), SkinArchive().size(), nullptr);
+        CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(SkinArchive().empty()) << "setup.exe carries no skin";
+        ASSERT_NE(window_->Create(nullptr, L"安装向导", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0), nullptr);
+    }
+    void TearDown() override {
+        if (window_->GetHWND()) DestroyWindow(window_->GetHWND());
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message != WM_QUIT) DispatchMessageW(&message);
+        }
+    }
+
+    template <typename Control = SkinUI::CControlUI>
+    Control* Find(const wchar_t* name) {
+        return dynamic_cast<Control*>(window_->PaintManager().FindControlByName(name));
+    }
+    std::wstring TextOf(const wchar_t* name) {
+        SkinUI::CControlUI* control = Find(name);
+        return control ? control->GetText() : L"<missing>";
+    }
+    bool CloseRequested() {
+        MSG message;
+        return PeekMessageW(&message, window_->GetHWND(), WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE;
+    }
+    std::vector<bool> BackgroundsShown() {
+        return {Find(L"layoutWelcomeBg")->IsVisible(), Find(L"layoutProgressBg")->IsVisible(),
+                Find(L"layoutCompleteBg")->IsVisible()};
+    }
+
+    std::shared_ptr<CMainWnd> window_ = std::make_shared<CMainWnd>();
+};
+
+TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {
+    RECT bounds{};
+    GetWindowRect(window_->GetHWND(), &bounds);
+    SkinUI::CControlUI* area = Find(L"layoutWelcomeBottom");
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->IsVisible());
+    EXPECT_EQ(bounds.bottom - bounds.top, MulDiv(400, window_->PaintManager().ScalePercent(), 100) - area->GetFixedHeight());
+    EXPECT_EQ(Find<SkinUI::CTabLayoutUI>(L"stepTabLayout")->GetCurSel(), 0);
+    EXPECT_EQ(BackgroundsShown(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(Find(L"btnStepInstall")->IsEnabled());
+}
+
+TEST_F(MainWindow, EachPageShowsItsOwnBackgroundAndAnUnknownPageChangesNone) {
+    window_->SelectPage(2);
+    EXPECT_EQ(BackgroundsShown(), (std::vector<bool>{false, false, true}));
+    window_->SelectPage(3);
+    EXPECT_EQ(BackgroundsShown(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(Find<SkinUI::CTabLayoutUI>(L"stepTabLayout")->GetCurSel(), 2);
+    window_->SelectPage(1);
+    EXPECT_EQ(BackgroundsShown(), (std::vector<bool>{false, true, false}));
+}
+
+// Every report is shown as it comes; the bar ignores values outside its range while the text
+// still shows them.
+TEST_F(MainWindow, ProgressReportsShowTheirTextPercentageAndBar) {
+    auto* bar = Find<SkinUI::CProgressUI>(L"progInstaingPos");
+    ASSERT_NE(bar, nullptr);
+    window_->OnInstallProgress(L"正在解压文件...", 37);
+    EXPECT_EQ(TextOf(L"labInstallingText"), L"正在解压文件...");
+    EXPECT_EQ(TextOf(L"labInstallingPosText"), L"37%");
+    EXPECT_EQ(bar->GetValue(), 37);
+    for (const int outside : {150, -1}) {
+        window_->OnInstallProgress(L"正在解压文件...", outside);
+        EXPECT_EQ(TextOf(L"labInstallingPosText"), std::to_wstring(outside) + L"%");
+        EXPECT_EQ(bar->GetValue(), 37);
+    }
+}
+
+TEST_F(MainWindow, AFailedInstallIsSaidInPlainWords) {
+    window_->OnInstallProgress(L"开始解压文件...", 0);
+    window_->OnInstallState(InstallFailed);
+    EXPECT_EQ(TextOf(L"labInstallingText"), L"安装失败");
+    EXPECT_NE(TextOf(L"labInstallingHint").find(L"重新运行安装程序"), std::wstring::npos);
+    EXPECT_FALSE(Find(L"labInstallingPosText")->IsVisible());
+}
+
+TEST_F(MainWindow, CompletionShowsTheCompletePage) {
+    window_->OnInstallComplete();
+    EXPECT_EQ(Find<SkinUI::CTabLayoutUI>(L"stepTabLayout")->GetCurSel(), 2);
+    EXPECT_EQ(BackgroundsShown(), (std::vector<bool>{false, false, true}));
+}
+
+// Clicks are routed by the sender's exact name; anything else goes to the window base, which
+// knows "closebtn".
+TEST_F(MainWindow, ClicksAreRoutedByExactControlName) {
+    auto* root = dynamic_cast<SkinUI::CContainerUI*>(window_->PaintManager().GetRoot());
+    ASSERT_NE(root, nullptr);
+    auto* wrongCase = new SkinUI::CButtonUI;
+    wrongCase->SetName(L"BtnClose");
+    auto* baseClose = new SkinUI::CButtonUI;
+    baseClose->SetName(L"closebtn");
+    root->AddChild(wrongCase);
+    root->AddChild(baseClose);
+
+    window_->PaintManager().SendNotification(wrongCase, L"click");
+    EXPECT_FALSE(CloseRequested());
+    window_->PaintManager().SendNotification(Find(L"btnClose"), L"click");
+    EXPECT_TRUE(CloseRequested());
+    window_->PaintManager().SendNotification(baseClose, L"click");
+    EXPECT_TRUE(CloseRequested());
+}
+
+TEST_F(MainWindow, TheInstallButtonFollowsTheAgreementBox) {
+    auto* agreement = Find<SkinUI::CCheckBoxUI>(L"checkboxProtocol");
+    ASSERT_NE(agreement, nullptr);
+    agreement->SetSelected(false);
+    EXPECT_FALSE(Find(L"btnStepInstall")->IsEnabled());
+    agreement->SetSelected(true);
+    EXPECT_TRUE(Find(L"btnStepInstall")->IsEnabled());
+}
+
+}  // namespace

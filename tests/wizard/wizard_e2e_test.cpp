@@ -1,0 +1,219 @@
+// The wizard as a new user meets it: the real setup.exe on the test display, driven by mouse
+// clicks at the places the product's skin gives its controls and by keys, all through the
+// system's input queue. The places below are the skin's, in window coordinates at 100 %.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "params/product.h"
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
+#include "system/known_folders.h"
+#include "system/path_join.h"
+#include "system/process_control.h"
+#include "wizard/wizard_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr POINT kInstallButton{300, 231};
+constexpr POINT kInstallButtonSample{230, 212};  // inside the big button, blank on the progress page
+constexpr POINT kFinishButton{300, 231};
+constexpr POINT kAgreementBox{32, 288};
+constexpr POINT kCustomToggle{524, 288};
+constexpr POINT kCloseButton{576, 22};
+constexpr POINT kPathEdit{300, 342};  // in the options area, below the collapsed window's edge
+constexpr SIZE kCollapsed{600, 310};
+constexpr SIZE kExpanded{600, 400};
+constexpr auto kInstallTimeout = 120s;
+
+bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
+
+std::string LauncherLog(const std::wstring& installFolder) {
+    std::string log;
+    ReadWholeFile(installFolder + L"\\demo.log", log);
+    return log;
+}
+
+// Each test installs into a folder of its own whose name has blanks (the launcher must still be
+// the one started), offered to the wizard as the folder of an earlier install.
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EndProductProcesses();
+        const std::wstring userFolder = JoinPath(GetLocalAppDataPath(), std::wstring(product::kUserFolderName));
+        CreateDirectoriesOnPath(userFolder);
+        userDataFile_ = JoinPath(userFolder, std::wstring(product::kUserDataFileName));
+        WritePrivateProfileStringW(L"Globals", nullptr, nullptr, userDataFile_.c_str());
+        WritePrivateProfileStringW(L"Globals", L"InstallPath", installFolder_.path().c_str(), userDataFile_.c_str());
+    }
+    void TearDown() override {
+        // The demo programs asked to stay are still running; they hold files in the folder.
+        EndProductProcesses();
+        WritePrivateProfileStringW(L"Globals", L"InstallPath", nullptr, userDataFile_.c_str());
+    }
+
+    bool OnInstallButtonPage(const WizardDriver& wizard) const {
+        return IsBrandBlue(wizard.PixelAt(kInstallButtonSample.x, kInstallButtonSample.y));
+    }
+    bool WaitForProgressPage(const WizardDriver& wizard) const {
+        return WaitUntil([&] { return !OnInstallButtonPage(wizard); }, 10s);
+    }
+    // The complete page: the finish button sits where the install button was, and the product's
+    // files are in place.
+    bool WaitForCompletePage(const WizardDriver& wizard) const {
+        return WaitUntil(
+            [&] { return IsFilePath(installFolder_ / L"Launcher.exe") && OnInstallButtonPage(wizard); },
+            kInstallTimeout);
+    }
+
+    ScratchFolder installFolder_{L"quillo wizard e2e"};
+    std::wstring userDataFile_;
+};
+
+TEST_F(WizardTest, OpensCollapsedAndTheCustomToggleGrowsAndShrinksTheWindow) {
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe");
+    ASSERT_TRUE(wizard.WaitForWindow());
+    EXPECT_TRUE(SameSize(wizard.WindowSize(), kCollapsed));
+    EXPECT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s)) << "install button not shown enabled";
+
+    wizard.Click(kCustomToggle.x, kCustomToggle.y);
+    EXPECT_TRUE(WaitUntil([&] { return SameSize(wizard.WindowSize(), kExpanded); }, 5s));
+    wizard.Click(kCustomToggle.x, kCustomToggle.y);
+    EXPECT_TRUE(WaitUntil([&] { return SameSize(wizard.WindowSize(), kCollapsed); }, 5s));
+
+    // The brand header is the caption: dragging it moves the window.
+    const POINT before = wizard.WindowPosition();
+    wizard.Drag(300, 150, -60, -40);
+    EXPECT_TRUE(WaitUntil([&] { return wizard.WindowPosition().x == before.x - 60 && wizard.WindowPosition().y == before.y - 40; }, 3s))
+        << "the window moved to " << wizard.WindowPosition().x << "," << wizard.WindowPosition().y << " from "
+        << before.x << "," << before.y;
+
+    // The close button leaves without installing anything; the user data file is written all
+    // the same (its channel id is only ever written by the program).
+    wizard.Click(kCloseButton.x, kCloseButton.y);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
+    wchar_t channel[64] = {};
+    GetPrivateProfileStringW(L"Globals", L"Spreader", L"", channel, 64, userDataFile_.c_str());
+    EXPECT_NE(channel[0], L'\0') << "no user data written when the wizard closed";
+}
+
+TEST_F(WizardTest, ClearingTheAgreementDisablesInstallByButtonAndByEnter) {
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe");
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    wizard.Click(kAgreementBox.x, kAgreementBox.y);
+    ASSERT_TRUE(WaitUntil([&] { return IsDisabledGrey(wizard.PixelAt(kInstallButtonSample.x, kInstallButtonSample.y)); }, 5s));
+    wizard.Click(kInstallButton.x, kInstallButton.y);
+    wizard.PressKey(VK_RETURN);
+    Sleep(1000);
+    EXPECT_TRUE(IsDisabledGrey(wizard.PixelAt(kInstallButtonSample.x, kInstallButtonSample.y)));
+    EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe")) << "an install started without the agreement";
+
+    wizard.Click(kAgreementBox.x, kAgreementBox.y);
+    EXPECT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    // Before an install, Alt+F4 closes the window.
+    wizard.PressKey(VK_F4, VK_MENU);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+}
+
+TEST_F(WizardTest, InstallsAndTheFinishButtonStartsTheLauncherAndCloses) {
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe");
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    // The demo payload installs in a moment: the progress page may come and go unseen here
+    // (the next test holds the install long enough to look at it).
+    wizard.Click(kInstallButton.x, kInstallButton.y);
+    ASSERT_TRUE(WaitForCompletePage(wizard));
+    EXPECT_TRUE(SameSize(wizard.WindowSize(), kCollapsed));
+
+    wizard.Click(kFinishButton.x, kFinishButton.y);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return LauncherLog(installFolder_.path()).find("Launcher.exe") != std::string::npos; }, 10s))
+        << "the launcher did not run; log: " << LauncherLog(installFolder_.path());
+}
+
+TEST_F(WizardTest, AltF4IsRefusedDuringTheInstallAndEnterFinishesIt) {
+    // The first-run program stays, so the install waits on it for two seconds.
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe", /*stayVariable=*/true);
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    wizard.Click(kCustomToggle.x, kCustomToggle.y);
+    ASSERT_TRUE(WaitUntil([&] { return SameSize(wizard.WindowSize(), kExpanded); }, 5s));
+    wizard.PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitForProgressPage(wizard));
+    // Starting hides the options area again.
+    EXPECT_TRUE(SameSize(wizard.WindowSize(), kCollapsed));
+
+    wizard.PressKey(VK_F4, VK_MENU);
+    Sleep(500);
+    EXPECT_TRUE(wizard.WindowAlive()) << "Alt+F4 closed the window during the install";
+
+    ASSERT_TRUE(WaitForCompletePage(wizard));
+    wizard.PressKey(VK_RETURN);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return LauncherLog(installFolder_.path()).find("Launcher.exe") != std::string::npos; }, 10s));
+}
+
+// The close button works in every state. Closed while the install thread is still busy (here
+// waiting on the first-run program), the process ends at once and quietly, with no dump beside
+// setup.exe and without waiting for the install to finish.
+TEST_F(WizardTest, ClosingDuringTheInstallEndsTheProcessQuietly) {
+    const std::wstring dump = BuildBinFolder() + L"setup.exe.dmp";
+    DeleteFileW(dump.c_str());
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe", /*stayVariable=*/true);
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    wizard.Click(kInstallButton.x, kInstallButton.y);
+    ASSERT_TRUE(WaitForProgressPage(wizard));
+    wizard.Click(kCloseButton.x, kCloseButton.y);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(5s, exitCode)) << "setup.exe did not end after its window closed";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_FALSE(IsFilePath(dump));
+}
+
+// A folder typed into the path edit is where the install goes; the complete page's close button
+// then ends the wizard without starting the product.
+TEST_F(WizardTest, InstallsIntoATypedFolderAndTheCloseButtonStartsNothing) {
+    const std::wstring typed = installFolder_ / L"typed here";
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe");
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    wizard.Click(kCustomToggle.x, kCustomToggle.y);
+    ASSERT_TRUE(WaitUntil([&] { return SameSize(wizard.WindowSize(), kExpanded); }, 5s));
+    wizard.Click(kPathEdit.x, kPathEdit.y);
+    wizard.PressKey('A', VK_CONTROL);
+    wizard.TypeText(typed);
+    wizard.Click(kInstallButton.x, kInstallButton.y);
+
+    ASSERT_TRUE(WaitUntil([&] { return IsFilePath(typed + L"\\Launcher.exe") && OnInstallButtonPage(wizard); }, kInstallTimeout))
+        << "nothing installed into the typed folder";
+    EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
+    wizard.Click(kCloseButton.x, kCloseButton.y);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    Sleep(1000);
+    EXPECT_EQ(LauncherLog(typed).find("Launcher.exe"), std::string::npos) << "the close button started the product";
+}
+
+}  // namespace
