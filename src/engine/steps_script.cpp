@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <utility>
+
 #include "engine/installer_composer.h"
 #include "params/install_params.h"
 #include "payload/archive_extract.h"
@@ -12,6 +14,7 @@
 #include "system/known_folders.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
+#include "system/unique_resource.h"
 
 bool CStepsScript::Run() {
     if (params_ == nullptr) {
@@ -30,12 +33,16 @@ bool CStepsScript::Run() {
     RemoveComServersBeforeUnpack(installDirectory);
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
-    if (!WritePayloadToFile(payloadPath)) {
+    // The payload file stays open, shared for reading only, from its creation to the end of its
+    // unpacking, and is unpacked through that same handle: no other process can change or swap
+    // the archive in between.
+    UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
+    if (!payloadFile) {
         composer_->PostState(InstallFailed);
         return false;
     }
     composer_->PostProgress(L"开始解压文件...", 0);
-    if (!UnpackPayload(payloadPath, installDirectory, composer_)) {
+    if (!UnpackPayload(std::move(payloadFile), installDirectory, composer_)) {
         composer_->PostState(InstallFailed);
         return false;
     }

@@ -69,8 +69,8 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     return ExtractResult::Completed;
 }
 
-bool UnpackPayload(const std::wstring& archivePath, const std::wstring& installFolder, CInstallerComposer* composer) {
-    return ExtractArchive(archivePath.c_str(), installFolder.c_str(), &OnExtractProgress, composer) ==
+bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, CInstallerComposer* composer) {
+    return ExtractArchiveFile(std::move(archive), installFolder, &OnExtractProgress, composer) ==
            ExtractResult::Completed;
 }
 

@@ -28,9 +28,10 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& outputFolder,
                                  ExtractProgressFunction progress, void* progressTarget);
 
-// Unpacks the payload archive into `installFolder`, reporting "正在解压文件..." with the whole
-// percentage through `composer` (may be null). True only when every item was unpacked intact.
-bool UnpackPayload(const std::wstring& archivePath, const std::wstring& installFolder, CInstallerComposer* composer);
+// Unpacks the payload archive, open for reading in `archive` (owned from here on), into
+// `installFolder`, reporting "正在解压文件..." with the whole percentage through `composer` (may be
+// null). True only when every item was unpacked intact.
+bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, CInstallerComposer* composer);
 
 // The progress function UnpackPayload uses: posts the percentage, truncated, to the composer.
 void OnExtractProgress(float percent, void* composer);

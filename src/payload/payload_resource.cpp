@@ -98,8 +98,6 @@ UniqueFileHandle CreatePayloadFile(const std::wstring& path) {
     return file;
 }
 
-bool WritePayloadToFile(const std::wstring& path) { return CreatePayloadFile(path).valid(); }
-
 bool LoadResourceToBuffer(const wchar_t* name, const wchar_t* type, ByteBuffer& buffer, ResourceDecryptor decrypt) {
     const std::span<const unsigned char> bytes = FindResourceBytes(name, type);
     if (bytes.empty()) return true;

@@ -85,7 +85,7 @@ TEST(PayloadResource, CreatesThePayloadFileHeldForReading) {
     std::string written;
     ASSERT_TRUE(ReadWholeFile(path, written));
     EXPECT_TRUE(written == FixtureBytes());
-    EXPECT_TRUE(WritePayloadToFile(path));
+    EXPECT_TRUE(CreatePayloadFile(path).valid()) << "an older payload file, no longer held, is replaced";
 }
 
 }  // namespace
