@@ -8,6 +8,7 @@
 #include "payload/console_output.h"
 #include "payload/item_path.h"
 #include "system/known_folders.h"
+#include "system/long_path.h"
 
 namespace {
 
@@ -43,9 +44,15 @@ Z7_COM7F_IMF(CArchiveOpenCallback::SetTotal(const UInt64*, const UInt64*)) { ret
 Z7_COM7F_IMF(CArchiveOpenCallback::SetCompleted(const UInt64*, const UInt64*)) { return S_OK; }
 Z7_COM7F_IMF(CArchiveOpenCallback::CryptoGetTextPassword(BSTR*)) { return RefusePassword(); }
 
+// The extended-length form of the output folder lets every file call below reach items whose
+// paths pass MAX_PATH. That form takes names literally; the item path check already refuses the
+// names (trailing dots and spaces, devices) the plain form would have rewritten.
 CArchiveExtractCallback::CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder,
                                                  ExtractProgressFunction progress, void* progressTarget)
-    : archive_(archive), outputFolder_(outputFolder), progress_(progress), progressTarget_(progressTarget) {
+    : archive_(archive),
+      outputFolder_(ExtendedLengthPath(outputFolder)),
+      progress_(progress),
+      progressTarget_(progressTarget) {
     if (!outputFolder_.empty() && !IsPathSeparator(outputFolder_.back())) outputFolder_ += L'\\';
 }
 

@@ -30,6 +30,25 @@ bool IsRunningUnderWow64() {
     return wow64 != FALSE;
 }
 
+// Unlike the shell's PathFileExists, good for paths of any length.
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The length of an extended-length path's root with its separator: "\\?\C:\" or
+// "\\?\UNC\server\share\". Its prefixes name no folder that could be created. 0 for any other path.
+std::size_t ExtendedRootLength(const std::wstring& path) {
+    constexpr std::wstring_view kPrefix = L"\\\\?\\";
+    constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+    if (!path.starts_with(kPrefix)) return 0;
+    if (!path.starts_with(kUncPrefix)) {
+        const std::size_t separator = path.find(L'\\', kPrefix.size());
+        return separator == std::wstring::npos ? path.size() : separator + 1;
+    }
+    // The server and the share.
+    std::size_t separator = path.find(L'\\', kUncPrefix.size());
+    if (separator != std::wstring::npos) separator = path.find(L'\\', separator + 1);
+    return separator == std::wstring::npos ? path.size() : separator + 1;
+}
+
 bool IsDirectory(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -70,9 +89,10 @@ bool EnsureDirectory(const std::wstring& path) {
 }
 
 bool CreateDirectoriesOnPath(const std::wstring& path) {
-    for (std::size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+    for (std::size_t at = path.find(L'\\', ExtendedRootLength(path)); at != std::wstring::npos;
+         at = path.find(L'\\', at + 1)) {
         const std::wstring prefix = path.substr(0, at);
-        if (!PathFileExistsW(prefix.c_str()) && !CreateDirectoryW(prefix.c_str(), nullptr)) return false;
+        if (!Exists(prefix) && !CreateDirectoryW(prefix.c_str(), nullptr)) return false;
     }
     return true;
 }

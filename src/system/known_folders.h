@@ -18,8 +18,9 @@ std::wstring GetProgramFilesPath();
 bool EnsureDirectory(const std::wstring& path);
 
 // Creates every folder named by a prefix of `path` that ends just before a backslash. The text
-// after the last backslash is not created. Returns false at the first folder that can neither be
-// found nor created.
+// after the last backslash is not created; neither is the root of an extended-length path
+// ("\\?\C:\", "\\?\UNC\server\share\"), so folders past MAX_PATH are made too. Returns false
+// at the first folder that can neither be found nor created.
 bool CreateDirectoriesOnPath(const std::wstring& path);
 
 // The folder of this program's file, with a trailing backslash.

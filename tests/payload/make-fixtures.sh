@@ -48,5 +48,14 @@ hostile unc '\\server\share\escape.txt'
 hostile device 'data/NUL.txt'
 hostile stream 'zero.txt:escape'
 
+# One file whose path in the archive alone is longer than MAX_PATH (260): six folders of 45
+# letters each ("aaa…\bbb…\…\fff…") and "deep.txt".
+long_tree=$out/long_tree
+deep=$long_tree
+for letter in a b c d e f; do deep=$deep/$(printf "$letter%.0s" $(seq 45)); done
+mkdir -p "$deep"
+printf 'long path item\n' > "$deep/deep.txt"
+(cd "$long_tree" && 7zz a -t7z -bso0 -bsp0 "$out/long.7z" '*')
+
 # An item stored without a name.
 printf 'nameless\n' | (cd "$out" && 7zz a -bso0 -bsp0 -si content.7z)

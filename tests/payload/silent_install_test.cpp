@@ -202,6 +202,26 @@ TEST(SilentInstall, NoOtherProcessCanChangeOrSwapThePayloadFileBeforeItIsUnpacke
     EXPECT_TRUE(ReadOrEmpty(payloadFile) == payload) << "the payload file stays behind, as it was written";
 }
 
+// An item whose install path passes MAX_PATH is unpacked, and the permission walk reaches it.
+TEST(SilentInstall, InstallsAnItemWhosePathPassesMaxPath) {
+    const ScratchFolder parent(L"quillo-install-long");
+    const std::wstring installFolder = parent / L"ZEVudedEdudev";
+    std::wstring item = installFolder;
+    for (wchar_t letter = L'a'; letter <= L'f'; ++letter) item += L"\\" + std::wstring(45, letter);
+    item += L"\\deep.txt";
+    ASSERT_GT(item.size(), 260u);
+
+    const ChildResult run = RunSetupVariant(L"long", parent.path());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    // The test's own calls need the extended-length form to reach the item.
+    const std::wstring extendedItem = L"\\\\?\\" + item;
+    EXPECT_EQ(ReadOrEmpty(extendedItem), "long path item\n");
+    ExpectOpenedToEveryone(extendedItem);
+    RemoveTree(L"\\\\?\\" + installFolder);
+}
+
 TEST(SilentInstall, PutsEveryPayloadFileInPlaceAndLeavesThePayloadFileBehind) {
     const ScratchFolder parent(L"quillo-install-good");
     const std::wstring installFolder = parent / L"ZEVudedEdudev";

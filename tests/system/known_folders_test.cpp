@@ -58,6 +58,21 @@ TEST(CreateDirectoriesOnPath, CreatesTheFoldersBeforeTheLastBackslash) {
     EXPECT_TRUE(IsDirectoryPath(scratch / L"C\\D"));
 }
 
+// The unpacking makes an item's folders this way, in the extended-length form, for items deeper
+// than MAX_PATH. The pieces of the root ("", "\\?") once counted as folders to create, and
+// nothing was made.
+TEST(CreateDirectoriesOnPath, CreatesFoldersPastMaxPathBelowAnExtendedLengthRoot) {
+    ScratchFolder scratch(L"prefixes-long");
+    const std::wstring top = L"\\\\?\\" + scratch.path() + L"\\" + std::wstring(40, L'a');
+    std::wstring deep = top;
+    for (int i = 1; i < 8; ++i) deep += L"\\" + std::wstring(40, static_cast<wchar_t>(L'a' + i));
+    ASSERT_GT(deep.size(), 300u);
+    EXPECT_TRUE(CreateDirectoriesOnPath(deep + L"\\file.txt"));
+    EXPECT_TRUE(IsDirectoryPath(deep));
+    EXPECT_FALSE(IsDirectoryPath(deep + L"\\file.txt"));
+    RemoveTree(top);
+}
+
 TEST(CreateDirectoriesOnPath, TreatsForwardSlashAsAnOrdinaryCharacter) {
     ScratchFolder scratch(L"prefixes-slash");
     EXPECT_TRUE(CreateDirectoriesOnPath(scratch / L"x/y"));
