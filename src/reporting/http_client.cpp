@@ -2,9 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <new>
 
 struct CHttpClient::Request {
     const std::string& url;
@@ -26,14 +26,10 @@ using UniqueEasyHandle = std::unique_ptr<CURL, EasyHandleCleanup>;
 // buffer, no memory) ends the transfer with a write error rather than losing part of the body.
 size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
     auto* response = static_cast<CHttpClient::ResponseBody*>(sink);
-    if (response == nullptr || (data == nullptr && count != 0)) return 0;
     const size_t bytes = size * count;
-    try {
-        response->insert(response->end(), data, data + bytes);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    return bytes;
+    if (bytes == 0) return 0;
+    if (response == nullptr || data == nullptr || bytes > UINT32_MAX) return 0;
+    return response->Append(data, static_cast<std::uint32_t>(bytes)) == 1 ? bytes : 0;
 }
 
 int PrintTrace(CURL*, curl_infotype type, char* text, size_t size, void*) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "payload/byte_buffer.h"
 
 // A thin client over libcurl's easy interface: each call makes its own handle, performs one
 // blocking transfer, collects the response body into the caller's buffer and frees the handle.
@@ -9,7 +10,7 @@
 // status), or -1 when no handle could be made.
 class CHttpClient {
 public:
-    using ResponseBody = std::vector<unsigned char>;
+    using ResponseBody = ByteBuffer;
 
     // The body is sent as given, with libcurl's default form content type: nothing is escaped.
     // Bounded by kPostConnectTimeoutSeconds and kPostTransferTimeoutSeconds, so an unreachable or

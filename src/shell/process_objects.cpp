@@ -1,14 +1,20 @@
 // The process-wide objects that exist before the entry point runs, made in this order and
-// released in the reverse order at exit: the crash dump filter, the install engine, then the
-// application object.
+// released in the reverse order at exit: the restricted DLL search order (before anything can load
+// a DLL), the crash dump filter, the install engine, then the application object.
 
 #include <memory>
 
 #include "engine/installer_composer.h"
 #include "shell/application.h"
 #include "system/crash_dump.h"
+#include "system/dll_search_order.h"
 
 namespace {
+struct DllSearchRestriction {
+    DllSearchRestriction() { RestrictDllSearchToSystemFolder(); }
+};
+// Ahead of every other static object of the program, whichever file it lives in.
+__attribute__((init_priority(101))) const DllSearchRestriction dllSearchRestriction;
 const CrashDumpFilterInstallation crashDumpFilter;
 const std::shared_ptr<CInstallerComposer> composerOwner = std::make_shared<CInstallerComposer>();
 const std::shared_ptr<CNuvestraApp> appOwner = std::make_shared<CNuvestraApp>();

@@ -9,6 +9,10 @@
 
 namespace {
 
+std::string Text(const CHttpClient::ResponseBody& body) {
+    return body.size() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(body.data()), body.size());
+}
+
 using Behaviour = StatisticsReceiver::Behaviour;
 
 TEST(HttpClient, PostSendsTheBodyUnchangedAndCollectsTheAnswer) {
@@ -17,7 +21,7 @@ TEST(HttpClient, PostSendsTheBodyUnchangedAndCollectsTheAnswer) {
     CHttpClient client;
     CHttpClient::ResponseBody reply;
     EXPECT_EQ(client.Post(receiver.url(), "data=a+b/c==", reply), CURLE_OK);
-    EXPECT_EQ(std::string(reply.begin(), reply.end()), "ok");
+    EXPECT_EQ(Text(reply), "ok");
     const ReceivedRequest request = SplitRequest(receiver.request());
     EXPECT_EQ(request.requestLine, "POST /Tj/ins_detail HTTP/1.1");
     EXPECT_EQ(request.body, "data=a+b/c==");
@@ -29,7 +33,7 @@ TEST(HttpClient, AnErrorStatusStillCompletesTheTransfer) {
     ASSERT_TRUE(receiver.listening());
     CHttpClient::ResponseBody reply;
     EXPECT_EQ(CHttpClient().Post(receiver.url(), "data=x", reply), CURLE_OK);
-    EXPECT_EQ(std::string(reply.begin(), reply.end()), "error");
+    EXPECT_EQ(Text(reply), "error");
 }
 
 TEST(HttpClient, FailuresComeBackAsTheTransferResult) {
@@ -43,7 +47,7 @@ TEST(HttpClient, FailuresComeBackAsTheTransferResult) {
     }
     // The same port once nobody listens there.
     EXPECT_EQ(CHttpClient().Post(closedUrl, "data=x", reply), CURLE_COULDNT_CONNECT);
-    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(reply.size(), 0u);
 }
 
 TEST(HttpClient, TracePrintsTheTransferOnlyWhenOn) {

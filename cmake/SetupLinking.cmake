@@ -1,0 +1,15 @@
+include("${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake")
+
+# quillo_link_as_setup(<target>): links a program exactly as the shipped setup.exe is linked.
+function(quillo_link_as_setup target)
+  target_link_libraries(${target} PRIVATE quillo_core)
+  # Shipped stripped: the symbols only add download size. Sections aligned to whole pages in the
+  # file too, so the image can be mapped as it is: otherwise Wine reads all of it, payload
+  # included, into memory at start.
+  target_link_options(${target} PRIVATE -municode -s -Wl,--file-alignment,4096)
+  # bcrypt.dll lies outside Windows' KnownDLLs and is missing on Windows XP, where a static import
+  # would stop the program from starting at all. (crypt32.dll is still imported statically: its
+  # callers in the TLS libraries call through dllimport pointers, which binutils' 32-bit
+  # delay-load libraries leave unset.)
+  quillo_delay_load(${target} bcrypt)
+endfunction()
