@@ -1,4 +1,4 @@
-#include "registration/special_folder.h"
+#include "registration/shell_folder_path.h"
 
 #include <windows.h>
 #include <shlobj.h>
