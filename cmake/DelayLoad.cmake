@@ -6,11 +6,15 @@ function(quillo_delay_load target)
   set(folder "${CMAKE_BINARY_DIR}/delayload/${target}")
   set(libraries "")
   foreach(name IN LISTS ARGN)
-    add_custom_command(OUTPUT "${folder}/lib${name}.a"
+    add_custom_command(OUTPUT "${folder}/lib${name}.a" "${folder}/${name}-keep.ld"
       COMMAND "${CMAKE_SOURCE_DIR}/scripts/make-delay-lib.sh" "${name}" "${folder}"
       DEPENDS "${CMAKE_SOURCE_DIR}/scripts/make-delay-lib.sh"
       COMMENT "Delay-load import library for ${name}.dll")
     list(APPEND libraries "${folder}/lib${name}.a")
+    # Handed to the linker as an implicit script: keeps every load thunk the library's slots
+    # point at.
+    target_link_options(${target} PRIVATE "${folder}/${name}-keep.ld")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${folder}/${name}-keep.ld")
   endforeach()
   add_custom_target(${target}_delay_load DEPENDS ${libraries})
   add_dependencies(${target} ${target}_delay_load)

@@ -7,9 +7,8 @@ function(quillo_link_as_setup target)
   # file too, so the image can be mapped as it is: otherwise Wine reads all of it, payload
   # included, into memory at start.
   target_link_options(${target} PRIVATE -municode -s -Wl,--file-alignment,4096)
-  # bcrypt.dll lies outside Windows' KnownDLLs and is missing on Windows XP, where a static import
-  # would stop the program from starting at all. (crypt32.dll is still imported statically: its
-  # callers in the TLS libraries call through dllimport pointers, which binutils' 32-bit
-  # delay-load libraries leave unset.)
-  quillo_delay_load(${target} bcrypt)
+  # Neither DLL is on Windows' KnownDLLs list, so a static import would be looked for in the
+  # program's own folder first, which is often a downloads folder others can write to. bcrypt.dll
+  # is also missing on Windows XP, where a static import would stop the program from starting.
+  quillo_delay_load(${target} bcrypt crypt32)
 endfunction()

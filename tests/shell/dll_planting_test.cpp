@@ -62,15 +62,13 @@ TEST_F(PlantedDlls, ASilentInstallLoadsNoneOfThem) {
 }
 
 // Only DLLs on Windows' KnownDLLs list may be imported statically: the loader takes those from
-// the system folder whatever lies beside the program. crypt32.dll is the one import still
-// outside it (the TLS libraries call it through dllimport pointers that a 32-bit delay-load
-// library leaves unset); it is listed here so that any further import fails this test.
+// the system folder whatever lies beside the program.
 TEST(SetupImports, AreAllKnownDlls) {
     const std::vector<std::string> known = {"advapi32.dll", "comdlg32.dll", "gdi32.dll",   "imagehlp.dll",
                                             "imm32.dll",    "kernel32.dll", "msvcrt.dll",  "normaliz.dll",
                                             "ole32.dll",    "oleaut32.dll", "psapi.dll",   "rpcrt4.dll",
                                             "setupapi.dll", "shell32.dll",  "shlwapi.dll", "user32.dll",
-                                            "wldap32.dll",  "ws2_32.dll",   "crypt32.dll"};
+                                            "wldap32.dll",  "ws2_32.dll"};
     for (const wchar_t* program : {L"setup.exe", L"dll_search_probe.exe"}) {
         std::string image;
         ASSERT_TRUE(ReadWholeFile(BuildBinFolder() + program, image));
