@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <vector>
-
+#include "system/known_folders.h"
 #include "system/path_join.h"
 #include "system/process_control.h"
 
@@ -12,18 +11,8 @@ namespace {
 // regsvr32 /s shows nothing and asks nothing; one that runs longer is stuck inside the DLL.
 constexpr DWORD kRegistrationWaitMs = 30000;
 
-std::wstring SystemFolder() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.resize(length);
-    }
-}
-
 void RunRegsvr32(const wchar_t* options, const std::wstring& dllPath) {
-    const std::wstring folder = SystemFolder();
+    const std::wstring folder = GetSystemFolder();
     if (folder.empty()) return;
     const std::wstring tool = JoinPath(folder, L"regsvr32.exe");
     if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) return;

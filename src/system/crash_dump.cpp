@@ -5,6 +5,7 @@
 #include <string>
 
 #include "system/known_folders.h"
+#include "system/path_join.h"
 #include "system/unique_resource.h"
 
 namespace {
@@ -15,11 +16,9 @@ using MiniDumpWriteDumpFn = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, 
 // dbghelp is not a system-protected DLL name, so it is taken from the system folder by full path,
 // never from beside the program (where a planted copy could wait).
 UniqueModule LoadSystemDbgHelp() {
-    std::wstring systemFolder(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(systemFolder.data(), static_cast<UINT>(systemFolder.size()));
-    if (length == 0 || length >= systemFolder.size()) return UniqueModule();
-    systemFolder.resize(length);
-    return UniqueModule(LoadLibraryW((systemFolder + L"\\dbghelp.dll").c_str()));
+    const std::wstring systemFolder = GetSystemFolder();
+    if (systemFolder.empty()) return UniqueModule();
+    return UniqueModule(LoadLibraryW(JoinPath(systemFolder, L"dbghelp.dll").c_str()));
 }
 
 }  // namespace

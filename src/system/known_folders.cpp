@@ -72,6 +72,16 @@ std::wstring GetTempDirectory() {
     }
 }
 
+std::wstring GetSystemFolder() {
+    std::vector<wchar_t> buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.assign(length, L'\0');
+    }
+}
+
 std::wstring GetProgramFilesPath() {
     return ReadShellFolder(IsRunningUnderWow64() ? CSIDL_PROGRAM_FILESX86 : CSIDL_PROGRAM_FILES, true);
 }

@@ -11,6 +11,10 @@ std::wstring GetLocalAppDataPath();
 // The temporary folder, with the trailing backslash the system gives it.
 std::wstring GetTempDirectory();
 
+// The system folder (System32, or SysWOW64 for this 32-bit program on 64-bit Windows), without a
+// trailing backslash.
+std::wstring GetSystemFolder();
+
 // The root for the default install folder: the 32-bit Program Files folder, also under WOW64.
 std::wstring GetProgramFilesPath();
 

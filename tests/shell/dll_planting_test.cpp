@@ -16,42 +16,86 @@ namespace {
 // The DLLs outside KnownDLLs that setup.exe itself loads on demand. (Names that only the system's
 // own DLLs import are left out: Wine resolves those before any program code runs, where Windows
 // would take them from the system folder.)
-const std::vector<std::wstring> kPlantedNames = {L"bcrypt", L"crypt32", L"dbghelp"};
+// cryptxml stands for a delay-loaded DLL that the system lacks.
+const std::vector<std::wstring> kPlantedNames = {L"bcrypt", L"crypt32", L"dbghelp", L"cryptxml"};
+
+// Tells Wine to prefer a non-system copy of each planted DLL for one program name, wherever the
+// search order finds one first, as Windows itself does for names outside KnownDLLs. (Set in the
+// registry: Wine reads WINEDLLOVERRIDES from the host environment, which a child started from
+// here does not get.)
+class NativeFirstOverrides {
+public:
+    explicit NativeFirstOverrides(const std::wstring& program)
+        : key_(L"Software\\Wine\\AppDefaults\\" + program + L"\\DllOverrides") {
+        for (const std::wstring& name : kPlantedNames) {
+            const wchar_t order[] = L"native,builtin";
+            EXPECT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key_.c_str(), name.c_str(), REG_SZ, order, sizeof(order)),
+                      ERROR_SUCCESS);
+        }
+    }
+    ~NativeFirstOverrides() { RegDeleteKeyW(HKEY_CURRENT_USER, key_.c_str()); }
+    NativeFirstOverrides(const NativeFirstOverrides&) = delete;
+    NativeFirstOverrides& operator=(const NativeFirstOverrides&) = delete;
+
+private:
+    std::wstring key_;
+};
 
 // A program copied into a folder of its own with planted DLLs beside it, run with Wine told to
-// prefer a non-system copy of each of those DLLs wherever the search order finds one first (as
-// Windows itself does for names outside KnownDLLs).
+// prefer the planted copies wherever the search order reaches them.
 class PlantedDlls : public testing::Test {
 protected:
     ChildResult RunBesidePlantedDlls(const std::wstring& program, const std::wstring& arguments) {
         const std::wstring copy = folder_ / program;
         EXPECT_TRUE(CopyFileW((BuildBinFolder() + program).c_str(), copy.c_str(), FALSE));
-        std::wstring overrides;
         for (const std::wstring& name : kPlantedNames) {
             EXPECT_TRUE(CopyFileW((BuildBinFolder() + L"planted_dll.dll").c_str(), (folder_ / (name + L".dll")).c_str(),
                                   FALSE));
-            overrides += (overrides.empty() ? L"" : L",") + name;
         }
-        SetEnvironmentVariableW(L"WINEDLLOVERRIDES", (overrides + L"=n,b;mscoree,mshtml=").c_str());
-        const ChildResult run = RunChild(L"\"" + copy + L"\" " + arguments, 120000);
-        SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree,mshtml=");
-        return run;
+        const NativeFirstOverrides overrides(program);
+        return RunChild(L"\"" + copy + L"\" " + arguments, 120000);
     }
 
+    // Clears the markers too, for the next run in the same folder.
     void ExpectNoPlantedDllLoaded() const {
         for (const std::wstring& name : kPlantedNames) {
-            EXPECT_FALSE(IsFilePath(folder_ / (name + L".dll.loaded"))) << "planted " << testing::PrintToString(name);
+            const std::wstring marker = folder_ / (name + L".dll.loaded");
+            EXPECT_FALSE(IsFilePath(marker)) << "planted " << testing::PrintToString(name);
+            DeleteFileW(marker.c_str());
         }
     }
 
     ScratchFolder folder_{L"planted-dlls"};
 };
 
-TEST_F(PlantedDlls, DelayLoadedSystemDllsComeFromTheSystemFolder) {
-    const ChildResult run = RunBesidePlantedDlls(L"dll_search_probe.exe", L"");
+// The fixture itself: a load by bare name with the program's folder searched first does pick up
+// the planted copy, so the tests below would see one loaded.
+TEST_F(PlantedDlls, AnUnprotectedLoadPicksUpThePlantedCopy) {
+    const ChildResult run = RunBesidePlantedDlls(L"dll_search_probe.exe", L"/program-folder-first /load-dbghelp-by-name");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u) << "a delay-loaded call failed";
-    ExpectNoPlantedDllLoaded();
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(IsFilePath(folder_ / L"dbghelp.dll.loaded"));
+}
+
+TEST_F(PlantedDlls, DelayLoadedDllsComeOnlyFromTheSystemFolder) {
+    struct Case {
+        const wchar_t* arguments;
+        DWORD exitCode;
+        const char* situation;
+    };
+    const Case cases[] = {
+        {L"", 0, "the restricted search order"},
+        {L"/program-folder-first", 0, "the program's folder searched first, as without SetDefaultDllDirectories"},
+        // As bcrypt.dll on Windows XP, which has no restricted search order either.
+        {L"/program-folder-first /call-missing-dll", 6, "a DLL the system lacks, reported missing"},
+    };
+    for (const Case& probe : cases) {
+        SCOPED_TRACE(probe.situation);
+        const ChildResult run = RunBesidePlantedDlls(L"dll_search_probe.exe", probe.arguments);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, probe.exitCode);
+        ExpectNoPlantedDllLoaded();
+    }
 }
 
 TEST_F(PlantedDlls, ASilentInstallLoadsNoneOfThem) {
