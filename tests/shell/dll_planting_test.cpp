@@ -10,14 +10,17 @@
 #include "support/child_process.h"
 #include "support/pe_image.h"
 #include "support/scratch_folder.h"
+#include "wizard/wizard_driver.h"
 
 namespace {
 
-// The DLLs outside KnownDLLs that setup.exe itself loads on demand. (Names that only the system's
-// own DLLs import are left out: Wine resolves those before any program code runs, where Windows
-// would take them from the system folder.)
-// cryptxml stands for a delay-loaded DLL that the system lacks.
-const std::vector<std::wstring> kPlantedNames = {L"bcrypt", L"crypt32", L"dbghelp", L"cryptxml"};
+// DLLs outside KnownDLLs: the ones setup.exe delay-loads or loads by path, and ones a program
+// like it might load by name (the toolkit's drawing and theming, the network stack). Names that
+// only the system's own DLLs import (version, shcore) are left out: Wine resolves those before any
+// program code runs, where Windows would take them from the system folder. cryptxml stands for a
+// delay-loaded DLL that the system lacks.
+const std::vector<std::wstring> kPlantedNames = {L"bcrypt",  L"crypt32",  L"dbghelp", L"cryptxml", L"uxtheme",
+                                                 L"msimg32", L"dwmapi",   L"secur32", L"iphlpapi", L"winhttp"};
 
 // Tells Wine to prefer a non-system copy of each planted DLL for one program name, wherever the
 // search order finds one first, as Windows itself does for names outside KnownDLLs. (Set in the
@@ -45,13 +48,19 @@ private:
 // prefer the planted copies wherever the search order reaches them.
 class PlantedDlls : public testing::Test {
 protected:
-    ChildResult RunBesidePlantedDlls(const std::wstring& program, const std::wstring& arguments) {
+    // The program's copy, with the planted DLLs beside it.
+    std::wstring PlantBeside(const std::wstring& program) {
         const std::wstring copy = folder_ / program;
         EXPECT_TRUE(CopyFileW((BuildBinFolder() + program).c_str(), copy.c_str(), FALSE));
         for (const std::wstring& name : kPlantedNames) {
             EXPECT_TRUE(CopyFileW((BuildBinFolder() + L"planted_dll.dll").c_str(), (folder_ / (name + L".dll")).c_str(),
                                   FALSE));
         }
+        return copy;
+    }
+
+    ChildResult RunBesidePlantedDlls(const std::wstring& program, const std::wstring& arguments) {
+        const std::wstring copy = PlantBeside(program);
         const NativeFirstOverrides overrides(program);
         return RunChild(L"\"" + copy + L"\" " + arguments, 120000);
     }
@@ -102,6 +111,20 @@ TEST_F(PlantedDlls, ASilentInstallLoadsNoneOfThem) {
     const ChildResult run = RunBesidePlantedDlls(L"setup.exe", L"/silent \"/dir=" + folder_.path() + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
+    ExpectNoPlantedDllLoaded();
+}
+
+// Started plainly: the skinned window is created, laid out and painted.
+TEST_F(PlantedDlls, TheWizardLoadsNoneOfThem) {
+    const std::wstring copy = PlantBeside(L"setup.exe");
+    const NativeFirstOverrides overrides(L"setup.exe");
+    WizardDriver wizard(copy);
+    ASSERT_TRUE(wizard.Started());
+    ASSERT_TRUE(wizard.WaitForWindow());
+    EXPECT_TRUE(WaitUntil([&] { return IsBrandBlue(wizard.PixelAt(20, 20)); }, std::chrono::seconds(20)));
+    PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
+    DWORD exitCode = 0;
+    EXPECT_TRUE(wizard.WaitForExit(std::chrono::seconds(20), exitCode));
     ExpectNoPlantedDllLoaded();
 }
 
