@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "params/install_params.h"
-#include "reporting/ansi_text.h"
+#include "system/ansi_text.h"
 #include "reporting/channel_marker.h"
 #include "reporting/string_cipher.h"
 #include "reporting/user_data_file.h"

@@ -4,7 +4,7 @@
 #include "params/install_params.h"
 #include "params/product.h"
 #include "registration/os_name.h"
-#include "reporting/ansi_text.h"
+#include "system/ansi_text.h"
 #include "reporting/http_client.h"
 #include "reporting/machine_width.h"
 #include "reporting/statistics_url.h"

@@ -5,27 +5,11 @@
 
 #include <string>
 
+#include "system/ansi_text.h"
 #include "system/known_folders.h"
 #include "system/path_join.h"
 
 namespace {
-
-// The system folder as the ANSI calls name it, with the DLL's name appended; kept per thread
-// because the delay-load helper reads it after the hook has returned.
-const char* NarrowSystemPath(const char* dllName) {
-    thread_local std::string path;
-    path.assign(MAX_PATH, '\0');
-    for (;;) {
-        const UINT length = GetSystemDirectoryA(path.data(), static_cast<UINT>(path.size()));
-        if (length == 0) return dllName;
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.assign(length, '\0');
-    }
-    return path.append("\\").append(dllName).c_str();
-}
 
 // Delay-loaded DLLs are named without a folder, so the helper's own LoadLibrary would walk the
 // search order, which on systems without SetDefaultDllDirectories still starts in the program's
@@ -35,14 +19,13 @@ const char* NarrowSystemPath(const char* dllName) {
 FARPROC WINAPI LoadDelayedDllFromSystemFolder(unsigned notification, PDelayLoadInfo info) {
     if (notification != dliNotePreLoadLibrary || info == nullptr || info->szDll == nullptr) return nullptr;
     const std::wstring folder = GetSystemFolder();
-    if (!folder.empty()) {
-        const std::string name(info->szDll);
-        const std::wstring wideName(name.begin(), name.end());  // import names are plain ASCII
-        if (const HMODULE module = LoadLibraryW(JoinPath(folder, wideName).c_str())) {
-            return reinterpret_cast<FARPROC>(module);
-        }
-    }
-    info->szDll = NarrowSystemPath(info->szDll);
+    if (folder.empty()) return nullptr;
+    const std::wstring path = JoinPath(folder, WideFromAnsi(info->szDll));
+    if (const HMODULE module = LoadLibraryW(path.c_str())) return reinterpret_cast<FARPROC>(module);
+    // Per thread, because the helper reads it after this hook has returned.
+    thread_local std::string narrowPath;
+    narrowPath = AnsiFromWide(path);
+    if (!narrowPath.empty()) info->szDll = narrowPath.c_str();
     return nullptr;
 }
 

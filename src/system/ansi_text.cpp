@@ -1,4 +1,4 @@
-#include "reporting/ansi_text.h"
+#include "system/ansi_text.h"
 
 #include <windows.h>
 
