@@ -58,6 +58,23 @@ private:
     HDC dc_;
 };
 
+// The device context of one WM_PAINT: BeginPaint on construction, EndPaint however the painting
+// ends, so the update region is always validated.
+class PaintDc {
+public:
+    explicit PaintDc(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDc() { EndPaint(window_, &paint_); }
+    PaintDc(const PaintDc&) = delete;
+    PaintDc& operator=(const PaintDc&) = delete;
+    HDC get() const { return dc_; }
+    const RECT& area() const { return paint_.rcPaint; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
 // An object selected into a device context for one scope; the previous one is put back.
 class SelectedObject {
 public:

@@ -50,11 +50,7 @@ Canvas::Canvas(int width, int height) : width_(std::max(width, 1)), height_(std:
     bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dc_ || !bitmap_ || bits == nullptr) return;
     bits_ = static_cast<std::uint32_t*>(bits);
-    previousBitmap_ = SelectObject(dc_.get(), bitmap_.get());
-}
-
-Canvas::~Canvas() {
-    if (previousBitmap_ != nullptr) SelectObject(dc_.get(), previousBitmap_);
+    selectedBitmap_.emplace(dc_.get(), bitmap_.get());
 }
 
 void Canvas::Clear(std::uint32_t color) {

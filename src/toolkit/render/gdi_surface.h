@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ namespace SkinUI {
 class Canvas {
 public:
     Canvas(int width, int height);
-    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -36,7 +36,8 @@ private:
     UniqueMemoryDc dc_;
     UniqueGdiObject bitmap_;
     std::uint32_t* bits_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
+    // Declared after the bitmap: the DC's own bitmap is put back before ours is deleted.
+    std::optional<SelectedObject> selectedBitmap_;
 };
 
 // What the surface needs from the window: its images and its fonts.

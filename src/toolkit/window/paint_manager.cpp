@@ -323,18 +323,20 @@ void CPaintManagerUI::PaintTo(Canvas& canvas, const Rect& area) {
 }
 
 void CPaintManagerUI::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(window_, &ps);
-    RECT client{};
-    GetClientRect(window_, &client);
-    const Rect area{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
-    if (dc != nullptr && !area.IsEmpty() && client.right > 0 && client.bottom > 0) {
-        Canvas canvas(client.right, client.bottom);
-        canvas.Clear(0xFFFFFF);
-        PaintTo(canvas, area);
-        BitBlt(dc, area.left, area.top, area.Width(), area.Height(), canvas.Dc(), area.left, area.top, SRCCOPY);
+    {
+        const PaintDc dc(window_);
+        RECT client{};
+        GetClientRect(window_, &client);
+        const RECT& paint = dc.area();
+        const Rect area{paint.left, paint.top, paint.right, paint.bottom};
+        if (dc.get() != nullptr && !area.IsEmpty() && client.right > 0 && client.bottom > 0) {
+            Canvas canvas(client.right, client.bottom);
+            canvas.Clear(0xFFFFFF);
+            PaintTo(canvas, area);
+            BitBlt(dc.get(), area.left, area.top, area.Width(), area.Height(), canvas.Dc(), area.left, area.top,
+                   SRCCOPY);
+        }
     }
-    EndPaint(window_, &ps);
     if (!firstPaintDone_ && root_ != nullptr) {
         firstPaintDone_ = true;
         SendNotification(root_.get(), L"windowinit", 0, 0, true);
