@@ -25,7 +25,7 @@ rm -f "$out"/*.png
 
 wine_dir="$build/wine"
 wine_fresh_prefix "$wine_dir" wizard-prefix
-export WINEPREFIX="$wine_dir/wizard-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$wine_dir/wizard-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 x11_start_display
 setup_pid=

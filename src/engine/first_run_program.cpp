@@ -3,10 +3,11 @@
 
 #include "engine/steps_script.h"
 #include "params/product.h"
+#include "system/path_join.h"
 #include "system/unique_resource.h"
 
 bool RunFirstRunProgram(const std::wstring& installDirectory) {
-    const std::wstring program = installDirectory + L"\\" + std::wstring(product::kFirstRunProgram);
+    const std::wstring program = JoinPath(installDirectory, std::wstring(product::kFirstRunProgram));
     const std::wstring arguments(product::kFirstRunArguments);
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);

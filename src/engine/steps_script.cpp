@@ -1,7 +1,6 @@
 #include "engine/steps_script.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <utility>
 
@@ -26,7 +25,7 @@ bool CStepsScript::Run() {
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = params_->GetString(param::kInstallPath) + L"\\";
-    if (!PathFileExistsW(installDirectory.c_str())) EnsureDirectory(installDirectory);
+    EnsureDirectory(installDirectory);
 
     EndProductProcesses();
     GrantEveryoneAccessToTree(installDirectory);

@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <shlwapi.h>
 
 #include "params/install_params.h"
 #include "params/product.h"
@@ -8,7 +7,7 @@
 namespace {
 std::wstring CreatedFolder(const std::wstring& folder) {
     // A folder that cannot be made is still the default; the install tries again later.
-    if (!PathFileExistsW(folder.c_str())) EnsureDirectory(folder);
+    EnsureDirectory(folder);
     return folder;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "CPP/Windows/PropVariant.h"
 #include "payload/console_output.h"
 #include "payload/item_path.h"
+#include "system/ansi_text.h"
 #include "system/known_folders.h"
 #include "system/long_path.h"
 
@@ -186,7 +187,7 @@ Z7_COM7F_IMF(CArchiveExtractCallback::PrepareOperation(Int32 askExtractMode)) {
 Z7_COM7F_IMF(CArchiveExtractCallback::SetOperationResult(Int32 operationResult)) {
     if (operationResult != NArchive::NExtract::NOperationResult::kOK) {
         ++errorCount_;
-        WriteToStandardOutput("  :  " + OperationResultText(operationResult) + " : " + ToOemText(itemPath_) + "\n");
+        WriteToStandardOutput("  :  " + OperationResultText(operationResult) + " : " + OemFromWide(itemPath_) + "\n");
     }
     RINOK(CloseItemFile())
     if (extractMode_ && item_.attributesDefined) {

@@ -15,6 +15,3 @@ void WriteDiagnostic(std::string_view text);
 
 // "Error: <message>", a line break, the path in the OEM code page, a line break.
 void ReportExtractError(std::string_view message, const std::wstring& path);
-
-// `text` in the OEM code page, as a console shows it.
-std::string ToOemText(std::wstring_view text);

@@ -35,5 +35,9 @@ std::wstring OsNameToken(const OsVersion& version, bool machineIs64Bit);
 // architecture, ARM64 included (where this 32-bit program runs emulated), counts as 32-bit.
 bool IsReported64BitArchitecture(std::uint16_t processorArchitecture);
 
+// The machine's own processor architecture (PROCESSOR_ARCHITECTURE_*), not the one this 32-bit
+// process is emulating.
+std::uint16_t NativeProcessorArchitecture();
+
 // The running system's name for the report. The version is read once per process; any thread may ask.
 std::wstring GetOsName();

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "registration/os_name.h"
-#include "system/unique_resource.h"
 
 namespace {
 
@@ -14,10 +13,11 @@ OsVersion ReadOsVersion() {
     OsVersion version{info.dwMajorVersion, info.dwMinorVersion, info.wProductType};
 
     using RtlGetNtVersionNumbersFn = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
-    const UniqueModule ntdll(LoadLibraryW(L"ntdll.dll"));
-    if (ntdll) {
+    // ntdll is in every process.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr) {
         const auto getNumbers = reinterpret_cast<RtlGetNtVersionNumbersFn>(
-            reinterpret_cast<void*>(GetProcAddress(ntdll.get(), "RtlGetNtVersionNumbers")));
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetNtVersionNumbers")));
         if (getNumbers != nullptr) {
             DWORD major = 0, minor = 0, build = 0;
             getNumbers(&major, &minor, &build);
@@ -28,8 +28,10 @@ OsVersion ReadOsVersion() {
     return version;
 }
 
-// The machine's own architecture, not the one this 32-bit process is emulating.
-WORD ReadNativeArchitecture() {
+}  // namespace
+
+std::uint16_t NativeProcessorArchitecture() {
+    // Only GetNativeSystemInfo sees through WOW64; systems without it are 32-bit anyway.
     using GetNativeSystemInfoFn = void(WINAPI*)(SYSTEM_INFO*);
     SYSTEM_INFO info{};
     const HMODULE kernel = GetModuleHandleW(L"kernel32");
@@ -43,9 +45,7 @@ WORD ReadNativeArchitecture() {
     return info.wProcessorArchitecture;
 }
 
-}  // namespace
-
 std::wstring GetOsName() {
     static const OsVersion version = ReadOsVersion();
-    return OsNameToken(version, IsReported64BitArchitecture(ReadNativeArchitecture()));
+    return OsNameToken(version, IsReported64BitArchitecture(NativeProcessorArchitecture()));
 }

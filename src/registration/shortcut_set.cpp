@@ -7,7 +7,6 @@
 
 #include "registration/internet_shortcut.h"
 #include "registration/shell_link.h"
-#include "registration/shell_folder_path.h"
 #include "system/known_folders.h"
 #include "system/permissions.h"
 #include "system/security_ids.h"

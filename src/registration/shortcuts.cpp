@@ -5,7 +5,7 @@
 #include "params/install_params.h"
 #include "params/product.h"
 #include "registration/shortcut_set.h"
-#include "registration/shell_folder_path.h"
+#include "system/known_folders.h"
 
 bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
     const bool wantsStartMenu = params_->GetInt(param::kStartMenu) != 0;

@@ -1,33 +1,15 @@
 #include <windows.h>
-#include <objbase.h>
 
 #include "shell/application.h"
 #include "shell/command_line_args.h"
 #include "shell/silent_install_dir.h"
+#include "system/unique_com.h"
 #include "toolkit/window/paint_manager.h"
 
-namespace {
-
-// Keeps COM initialised on the main thread for the application's whole run.
-class ComApartment {
-public:
-    ComApartment() : result_(CoInitialize(nullptr)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    bool ok() const { return SUCCEEDED(result_); }
-
-private:
-    HRESULT result_;
-};
-
-}  // namespace
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    const ComApartment com;
-    if (!com.ok()) return static_cast<int>(ExitCode::Success);
+    // COM stays initialised on the main thread for the application's whole run.
+    const ComApartmentScope com;
+    if (!com.usable()) return static_cast<int>(ExitCode::Success);
 
     CommandLineArgs args;
     args.Parse();

@@ -9,3 +9,6 @@
 // empty text.
 std::string AnsiFromWide(std::wstring_view text);
 std::wstring WideFromAnsi(std::string_view text);
+
+// The same through the OEM code page, the one a console shows.
+std::string OemFromWide(std::wstring_view text);

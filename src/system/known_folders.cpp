@@ -2,22 +2,11 @@
 
 #include <windows.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include <vector>
 
 namespace {
 
-// The shell's folder calls write at most MAX_PATH characters; the buffer is theirs to fill.
-std::wstring ReadShellFolder(int csidl, bool special) {
-    std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
-    if (special) {
-        SHGetSpecialFolderPathW(nullptr, buffer.data(), csidl, FALSE);
-    } else {
-        SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer.data());
-    }
-    return std::wstring(buffer.data());
-}
 
 bool IsRunningUnderWow64() {
     using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
@@ -56,9 +45,19 @@ bool IsDirectory(const std::wstring& path) {
 
 }  // namespace
 
+std::optional<std::wstring> TryGetSpecialFolder(int csidl) {
+    // The shell writes at most MAX_PATH characters, its terminating null included.
+    std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
+    if (!SHGetSpecialFolderPathW(nullptr, buffer.data(), csidl, FALSE) || buffer[0] == L'\0') return std::nullopt;
+    return std::wstring(buffer.data());
+}
+
 std::wstring GetLocalAppDataPath() {
-    std::wstring folder = ReadShellFolder(CSIDL_LOCAL_APPDATA, false);
-    if (!PathFileExistsW(folder.c_str())) EnsureDirectory(folder);
+    // As SHGetSpecialFolderPathW, at most MAX_PATH characters.
+    std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer.data());
+    std::wstring folder(buffer.data());
+    EnsureDirectory(folder);
     return folder;
 }
 
@@ -83,7 +82,8 @@ std::wstring GetSystemFolder() {
 }
 
 std::wstring GetProgramFilesPath() {
-    return ReadShellFolder(IsRunningUnderWow64() ? CSIDL_PROGRAM_FILESX86 : CSIDL_PROGRAM_FILES, true);
+    return TryGetSpecialFolder(IsRunningUnderWow64() ? CSIDL_PROGRAM_FILESX86 : CSIDL_PROGRAM_FILES)
+        .value_or(std::wstring());
 }
 
 bool EnsureDirectory(const std::wstring& path) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Folder lookups answer the empty string when the system cannot tell; the folders are never
 // truncated (they are read with grow-and-retry where the system allows it).
+
+// A shell folder named by its CSIDL, as the shell reports it (it is never created here); nothing
+// when the system cannot tell.
+std::optional<std::wstring> TryGetSpecialFolder(int csidl);
 
 // The current user's local application data folder, created when it is missing.
 std::wstring GetLocalAppDataPath();
