@@ -128,8 +128,7 @@ EntryBytes MemoryZip::ReadEntry(std::wstring_view name, std::uint64_t limit) {
     if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         return MarkupErrorText::kCouldNotUnzipFile;
     }
-    if (info.uncompressed_size > limit) return MarkupErrorText::kFileTooLarge;
-    if (info.uncompressed_size == 0) return MarkupErrorText::kFileIsEmpty;
+    if (const auto problem = SizeProblem(info.uncompressed_size, limit)) return *problem;
     const char* password = state_->password.empty() ? nullptr : state_->password.c_str();
     if (unzOpenCurrentFilePassword(file, password) != UNZ_OK) return MarkupErrorText::kCouldNotUnzipFile;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.uncompressed_size));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "system/known_folders.h"
 #include "system/unique_resource.h"
 #include "toolkit/markup/markup_reader.h"
 
@@ -13,19 +14,8 @@ SkinResources& SkinResources::Get() {
 }
 
 std::wstring SkinResources::ExecutableFolder() const {
-    if (instance_ == nullptr) return {};
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(instance_, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t slash = path.find_last_of(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    // The instance is always the program's own module.
+    return instance_ == nullptr ? std::wstring() : ::GetExecutableFolder();
 }
 
 void SkinResources::SetResourceFolder(std::wstring_view folder) {
@@ -55,8 +45,7 @@ EntryBytes SkinResources::ReadFromFolder(std::wstring_view name, std::uint64_t l
     if (!file) return MarkupErrorText::kErrorOpeningFile;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) return MarkupErrorText::kCouldNotReadFile;
-    if (size.QuadPart == 0) return MarkupErrorText::kFileIsEmpty;
-    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return MarkupErrorText::kFileTooLarge;
+    if (const auto problem = SizeProblem(static_cast<std::uint64_t>(size.QuadPart), limit)) return *problem;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
     DWORD read = 0;
     if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
@@ -71,8 +60,7 @@ EntryBytes SkinResources::ReadProgramResource(const wchar_t* name, const wchar_t
     const auto* data = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
     if (data == nullptr) return MarkupErrorText::kErrorOpeningFile;
     const DWORD size = SizeofResource(instance_, resource);
-    if (size == 0) return MarkupErrorText::kFileIsEmpty;
-    if (size > limit) return MarkupErrorText::kFileTooLarge;
+    if (const auto problem = SizeProblem(size, limit)) return *problem;
     return std::vector<std::uint8_t>(data, data + size);
 }
 

@@ -106,6 +106,14 @@ std::optional<std::uint32_t> TryParseColor(std::wstring_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
+void AssignColor(std::uint32_t& field, std::wstring_view value) {
+    if (const std::optional<std::uint32_t> color = TryParseColor(value)) field = *color;
+}
+
+void AssignNonNegative(int& field, std::wstring_view value) {
+    if (const std::optional<int> number = TryParseInt(value); number && *number >= 0) field = *number;
+}
+
 std::vector<AttributePair> ParseAttributeList(std::wstring_view text) {
     std::wstring list;
     list.reserve(text.size());

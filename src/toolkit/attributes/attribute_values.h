@@ -40,6 +40,11 @@ std::optional<std::array<double, 4>> TryParseFractions(std::wstring_view text);
 // 32 bits.
 std::optional<std::uint32_t> TryParseColor(std::wstring_view text);
 
+// Setters for attribute values: a value that does not parse (or, for the second, is negative)
+// leaves the field as it was.
+void AssignColor(std::uint32_t& field, std::wstring_view value);
+void AssignNonNegative(int& field, std::wstring_view value);
+
 // An attribute list: name="value" pairs separated by single blanks, with "&quot;" standing for
 // the double quote. Reading stops at the first pair that does not follow that form.
 using AttributePair = std::pair<std::wstring, std::wstring>;

@@ -23,10 +23,6 @@ bool IsMouseEvent(EventType type) {
     }
 }
 
-void SetColor(std::uint32_t& field, std::wstring_view value) {
-    if (const auto color = TryParseColor(value)) field = *color;
-}
-
 // Cuts a strip description into its parts; empty when the strip cannot be loaded.
 std::wstring StripPart(DrawSurface& surface, const std::wstring& strip, int index, int count, int scale) {
     const ImageDescription d = ParseImageDescription(strip, {}, scale);
@@ -56,17 +52,17 @@ void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         stateImage_.assign(value);
         normalImage_.clear();
     } else if (EqualsNoCase(name, L"statecount")) {
-        if (const auto count = TryParseInt(value); count && *count >= 0) stateCount_ = *count;
+        AssignNonNegative(stateCount_, value);
     } else if (EqualsNoCase(name, L"hottextcolor")) {
-        SetColor(hotTextColor_, value);
+        AssignColor(hotTextColor_, value);
     } else if (EqualsNoCase(name, L"pushedtextcolor")) {
-        SetColor(pushedTextColor_, value);
+        AssignColor(pushedTextColor_, value);
     } else if (EqualsNoCase(name, L"focusedtextcolor")) {
-        SetColor(focusedTextColor_, value);
+        AssignColor(focusedTextColor_, value);
     } else if (EqualsNoCase(name, L"hotbkcolor")) {
-        SetColor(hotBkColor_, value);
+        AssignColor(hotBkColor_, value);
     } else if (EqualsNoCase(name, L"pushedbkcolor")) {
-        SetColor(pushedBkColor_, value);
+        AssignColor(pushedBkColor_, value);
     } else if (EqualsNoCase(name, L"bindtabindex")) {
         if (const auto index = TryParseInt(value)) bindTabIndex_ = *index;
     } else if (EqualsNoCase(name, L"bindtablayoutname")) {
@@ -219,11 +215,11 @@ void COptionUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         selectedStateImage_.assign(value);
         selectedImage_.clear();
     } else if (EqualsNoCase(name, L"selectedstatecount")) {
-        if (const auto count = TryParseInt(value); count && *count >= 0) selectedStateCount_ = *count;
+        AssignNonNegative(selectedStateCount_, value);
     } else if (EqualsNoCase(name, L"selectedbkcolor")) {
-        SetColor(selectedBkColor_, value);
+        AssignColor(selectedBkColor_, value);
     } else if (EqualsNoCase(name, L"selectedtextcolor")) {
-        SetColor(selectedTextColor_, value);
+        AssignColor(selectedTextColor_, value);
     } else {
         CButtonUI::SetAttribute(name, value);
         return;

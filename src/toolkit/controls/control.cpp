@@ -132,18 +132,6 @@ void CControlUI::ApplyAttributeList(std::wstring_view list) {
     for (const auto& [name, value] : ParseAttributeList(list)) SetAttribute(name, value);
 }
 
-namespace {
-
-void SetColor(std::uint32_t& field, std::wstring_view value) {
-    if (const std::optional<std::uint32_t> color = TryParseColor(value)) field = *color;
-}
-
-void SetWidth(int& field, std::wstring_view value) {
-    if (const std::optional<int> width = TryParseInt(value); width && *width >= 0) field = *width;
-}
-
-}  // namespace
-
 void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (ApplyGeometryAttribute(geometry_, name, value) == AttributeMatch::Applied) {
         GeometryChanged();
@@ -168,29 +156,29 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     } else if (EqualsNoCase(name, L"menu")) {
         contextMenu_ = IsTrue(value);
     } else if (EqualsNoCase(name, L"bkcolor") || EqualsNoCase(name, L"bkcolor1")) {
-        SetColor(bkColor_, value);
+        AssignColor(bkColor_, value);
     } else if (EqualsNoCase(name, L"bkcolor2")) {
-        SetColor(bkColor2_, value);
+        AssignColor(bkColor2_, value);
     } else if (EqualsNoCase(name, L"bkcolor3")) {
-        SetColor(bkColor3_, value);
+        AssignColor(bkColor3_, value);
     } else if (EqualsNoCase(name, L"gradient")) {
         horizontalGradient_ = EqualsNoCase(value, L"hor");
     } else if (EqualsNoCase(name, L"forecolor")) {
-        SetColor(foreColor_, value);
+        AssignColor(foreColor_, value);
     } else if (EqualsNoCase(name, L"bordercolor")) {
-        SetColor(borderColor_, value);
+        AssignColor(borderColor_, value);
     } else if (EqualsNoCase(name, L"focusbordercolor")) {
-        SetColor(focusBorderColor_, value);
+        AssignColor(focusBorderColor_, value);
     } else if (EqualsNoCase(name, L"bordersize")) {
-        SetWidth(borderSize_, value);
+        AssignNonNegative(borderSize_, value);
     } else if (EqualsNoCase(name, L"leftbordersize")) {
-        SetWidth(sideBorders_.left, value);
+        AssignNonNegative(sideBorders_.left, value);
     } else if (EqualsNoCase(name, L"topbordersize")) {
-        SetWidth(sideBorders_.top, value);
+        AssignNonNegative(sideBorders_.top, value);
     } else if (EqualsNoCase(name, L"rightbordersize")) {
-        SetWidth(sideBorders_.right, value);
+        AssignNonNegative(sideBorders_.right, value);
     } else if (EqualsNoCase(name, L"bottombordersize")) {
-        SetWidth(sideBorders_.bottom, value);
+        AssignNonNegative(sideBorders_.bottom, value);
     } else if (EqualsNoCase(name, L"borderround")) {
         if (const std::optional<Size> round = TryParseSize(value)) borderRound_ = *round;
     } else if (EqualsNoCase(name, L"borderstyle")) {

@@ -57,11 +57,11 @@ void CEditUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     } else if (EqualsNoCase(name, L"tipvalue")) {
         tipValue_.assign(value);
     } else if (EqualsNoCase(name, L"tipvaluecolor")) {
-        if (const auto color = TryParseColor(value)) tipValueColor_ = *color;
+        AssignColor(tipValueColor_, value);
     } else if (EqualsNoCase(name, L"nativetextcolor")) {
-        if (const auto color = TryParseColor(value)) textColor_ = *color;
+        AssignColor(textColor_, value);
     } else if (EqualsNoCase(name, L"nativebkcolor")) {
-        if (const auto color = TryParseColor(value)) bkColor_ = *color;
+        AssignColor(bkColor_, value);
     } else {
         CLabelUI::SetAttribute(name, value);
         return;

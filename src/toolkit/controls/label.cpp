@@ -21,9 +21,9 @@ void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     } else if (EqualsNoCase(name, L"font")) {
         if (const std::optional<int> font = TryParseInt(value)) font_ = *font;
     } else if (EqualsNoCase(name, L"textcolor")) {
-        if (const auto color = TryParseColor(value)) textColor_ = *color;
+        AssignColor(textColor_, value);
     } else if (EqualsNoCase(name, L"disabledtextcolor")) {
-        if (const auto color = TryParseColor(value)) disabledTextColor_ = *color;
+        AssignColor(disabledTextColor_, value);
     } else if (EqualsNoCase(name, L"textpadding")) {
         if (const auto padding = TryParseQuad(value)) textPadding_ = *padding;
     } else if (EqualsNoCase(name, L"showhtml")) {

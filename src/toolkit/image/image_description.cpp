@@ -20,7 +20,7 @@ void ApplyKey(ImageDescription& description, std::wstring_view key, std::wstring
             field = ScaleRect(*quad, scalePercent);
         }
     } else if (key == L"mask") {
-        if (const std::optional<std::uint32_t> mask = TryParseColor(value)) description.mask = *mask;
+        AssignColor(description.mask, value);
     } else if (key == L"fade") {
         // Written as 0..255; a larger or negative number is held to that range rather than wrapped.
         if (const std::optional<int> fade = TryParseInt(value)) description.fade = static_cast<std::uint8_t>(std::clamp(*fade, 0, 255));

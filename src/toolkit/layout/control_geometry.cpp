@@ -44,15 +44,6 @@ unsigned ApplyFloatAlignWords(unsigned flags, std::wstring_view words) {
     return flags;
 }
 
-namespace {
-
-void SetExtent(int& field, std::wstring_view value) {
-    const std::optional<int> parsed = TryParseInt(value);
-    if (parsed && *parsed >= 0) field = *parsed;
-}
-
-}  // namespace
-
 AttributeMatch ApplyGeometryAttribute(ControlGeometry& geometry, std::wstring_view name, std::wstring_view value) {
     if (EqualsNoCase(name, L"pos")) {
         if (const std::optional<Rect> pos = TryParseQuad(value)) {
@@ -63,17 +54,17 @@ AttributeMatch ApplyGeometryAttribute(ControlGeometry& geometry, std::wstring_vi
     } else if (EqualsNoCase(name, L"padding")) {
         if (const std::optional<Rect> padding = TryParseQuad(value)) geometry.padding = *padding;
     } else if (EqualsNoCase(name, L"width")) {
-        SetExtent(geometry.fixedWidth, value);
+        AssignNonNegative(geometry.fixedWidth, value);
     } else if (EqualsNoCase(name, L"height")) {
-        SetExtent(geometry.fixedHeight, value);
+        AssignNonNegative(geometry.fixedHeight, value);
     } else if (EqualsNoCase(name, L"minwidth")) {
-        SetExtent(geometry.minWidth, value);
+        AssignNonNegative(geometry.minWidth, value);
     } else if (EqualsNoCase(name, L"minheight")) {
-        SetExtent(geometry.minHeight, value);
+        AssignNonNegative(geometry.minHeight, value);
     } else if (EqualsNoCase(name, L"maxwidth")) {
-        SetExtent(geometry.maxWidth, value);
+        AssignNonNegative(geometry.maxWidth, value);
     } else if (EqualsNoCase(name, L"maxheight")) {
-        SetExtent(geometry.maxHeight, value);
+        AssignNonNegative(geometry.maxHeight, value);
     } else if (EqualsNoCase(name, L"float")) {
         if (value.find(L',') == std::wstring_view::npos) {
             geometry.isFloat = EqualsNoCase(value, L"true");

@@ -32,12 +32,16 @@ inline constexpr std::wstring_view kNestedTooDeeply = L"Elements nested too deep
 // Layout files and entries larger than this are refused before they are read.
 inline constexpr std::uint64_t kMaxMarkupBytes = 4 * 1024 * 1024;
 
-// The failure text for a file or archive entry of `size` bytes, or nothing when it may be read.
-inline std::optional<std::wstring_view> MarkupSizeProblem(std::uint64_t size) {
+// The failure text for a file, archive entry or resource of `size` bytes read with a `limit`, or
+// nothing when it may be read.
+inline std::optional<std::wstring_view> SizeProblem(std::uint64_t size, std::uint64_t limit) {
     if (size == 0) return MarkupErrorText::kFileIsEmpty;
-    if (size > kMaxMarkupBytes) return MarkupErrorText::kFileTooLarge;
+    if (size > limit) return MarkupErrorText::kFileTooLarge;
     return std::nullopt;
 }
+
+// The same for a layout file.
+inline std::optional<std::wstring_view> MarkupSizeProblem(std::uint64_t size) { return SizeProblem(size, kMaxMarkupBytes); }
 
 // Why a load failed: the message and the text where reading stopped (both kept short).
 struct MarkupError {

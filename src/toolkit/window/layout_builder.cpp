@@ -169,9 +169,6 @@ CControlUI* LayoutBuilder::BuildElement(const MarkupNode& node, CControlUI* pare
 
 void ApplyWindowAttribute(CPaintManagerUI& manager, std::wstring_view name, std::wstring_view value) {
     WindowAttributes& window = manager.Attributes();
-    const auto color = [&](std::uint32_t& field) {
-        if (const auto parsed = TryParseColor(value)) field = *parsed;
-    };
     if (EqualsNoCase(name, L"size")) {
         const std::optional<Size> size = TryParseSize(value);
         if (!size || size->cx < 0 || size->cy < 0) return;
@@ -190,15 +187,15 @@ void ApplyWindowAttribute(CPaintManagerUI& manager, std::wstring_view name, std:
     } else if (EqualsNoCase(name, L"maxinfo")) {
         if (const auto info = TryParseSize(value)) window.maxInfo = *info;
     } else if (EqualsNoCase(name, L"defaultfontcolor")) {
-        color(window.defaultFontColor);
+        AssignColor(window.defaultFontColor, value);
     } else if (EqualsNoCase(name, L"disabledfontcolor")) {
-        color(window.disabledFontColor);
+        AssignColor(window.disabledFontColor, value);
     } else if (EqualsNoCase(name, L"linkfontcolor")) {
-        color(window.linkFontColor);
+        AssignColor(window.linkFontColor, value);
     } else if (EqualsNoCase(name, L"linkhoverfontcolor")) {
-        color(window.linkHoverFontColor);
+        AssignColor(window.linkHoverFontColor, value);
     } else if (EqualsNoCase(name, L"selectedcolor")) {
-        color(window.selectedColor);
+        AssignColor(window.selectedColor, value);
     } else if (name == L"layeredopacity" || name == L"layered" || name == L"bktrans") {
         window.stored[std::wstring(name)] = value;
     } else {
