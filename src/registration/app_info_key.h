@@ -13,7 +13,6 @@ public:
 
     // Opens the key, creating it when it is missing. True when it is open.
     bool Open();
-    bool IsOpen() const { return key_.valid(); }
     void Close() { key_.reset(); }
 
     // Each writes one REG_SZ value; true when it was written (never when the key is not open).
@@ -21,10 +20,10 @@ public:
     bool SetAppVersion(const std::wstring& version);
     bool SetAppSpreaderId(const std::wstring& encipheredChannelId);
 
+private:
     // The key's path below HKEY_LOCAL_MACHINE.
     std::wstring SubkeyPath() const;
 
-private:
     bool SetValue(const wchar_t* name, const std::wstring& value);
 
     UniqueRegistryKey key_;

@@ -19,7 +19,6 @@ public:
     // Lets go of the taskbar list (before COM goes away); later calls show nothing.
     void Release();
 
-    bool HasList() const { return list_ != nullptr; }
 
 private:
     TaskbarProgress() = default;

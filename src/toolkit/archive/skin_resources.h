@@ -32,7 +32,6 @@ public:
     // Only the first call takes effect: the archive is then read in place from `buffer`, which
     // the caller keeps for the rest of the run. False when this call changed nothing.
     bool SetResourceZipBuffer(std::span<const std::uint8_t> buffer, const char* password);
-    bool HasZip() const { return zipHeld_; }
     const std::wstring& ZipName() const { return zipName_; }
 
     // A skin file's bytes, from the archive when one was set, otherwise from the resource folder.

@@ -26,7 +26,6 @@ public:
 
     // What a click or Space/Enter does: "click" (options and check boxes also change selection).
     virtual bool Activate();
-    unsigned GetButtonState() const { return state_; }
 
 protected:
     void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;

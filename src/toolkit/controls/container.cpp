@@ -16,25 +16,9 @@ bool CContainerUI::AddChild(CControlUI* child) {
     return true;
 }
 
-bool CContainerUI::RemoveChild(CControlUI* child) {
-    const auto found = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
-    if (found == children_.end()) return false;
-    children_.erase(found);
-    NeedParentUpdate();
-    Invalidate();
-    return true;
-}
-
 CControlUI* CContainerUI::GetItemAt(int index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
     return children_[static_cast<std::size_t>(index)].get();
-}
-
-int CContainerUI::GetItemIndex(const CControlUI* child) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (children_[static_cast<std::size_t>(i)].get() == child) return i;
-    }
-    return -1;
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {

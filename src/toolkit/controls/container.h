@@ -16,10 +16,8 @@ public:
     // Appends a child and takes ownership (null adds nothing). Added to an attached container,
     // the child's subtree is attached and initialised at once.
     virtual bool AddChild(CControlUI* child);
-    bool RemoveChild(CControlUI* child);
     int GetCount() const { return static_cast<int>(children_.size()); }
     CControlUI* GetItemAt(int index) const;
-    int GetItemIndex(const CControlUI* child) const;
 
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;

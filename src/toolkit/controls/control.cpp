@@ -67,18 +67,6 @@ Size CControlUI::DesiredSize(Size) { return {GetFixedWidth(), GetFixedHeight()};
 int CControlUI::GetFixedWidth() const { return Scaled(geometry_.fixedWidth); }
 int CControlUI::GetFixedHeight() const { return Scaled(geometry_.fixedHeight); }
 
-void CControlUI::SetFixedWidth(int width) {
-    if (width < 0 || width == geometry_.fixedWidth) return;
-    geometry_.fixedWidth = width;
-    GeometryChanged();
-}
-
-void CControlUI::SetFixedHeight(int height) {
-    if (height < 0 || height == geometry_.fixedHeight) return;
-    geometry_.fixedHeight = height;
-    GeometryChanged();
-}
-
 void CControlUI::PlaceControl(const Rect& requested, bool invalidate) {
     Rect rect = requested;
     if (rect.right < rect.left) rect.right = rect.left;

@@ -70,8 +70,6 @@ public:
     const ControlGeometry& Geometry() const { return geometry_; }
     int GetFixedWidth() const;
     int GetFixedHeight() const;
-    void SetFixedWidth(int width);
-    void SetFixedHeight(int height);
     int ScalePercent() const;
     int Scaled(int value) const { return ScaleValue(value, ScalePercent()); }
 

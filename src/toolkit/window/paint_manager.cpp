@@ -75,7 +75,6 @@ void CPaintManagerUI::SetResourceKind(int kind) { SkinResources::Get().SetResour
 int CPaintManagerUI::GetResourceKind() { return SkinResources::Get().ResourceKind(); }
 std::wstring CPaintManagerUI::GetExecutableFolder() { return SkinResources::Get().ExecutableFolder(); }
 void CPaintManagerUI::SetResourceFolder(const std::wstring& folder) { SkinResources::Get().SetResourceFolder(folder); }
-const std::wstring& CPaintManagerUI::GetResourceFolder() { return SkinResources::Get().ResourceFolder(); }
 
 void CPaintManagerUI::SetResourceZipBuffer(const void* buffer, std::size_t length, const char* password) {
     SkinResources::Get().SetResourceZipBuffer({static_cast<const std::uint8_t*>(buffer), length}, password);
@@ -239,7 +238,6 @@ void CPaintManagerUI::SendEvent(CControlUI* control, EventType type, WPARAM wPar
     TEventUI event;
     event.Type = type;
     event.pSender = control;
-    event.dwTimestamp = GetTickCount();
     event.ptMouse = {lastMouse_.x, lastMouse_.y};
     event.chKey = key;
     event.wParam = wParam;

@@ -67,7 +67,6 @@ public:
     static int GetResourceKind();
     static std::wstring GetExecutableFolder();
     static void SetResourceFolder(const std::wstring& folder);
-    static const std::wstring& GetResourceFolder();
     // Only the first call has an effect; `buffer` must stay alive for the rest of the run.
     static void SetResourceZipBuffer(const void* buffer, std::size_t length, const char* password);
     // Reads the resource index (normally "res.xml"); false when it cannot be read.
@@ -146,7 +145,6 @@ public:
     void UnregisterName(CControlUI* control);
     void ReleaseControl(CControlUI* control);
     void ForgetHiddenControls(CControlUI* hidden);
-    Point LastMousePosition() const { return lastMouse_; }
 
 private:
     struct LoadedFont {

@@ -97,10 +97,8 @@ enum class EventType {
 struct TEventUI {
     EventType Type = EventType::MouseMove;
     CControlUI* pSender = nullptr;
-    DWORD dwTimestamp = 0;
     POINT ptMouse{};
     wchar_t chKey = 0;
-    WORD wKeyState = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
 };

@@ -68,10 +68,6 @@ LRESULT CWindowWnd::SendMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageW(hwnd_, message, wParam, lParam);
 }
 
-LRESULT CWindowWnd::PostMsg(UINT message, WPARAM wParam, LPARAM lParam) {
-    return PostMessageW(hwnd_, message, wParam, lParam);
-}
-
 LRESULT CWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

@@ -9,10 +9,6 @@
 
 namespace SkinUI {
 
-// The style for Create of a dialog-like top-level window (its caption is removed on creation:
-// the whole window is drawn by the toolkit).
-inline constexpr DWORD kDialogWindowStyle = WS_POPUPWINDOW | WS_CAPTION | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-
 // Wraps one native window: registers its class, creates it with the object as the creation
 // parameter and binds the object at WM_NCCREATE, and routes its messages to HandleMessage. The
 // object outlives its window normally; destroying the object first destroys the window.
@@ -35,7 +31,6 @@ public:
     // Posts WM_CLOSE with `result` as its WPARAM.
     void Close(UINT result = IDOK);
     LRESULT SendMsg(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    LRESULT PostMsg(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 protected:
     virtual const wchar_t* WindowClassName() const = 0;
@@ -64,7 +59,6 @@ public:
     WindowImplBase() = default;
     ~WindowImplBase() override = default;
 
-    CPaintManagerUI& GetPaintManager() { return m_PaintManager; }
 
     // Default handling: virtual-window pumps, then "click" from "closebtn", "minbtn", "maxbtn", "restorebtn".
     void Notify(TNotifyUI& msg) override;
