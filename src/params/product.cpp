@@ -10,4 +10,5 @@ std::wstring DefaultInstallFolder(const std::wstring& programFiles) { return Joi
 std::wstring UserDataFolder(const std::wstring& localAppData) { return Join(localAppData, product::kUserFolderName); }
 std::wstring UserDataFile(const std::wstring& userDataFolder) { return Join(userDataFolder, product::kUserDataFileName); }
 std::wstring VersionFile(const std::wstring& installFolder) { return Join(installFolder, product::kVersionFileName); }
+std::wstring LauncherPath(const std::wstring& installFolder) { return Join(installFolder, product::kLauncherProgram); }
 std::wstring SilentInstallFolder(const std::wstring& parentFolder) { return Join(parentFolder, product::kFolderName); }

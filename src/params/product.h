@@ -36,4 +36,6 @@ std::wstring DefaultInstallFolder(const std::wstring& programFiles);
 std::wstring UserDataFolder(const std::wstring& localAppData);
 std::wstring UserDataFile(const std::wstring& userDataFolder);
 std::wstring VersionFile(const std::wstring& installFolder);
+// The product's launcher in the install folder.
+std::wstring LauncherPath(const std::wstring& installFolder);
 std::wstring SilentInstallFolder(const std::wstring& parentFolder);

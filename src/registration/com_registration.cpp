@@ -17,7 +17,7 @@ void RunRegsvr32(const wchar_t* options, const std::wstring& dllPath) {
     const std::wstring tool = JoinPath(folder, L"regsvr32.exe");
     if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) return;
     // Both paths quoted: either may hold spaces.
-    const std::wstring commandLine = L"\"" + tool + L"\" " + options + L" \"" + dllPath + L"\"";
+    const std::wstring commandLine = QuotedProgramPath(tool) + L" " + options + L" " + QuotedProgramPath(dllPath);
     const StartedProgram regsvr32 = StartCommandLine(commandLine, false);
     if (regsvr32.process) WaitForSingleObject(regsvr32.process.get(), kRegistrationWaitMs);
 }

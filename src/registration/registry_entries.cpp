@@ -7,6 +7,7 @@
 #include "params/product.h"
 #include "registration/registry_value.h"
 #include "system/path_join.h"
+#include "system/process_control.h"
 #include "system/unique_resource.h"
 
 namespace {
@@ -40,8 +41,6 @@ bool UninstallEntryFits(const UninstallEntry& entry) {
 
 }  // namespace
 
-std::wstring QuotedProgramPath(const std::wstring& program) { return L"\"" + program + L"\""; }
-
 bool WriteUninstallEntry(const UninstallEntry& entry) {
     // A shortened path would name another file, so a value that does not fit stops the whole entry.
     if (!UninstallEntryFits(entry)) return false;
@@ -68,7 +67,7 @@ bool UninstallEntryStep(const std::wstring& installDirectory) {
         .productKeyName = std::wstring(product::kFolderName),
         .displayName = std::wstring(product::kDisplayName),
         .webPage = std::wstring(product::kWebPage),
-        .launcherPath = JoinPath(installDirectory, std::wstring(product::kLauncherProgram)),
+        .launcherPath = LauncherPath(installDirectory),
         .uninstallerPath = JoinPath(installDirectory, std::wstring(product::kUninstallerProgram)),
         .publisher = std::wstring(product::kPublisher),
         .version = std::wstring(product::kVersion),

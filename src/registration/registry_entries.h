@@ -23,10 +23,6 @@ struct UninstallEntry {
 // programs that read uninstall entries hold their values in buffers of this size.
 inline constexpr std::size_t kUninstallValueCapacity = 260;
 
-// The command line that runs `program`: its path in double quotes, so that a path with spaces
-// names the program and nothing before it.
-std::wstring QuotedProgramPath(const std::wstring& program);
-
 // Writes "InstallPath" into HKLM\SoftWare\<product key> and the uninstall entry's six values into
 // HKLM\software\Microsoft\Windows\CurrentVersion\Uninstall\<display name>, in the process's own
 // registry view. An entry with a value that does not fit is refused whole: nothing is written.

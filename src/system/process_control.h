@@ -29,6 +29,11 @@ struct StartedProgram {
 // on unchanged with one space appended.
 StartedProgram StartCommandLine(const std::wstring& commandLine, bool show);
 
+// The command line that runs `program`: its path in double quotes, so that a path with spaces
+// (C:\Program Files (x86)\...) names the program and not "C:\Program.exe". A Windows path cannot
+// contain a double quote, so wrapping it is all the quoting it needs.
+std::wstring QuotedProgramPath(const std::wstring& program);
+
 // Starts a program from a command line without waiting for it. The caller quotes the command
 // line. Returns 0, or the error of the failed start.
 unsigned long RunCommandLine(const std::wstring& commandLine, bool show);

@@ -14,7 +14,6 @@
 #include "system/process_control.h"
 #include "toolkit/controls/container.h"
 #include "wizard/complete_widget.h"
-#include "wizard/launcher_command.h"
 #include "wizard/progress_widget.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_widget.h"
@@ -229,6 +228,6 @@ void CMainWnd::OnInstallComplete() {
 
 void CMainWnd::FinishInstall() {
     const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
-    if (PathFileExistsW(launcher.c_str())) RunCommandLine(QuotedProgramCommandLine(launcher), true);
+    if (PathFileExistsW(launcher.c_str())) RunCommandLine(QuotedProgramPath(launcher), true);
     Close();
 }

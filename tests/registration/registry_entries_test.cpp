@@ -7,6 +7,7 @@
 #include "registration/app_info_key.h"
 #include "registration/registry_entries.h"
 #include "registration/registry_reader.h"
+#include "system/process_control.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "wizard/launcher_command.h"
+#include "params/product.h"
+#include "system/process_control.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class LauncherCommandLine : public ::testing::TestWithParam<LauncherCase> {};
 // The finish button's command line names the launcher in the install folder, quoted: unquoted,
 // a folder under "C:\Program Files" would start "C:\Program.exe" if one existed.
 TEST_P(LauncherCommandLine, IsTheQuotedLauncherPath) {
-    EXPECT_EQ(QuotedProgramCommandLine(LauncherPath(GetParam().installPath)), GetParam().commandLine);
+    EXPECT_EQ(QuotedProgramPath(LauncherPath(GetParam().installPath)), GetParam().commandLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
