@@ -3,6 +3,9 @@
 #include <climits>
 #include <cwctype>
 
+namespace {
+
+// Reads decimal text the way the table's flags and numbers are read.
 int ParseDecimal(const std::wstring& text) {
     std::size_t at = 0;
     while (at < text.size() && std::iswspace(text[at])) ++at;
@@ -19,6 +22,8 @@ int ParseDecimal(const std::wstring& text) {
     if (value > INT_MAX) return INT_MAX;
     return static_cast<int>(value);
 }
+
+}  // namespace
 
 std::wstring InstallParams::GetString(const std::wstring& key) const {
     const auto found = values_.find(key);

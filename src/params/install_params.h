@@ -42,6 +42,3 @@ private:
 
 // The process-wide table, made empty on first use.
 InstallParams* GetInstallParams();
-
-// Reads decimal text the way the table's flags and numbers are read.
-int ParseDecimal(const std::wstring& text);

@@ -15,12 +15,43 @@ namespace {
 constexpr UINT kEndedProgramExitCode = 2;
 constexpr auto kEndWaitLimit = std::chrono::seconds(5);
 
-// Ends every product program not yet tried and returns the handles to wait on. Ids already
-// tried are not tried again, so a process the installer cannot end is asked about only once.
+struct RunningProcess {
+    std::wstring exeName;
+    DWORD id;
+};
+
+// One snapshot of the processes running now; empty when the system cannot take one.
+std::vector<RunningProcess> ListRunningProcesses() {
+    std::vector<RunningProcess> running;
+    const UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return running;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        running.push_back({entry.szExeFile, entry.th32ProcessID});
+    }
+    return running;
+}
+
+// The ids of the processes whose file name is `exeName`, without regard to case.
+std::vector<unsigned long> IdsNamed(const std::vector<RunningProcess>& running, std::wstring_view exeName) {
+    std::vector<unsigned long> ids;
+    if (exeName.empty()) return ids;
+    const std::wstring wanted(exeName);
+    for (const RunningProcess& process : running) {
+        if (_wcsicmp(process.exeName.c_str(), wanted.c_str()) == 0) ids.push_back(process.id);
+    }
+    return ids;
+}
+
+// Ends every product program not yet tried, from one snapshot, and returns the handles to wait
+// on. Ids already tried are not tried again, so a process the installer cannot end is asked about
+// only once.
 std::vector<UniqueHandle> EndProductProcessesOnce(std::set<DWORD>& tried) {
     std::vector<UniqueHandle> ending;
+    const std::vector<RunningProcess> running = ListRunningProcesses();
     for (const std::wstring_view name : product::kExecutables) {
-        for (const DWORD id : FindProcessIdsByName(name)) {
+        for (const DWORD id : IdsNamed(running, name)) {
             if (!tried.insert(id).second) continue;
             UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
             if (!process) continue;
@@ -38,17 +69,8 @@ DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
-    std::vector<unsigned long> ids;
-    if (exeName.empty()) return ids;
-    const UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return ids;
-    const std::wstring wanted(exeName);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-        if (_wcsicmp(entry.szExeFile, wanted.c_str()) == 0) ids.push_back(entry.th32ProcessID);
-    }
-    return ids;
+    if (exeName.empty()) return {};
+    return IdsNamed(ListRunningProcesses(), exeName);
 }
 
 bool EndProductProcesses() {

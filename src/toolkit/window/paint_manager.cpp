@@ -96,13 +96,15 @@ bool CPaintManagerUI::LoadResourceIndex(const std::wstring& fileName, const wcha
 
 bool CPaintManagerUI::TranslateMessage(const MSG& msg) {
     for (HWND window = msg.hwnd; window != nullptr; window = GetParent(window)) {
-        for (CPaintManagerUI* manager : std::vector<CPaintManagerUI*>(Managers())) {
-            if (manager->window_ != window) continue;
-            for (IMessageFilterUI* filter : std::vector<IMessageFilterUI*>(manager->filters_)) {
-                bool handled = false;
-                filter->FilterMessage(msg.message, msg.wParam, msg.lParam, handled);
-                if (handled) return true;
-            }
+        const std::vector<CPaintManagerUI*>& managers = Managers();
+        const auto manager = std::find_if(managers.begin(), managers.end(),
+                                          [window](const CPaintManagerUI* m) { return m->window_ == window; });
+        if (manager == managers.end()) continue;
+        // A filter may add or remove filters while it runs, so the list is walked as it was.
+        for (IMessageFilterUI* filter : std::vector<IMessageFilterUI*>((*manager)->filters_)) {
+            bool handled = false;
+            filter->FilterMessage(msg.message, msg.wParam, msg.lParam, handled);
+            if (handled) return true;
         }
     }
     return false;
