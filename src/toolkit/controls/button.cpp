@@ -31,6 +31,17 @@ std::wstring StripPart(DrawSurface& surface, const std::wstring& strip, int inde
     return StripPartDescription(d.name, d.resourceType, d.dest, index, count, *size, scale);
 }
 
+// Cuts a strip of `count` parts into the looks it provides: the first part is the normal look,
+// the second the hot one (and the pushed one unless a third follows), the third the pushed one
+// and the fourth, where wanted, the disabled one. Looks the strip has no part for stay as they are.
+void CutStateStrip(DrawSurface& surface, const std::wstring& strip, int count, int scale, std::wstring& normal,
+                   std::wstring& hot, std::wstring& pushed, std::wstring* disabled) {
+    normal = StripPart(surface, strip, 0, count, scale);
+    if (count >= 2) hot = pushed = StripPart(surface, strip, 1, count, scale);
+    if (count >= 3) pushed = StripPart(surface, strip, 2, count, scale);
+    if (count >= 4 && disabled != nullptr) *disabled = StripPart(surface, strip, 3, count, scale);
+}
+
 }  // namespace
 
 CButtonUI::CButtonUI() { textStyle_ = kTextSingleLine | kTextVCenter | kTextCenter; }
@@ -153,22 +164,18 @@ unsigned CButtonUI::PaintState() const {
 
 void CButtonUI::SplitStateImage(DrawSurface& surface) {
     if (!normalImage_.empty() || stateCount_ <= 0 || stateImage_.empty()) return;
-    const int scale = ScalePercent();
-    normalImage_ = StripPart(surface, stateImage_, 0, stateCount_, scale);
-    if (stateCount_ >= 2) hotImage_ = pushedImage_ = StripPart(surface, stateImage_, 1, stateCount_, scale);
-    if (stateCount_ >= 3) pushedImage_ = StripPart(surface, stateImage_, 2, stateCount_, scale);
-    if (stateCount_ >= 4) disabledImage_ = StripPart(surface, stateImage_, 3, stateCount_, scale);
+    CutStateStrip(surface, stateImage_, stateCount_, ScalePercent(), normalImage_, hotImage_, pushedImage_,
+                  &disabledImage_);
 }
 
 void CButtonUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
     SplitStateImage(surface);
     const unsigned state = PaintState();
-    const auto drawn = [&](const std::wstring& image) { return !image.empty() && DrawImage(surface, paint, image); };
-    if ((state & kStateDisabled) && drawn(disabledImage_)) return;
-    if ((state & kStatePushed) && drawn(pushedImage_)) return;
+    if ((state & kStateDisabled) && DrewStateImage(surface, paint, disabledImage_)) return;
+    if ((state & kStatePushed) && DrewStateImage(surface, paint, pushedImage_)) return;
     if (state & kStateHot) {
-        if (drawn(hotImage_)) return;
-    } else if ((state & kStateFocused) && drawn(focusedImage_)) {
+        if (DrewStateImage(surface, paint, hotImage_)) return;
+    } else if ((state & kStateFocused) && DrewStateImage(surface, paint, focusedImage_)) {
         return;
     }
     DrawImage(surface, paint, normalImage_);
@@ -262,20 +269,13 @@ void COptionUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
         return;
     }
     if (selectedImage_.empty() && selectedStateCount_ > 0 && !selectedStateImage_.empty()) {
-        const int scale = ScalePercent();
-        selectedImage_ = StripPart(surface, selectedStateImage_, 0, selectedStateCount_, scale);
-        if (selectedStateCount_ >= 2) {
-            selectedHotImage_ = selectedPushedImage_ = StripPart(surface, selectedStateImage_, 1, selectedStateCount_, scale);
-        }
-        if (selectedStateCount_ >= 3) {
-            selectedPushedImage_ = StripPart(surface, selectedStateImage_, 2, selectedStateCount_, scale);
-        }
+        CutStateStrip(surface, selectedStateImage_, selectedStateCount_, ScalePercent(), selectedImage_,
+                      selectedHotImage_, selectedPushedImage_, nullptr);
     }
     const unsigned state = PaintState();
-    const auto drawn = [&](const std::wstring& image) { return !image.empty() && DrawImage(surface, paint, image); };
-    if ((state & kStatePushed) && drawn(selectedPushedImage_)) return;
-    if ((state & kStateHot) && drawn(selectedHotImage_)) return;
-    if (drawn(selectedImage_)) return;
+    if ((state & kStatePushed) && DrewStateImage(surface, paint, selectedPushedImage_)) return;
+    if ((state & kStateHot) && DrewStateImage(surface, paint, selectedHotImage_)) return;
+    if (DrewStateImage(surface, paint, selectedImage_)) return;
     CButtonUI::PaintStatusImage(surface, paint);
 }
 

@@ -296,4 +296,8 @@ bool CControlUI::DrawImage(DrawSurface& surface, const Rect& paint, const std::w
     return surface.DrawImage(ParseImageDescription(description, modifier, ScalePercent()), item_, paint);
 }
 
+bool CControlUI::DrewStateImage(DrawSurface& surface, const Rect& paint, const std::wstring& description) {
+    return !description.empty() && DrawImage(surface, paint, description);
+}
+
 }  // namespace SkinUI

@@ -113,6 +113,9 @@ protected:
     // Draws an image description (empty draws nothing); false when it names an image that does not load.
     bool DrawImage(DrawSurface& surface, const Rect& paint, const std::wstring& description,
                    std::wstring_view modifier = {});
+    // True only when `description` is set and its image was drawn: a state without its own look
+    // falls back to the next one.
+    bool DrewStateImage(DrawSurface& surface, const Rect& paint, const std::wstring& description);
     // Asks the window to send a notification from this control now.
     void Notify(const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0);
     // Called when the geometry changed: the parent lays out again.

@@ -278,10 +278,9 @@ void CEditUI::OnFocusChanged() {
 }
 
 void CEditUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
-    const auto drawn = [&](const std::wstring& image) { return !image.empty() && DrawImage(surface, paint, image); };
-    if (!IsEnabled() && drawn(disabledImage_)) return;
-    if (focused_ && drawn(focusedImage_)) return;
-    if (hot_ && drawn(hotImage_)) return;
+    if (!IsEnabled() && DrewStateImage(surface, paint, disabledImage_)) return;
+    if (focused_ && DrewStateImage(surface, paint, focusedImage_)) return;
+    if (hot_ && DrewStateImage(surface, paint, hotImage_)) return;
     DrawImage(surface, paint, normalImage_);
 }
 
