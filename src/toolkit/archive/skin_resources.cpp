@@ -77,13 +77,24 @@ void SkinResources::ResetForTesting() {
 
 namespace SkinUI {
 
-bool LoadSkinMarkup(MarkupReader& reader, std::wstring_view name) {
-    EntryBytes bytes = SkinResources::Get().ReadFile(name, kMaxMarkupBytes);
+namespace {
+
+bool LoadMarkupBytes(MarkupReader& reader, const EntryBytes& bytes) {
     if (const auto* failure = std::get_if<std::wstring_view>(&bytes)) {
         reader.RecordLoadFailure(*failure);
         return false;
     }
     return reader.Load(DecodeUtf8(std::get<std::vector<std::uint8_t>>(bytes)));
+}
+
+}  // namespace
+
+bool LoadSkinMarkup(MarkupReader& reader, std::wstring_view name) {
+    return LoadMarkupBytes(reader, SkinResources::Get().ReadFile(name, kMaxMarkupBytes));
+}
+
+bool LoadProgramMarkup(MarkupReader& reader, const wchar_t* name, const wchar_t* type) {
+    return LoadMarkupBytes(reader, SkinResources::Get().ReadProgramResource(name, type, kMaxMarkupBytes));
 }
 
 }  // namespace SkinUI

@@ -64,4 +64,7 @@ class MarkupReader;
 // at most 4 MiB, as UTF-8. False with the reason in the reader's error record.
 bool LoadSkinMarkup(MarkupReader& reader, std::wstring_view name);
 
+// The same from a resource of the program's module, named by `name` and `type`.
+bool LoadProgramMarkup(MarkupReader& reader, const wchar_t* name, const wchar_t* type);
+
 }  // namespace SkinUI

@@ -6,7 +6,6 @@
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/controls/container.h"
-#include "toolkit/markup/text_decoding.h"
 #include "toolkit/resources/resource_index.h"
 #include "toolkit/window/control_factory.h"
 #include "toolkit/window/paint_manager.h"
@@ -45,12 +44,7 @@ bool LayoutBuilder::Load(std::wstring_view layout, const wchar_t* resourceType) 
         const std::wstring name(layout);
         const std::optional<int> id = IsNumber(layout) ? TryParseInt(layout) : std::nullopt;
         const wchar_t* resource = id && *id <= 0xFFFF ? MAKEINTRESOURCEW(*id) : name.c_str();
-        EntryBytes bytes = SkinResources::Get().ReadProgramResource(resource, resourceType, kMaxMarkupBytes);
-        if (const auto* failure = std::get_if<std::wstring_view>(&bytes)) {
-            reader_.RecordLoadFailure(*failure);
-            return false;
-        }
-        return reader_.Load(DecodeUtf8(std::get<std::vector<std::uint8_t>>(bytes)));
+        return LoadProgramMarkup(reader_, resource, resourceType);
     }
     if (!layout.empty() && layout.front() == L'<') return reader_.Load(layout);
     const std::optional<std::wstring> mapped = GetResourceIndex().FindLayoutPath(layout);

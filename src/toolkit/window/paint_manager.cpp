@@ -9,7 +9,6 @@
 #include "toolkit/controls/control.h"
 #include "toolkit/image/image_description.h"
 #include "toolkit/markup/markup_reader.h"
-#include "toolkit/markup/text_decoding.h"
 #include "toolkit/resources/resource_index.h"
 
 namespace SkinUI {
@@ -45,17 +44,18 @@ bool IsInside(const CControlUI* control, const CControlUI* ancestor) {
     return false;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadModuleResource(const std::wstring& name, const std::wstring& type,
-                                                            std::uint64_t limit) {
-    EntryBytes bytes = SkinResources::Get().ReadProgramResource(name.c_str(), type.c_str(), limit);
+// The bytes read, or nothing when the read failed.
+std::optional<std::vector<std::uint8_t>> BytesOf(EntryBytes bytes) {
     if (auto* data = std::get_if<std::vector<std::uint8_t>>(&bytes)) return std::move(*data);
     return std::nullopt;
 }
 
+std::optional<std::vector<std::uint8_t>> ReadModuleResource(const std::wstring& name, const std::wstring& type) {
+    return BytesOf(SkinResources::Get().ReadProgramResource(name.c_str(), type.c_str(), kMaxSkinBinaryBytes));
+}
+
 std::optional<std::vector<std::uint8_t>> ReadSkinBinary(const std::wstring& name) {
-    EntryBytes bytes = SkinResources::Get().ReadFile(name, kMaxSkinBinaryBytes);
-    if (auto* data = std::get_if<std::vector<std::uint8_t>>(&bytes)) return std::move(*data);
-    return std::nullopt;
+    return BytesOf(SkinResources::Get().ReadFile(name, kMaxSkinBinaryBytes));
 }
 
 }  // namespace
@@ -82,14 +82,9 @@ void CPaintManagerUI::SetResourceZipBuffer(const void* buffer, std::size_t lengt
 
 bool CPaintManagerUI::LoadResourceIndex(const std::wstring& fileName, const wchar_t* resourceType) {
     MarkupReader reader;
-    bool loaded = false;
-    if (resourceType != nullptr && *resourceType != L'\0') {
-        if (const auto bytes = ReadModuleResource(fileName, resourceType, kMaxMarkupBytes)) {
-            loaded = reader.Load(DecodeUtf8(*bytes));
-        }
-    } else {
-        loaded = LoadSkinMarkup(reader, fileName);
-    }
+    const bool loaded = resourceType != nullptr && *resourceType != L'\0'
+                            ? LoadProgramMarkup(reader, fileName.c_str(), resourceType)
+                            : LoadSkinMarkup(reader, fileName);
     if (loaded) GetResourceIndex().AddFrom(reader);
     return loaded;
 }
@@ -597,7 +592,7 @@ const DecodedImage* CPaintManagerUI::FindImage(const std::wstring& name, const s
     std::optional<std::vector<std::uint8_t>> bytes;
     int madeFor = 100;
     if (!resourceType.empty()) {
-        bytes = ReadModuleResource(path, resourceType, kMaxSkinBinaryBytes);
+        bytes = ReadModuleResource(path, resourceType);
     } else {
         // An image made for the display's scale when the skin has one, else the image itself.
         if (scale_ != 100) bytes = ReadSkinBinary(ScaledImageName(path, scale_));
