@@ -94,7 +94,12 @@ void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
 
 SkinUI::CControlUI* CMainWnd::CreateCustomControl(std::wstring_view className) {
     CreatePages();
-    return FindPage(std::wstring(className));
+    // The layout takes ownership of what it is given, so a skin that names a page twice gets the
+    // page once: a second owner would delete it a second time.
+    const std::wstring name(className);
+    CWidget* page = FindPage(name);
+    if (page == nullptr || !pagesHandedOut_.insert(name).second) return nullptr;
+    return page;
 }
 
 void CMainWnd::CreatePages() {

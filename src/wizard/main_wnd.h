@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ private:
 
     std::map<std::wstring, std::vector<Route>> handlerTable_;
     std::map<std::wstring, CWidget*> pages_;
+    // The pages already given to the layout, which owns them from then on.
+    std::set<std::wstring> pagesHandedOut_;
     bool optionsShown_ = false;
     bool installing_ = false;
     bool installComplete_ = false;

@@ -88,6 +88,15 @@ TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {
     EXPECT_TRUE(Find(L"btnStepInstall")->IsEnabled());
 }
 
+// The skin has placed every page; a layout naming one again (a skin built from SKIN_DIR may)
+// must not get the same page, which its first layout already owns and will delete.
+TEST_F(MainWindow, EachPageIsGivenToTheLayoutOnlyOnce) {
+    for (const wchar_t* page : {L"WelcomeWidget", L"ProgressWidget", L"CompleteWidget"}) {
+        EXPECT_EQ(window_->CreateCustomControl(page), nullptr) << testing::PrintToString(std::wstring(page));
+    }
+    EXPECT_EQ(window_->CreateCustomControl(L"SomeOtherWidget"), nullptr);
+}
+
 TEST_F(MainWindow, EachPageShowsItsOwnBackgroundAndAnUnknownPageChangesNone) {
     window_->SelectPage(2);
     EXPECT_EQ(BackgroundsShown(), (std::vector<bool>{false, false, true}));
