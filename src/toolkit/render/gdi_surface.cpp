@@ -58,6 +58,16 @@ void Canvas::Clear(std::uint32_t color) {
     std::fill(bits_, bits_ + static_cast<std::size_t>(width_) * height_, color | 0xFF000000u);
 }
 
+void Canvas::Clear(const Rect& area, std::uint32_t color) {
+    if (bits_ == nullptr) return;
+    const Rect inside = Intersection(area, {0, 0, width_, height_});
+    if (inside.IsEmpty()) return;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        std::uint32_t* row = bits_ + static_cast<std::size_t>(y) * width_;
+        std::fill(row + inside.left, row + inside.right, color | 0xFF000000u);
+    }
+}
+
 GdiSurface::GdiSurface(Canvas& canvas, SurfaceResources& resources) : canvas_(canvas), resources_(resources) {}
 
 GdiSurface::~GdiSurface() {

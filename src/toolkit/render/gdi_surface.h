@@ -29,6 +29,8 @@ public:
     // 0x00RRGGBB of a pixel (the alpha byte is not meaningful after text drawing).
     std::uint32_t ColorAt(int x, int y) const { return bits_[static_cast<std::size_t>(y) * width_ + x] & 0x00FFFFFF; }
     void Clear(std::uint32_t color);
+    // Only the part of `area` inside the canvas.
+    void Clear(const Rect& area, std::uint32_t color);
 
 private:
     int width_;

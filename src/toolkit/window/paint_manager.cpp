@@ -325,11 +325,15 @@ void CPaintManagerUI::Paint() {
         const RECT& paint = dc.area();
         const Rect area{paint.left, paint.top, paint.right, paint.bottom};
         if (dc.get() != nullptr && !area.IsEmpty() && client.right > 0 && client.bottom > 0) {
-            Canvas canvas(client.right, client.bottom);
-            canvas.Clear(0xFFFFFF);
-            PaintTo(canvas, area);
-            BitBlt(dc.get(), area.left, area.top, area.Width(), area.Height(), canvas.Dc(), area.left, area.top,
-                   SRCCOPY);
+            // Kept from paint to paint (caret blinks and progress steps repaint small areas);
+            // only the area being painted is cleared and copied to the screen.
+            if (!paintCanvas_ || paintCanvas_->Width() != client.right || paintCanvas_->Height() != client.bottom) {
+                paintCanvas_ = std::make_unique<Canvas>(client.right, client.bottom);
+            }
+            paintCanvas_->Clear(area, 0xFFFFFF);
+            PaintTo(*paintCanvas_, area);
+            BitBlt(dc.get(), area.left, area.top, area.Width(), area.Height(), paintCanvas_->Dc(), area.left,
+                   area.top, SRCCOPY);
         }
     }
     if (!firstPaintDone_ && root_ != nullptr) {

@@ -187,6 +187,7 @@ private:
     std::vector<UniqueFontResource> fontFiles_;
     WindowAttributes attributes_;
     UniqueMemoryDc measureDc_;
+    std::unique_ptr<Canvas> paintCanvas_;
 };
 
 }  // namespace SkinUI
