@@ -71,7 +71,7 @@ void Canvas::Clear(const Rect& area, std::uint32_t color) {
 GdiSurface::GdiSurface(Canvas& canvas, SurfaceResources& resources) : canvas_(canvas), resources_(resources) {}
 
 GdiSurface::~GdiSurface() {
-    if (!clips_.empty()) SelectClipRgn(canvas_.Dc(), nullptr);
+    if (gdiClipSelected_) SelectClipRgn(canvas_.Dc(), nullptr);
 }
 
 Rect GdiSurface::ClipBounds() const {
@@ -201,6 +201,7 @@ std::optional<Size> GdiSurface::ImageSize(std::wstring_view name, std::wstring_v
 
 void GdiSurface::DrawText(const Rect& rect, std::wstring_view text, std::uint32_t color, int font, unsigned style) {
     if (text.empty()) return;
+    ApplyGdiClipIfStale();
     HDC dc = canvas_.Dc();
     const SelectedObject selected(dc, resources_.FontFor(font));
     SetBkMode(dc, TRANSPARENT);
@@ -211,6 +212,7 @@ void GdiSurface::DrawText(const Rect& rect, std::wstring_view text, std::uint32_
 }
 
 void GdiSurface::DrawRoundFrame(const Rect& rect, int width, Size round, std::uint32_t color, int penStyle) {
+    ApplyGdiClipIfStale();
     HDC dc = canvas_.Dc();
     UniqueGdiObject pen(CreatePen(penStyle, width, ToColorRef(color)));
     const SelectedObject selectedPen(dc, pen.get());
@@ -221,16 +223,19 @@ void GdiSurface::DrawRoundFrame(const Rect& rect, int width, Size round, std::ui
 
 void GdiSurface::PushClip(const Rect& rect, Size round) {
     clips_.push_back({rect, round});
-    ApplyGdiClip();
+    gdiClipStale_ = true;
 }
 
 void GdiSurface::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
-    ApplyGdiClip();
+    gdiClipStale_ = true;
 }
 
-void GdiSurface::ApplyGdiClip() {
+void GdiSurface::ApplyGdiClipIfStale() {
+    if (!gdiClipStale_) return;
+    gdiClipStale_ = false;
     HDC dc = canvas_.Dc();
+    gdiClipSelected_ = !clips_.empty();
     if (clips_.empty()) {
         SelectClipRgn(dc, nullptr);
         return;

@@ -75,12 +75,16 @@ private:
     };
     Rect ClipBounds() const;
     bool InsideRoundClips(int x, int y) const;
-    void ApplyGdiClip();
+    // Fills, gradients and images clip in software; only GDI's own drawing (text, rounded
+    // frames) needs the clip as a region, so the region is built when such drawing comes.
+    void ApplyGdiClipIfStale();
     void BlendPixel(std::uint32_t& destination, std::uint32_t premultiplied, unsigned fade) const;
 
     Canvas& canvas_;
     SurfaceResources& resources_;
     std::vector<Clip> clips_;
+    bool gdiClipStale_ = false;
+    bool gdiClipSelected_ = false;
 };
 
 }  // namespace SkinUI
