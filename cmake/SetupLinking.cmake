@@ -1,8 +1,15 @@
 include("${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake")
 
-# quillo_link_as_setup(<target>): links a program exactly as the shipped setup.exe is linked.
+# quillo_link_as_setup(<target> [LOOPBACK_STATISTICS]): links a program exactly as the shipped
+# setup.exe is linked; with LOOPBACK_STATISTICS its statistics address is the test build's
+# loopback one instead of STATS_URL.
 function(quillo_link_as_setup target)
-  target_link_libraries(${target} PRIVATE quillo_core)
+  cmake_parse_arguments(ARG "LOOPBACK_STATISTICS" "" "" ${ARGN})
+  if(ARG_LOOPBACK_STATISTICS)
+    target_link_libraries(${target} PRIVATE quillo_shell quillo_statistics_url_loopback)
+  else()
+    target_link_libraries(${target} PRIVATE quillo_core)
+  endif()
   # Shipped stripped: the symbols only add download size. Sections aligned to whole pages in the
   # file too, so the image can be mapped as it is: otherwise Wine reads all of it, payload
   # included, into memory at start.

@@ -1,10 +1,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "base/path_join.h"
+#include "base/unique_resource.h"
 #include "engine/steps_script.h"
 #include "params/product.h"
-#include "system/path_join.h"
-#include "system/unique_resource.h"
 
 bool RunFirstRunProgram(const std::wstring& installDirectory) {
     const std::wstring program = JoinPath(installDirectory, std::wstring(product::kFirstRunProgram));

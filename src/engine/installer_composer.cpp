@@ -2,12 +2,12 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/steps_script.h"
-#include "params/install_params.h"
-#include "shell/ui_dispatcher.h"
 
-int CInstallerComposer::Start(CStepsScript* script, const ProgressCallback& progress, const StateCallback& state,
+int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installFolder, InstallThreadMode mode,
+                              const ProgressCallback& progress, const StateCallback& state,
                               const CompleteCallback& complete) {
     if (script == nullptr) return -1;
     progressCallback_ = progress;
@@ -17,7 +17,7 @@ int CInstallerComposer::Start(CStepsScript* script, const ProgressCallback& prog
 
     std::thread installThread;
     try {
-        installThread = std::thread(&CInstallerComposer::RunScript, this, script);
+        installThread = std::thread(&CInstallerComposer::RunScript, this, script, installFolder);
     } catch (const std::system_error&) {
         // No thread to run the install (the system is out of threads or memory): it failed
         // before it began, and its starter hears so the same way as of any other failure.
@@ -25,7 +25,7 @@ int CInstallerComposer::Start(CStepsScript* script, const ProgressCallback& prog
         PostState(InstallFailed);
         return -1;
     }
-    if (GetInstallParams()->GetInt(param::kSilent) != 0) {
+    if (mode == InstallThreadMode::WaitForEnd) {
         installThread.join();
     } else {
         installThread.detach();
@@ -33,26 +33,30 @@ int CInstallerComposer::Start(CStepsScript* script, const ProgressCallback& prog
     return 0;
 }
 
-void CInstallerComposer::RunScript(CStepsScript* script) {
+void CInstallerComposer::RunScript(CStepsScript* script, const std::wstring& installFolder) {
     script->BindComposer(this);
-    outcome_ = script->Run() ? InstallOutcome::Completed : InstallOutcome::Failed;
+    outcome_ = script->Run(installFolder) ? InstallOutcome::Completed : InstallOutcome::Failed;
+}
+
+void CInstallerComposer::Post(std::function<void()> closure) {
+    if (postToUiThread_ != nullptr) postToUiThread_(std::move(closure));
 }
 
 // Each closure reads the callback when it runs on the UI thread, not when it is posted.
 void CInstallerComposer::PostProgress(const std::wstring& text, int percent) {
-    PostToUiThread([this, text, percent] {
+    Post([this, text, percent] {
         if (progressCallback_) progressCallback_(text, percent);
     });
 }
 
 void CInstallerComposer::PostState(eState state) {
-    PostToUiThread([this, state] {
+    Post([this, state] {
         if (stateCallback_) stateCallback_(state);
     });
 }
 
 void CInstallerComposer::PostComplete() {
-    PostToUiThread([this] {
+    Post([this] {
         if (completeCallback_) completeCallback_();
     });
 }

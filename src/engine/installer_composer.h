@@ -5,27 +5,34 @@
 #include <string>
 
 #include "engine/install_state.h"
+#include "engine/ui_thread_poster.h"
 
 class CStepsScript;
 
 // How the last install ended, as the silent run reports it through the exit code.
 enum class InstallOutcome { NotRun, Completed, Failed };
 
+// Whether the starter waits for the install thread (a silent install has nothing else to do) or
+// lets it run beside its message loop (the wizard).
+enum class InstallThreadMode { WaitForEnd, Detach };
+
 // Runs one install script on a thread of its own and turns its reports into closures that run on
-// the UI thread. It never touches a window itself.
+// the UI thread through the poster it was given. It never touches a window itself.
 class CInstallerComposer {
 public:
     using ProgressCallback = std::function<void(const std::wstring&, int)>;
     using StateCallback = std::function<void(const eState&)>;
     using CompleteCallback = std::function<void()>;
 
-    // Starts `script` on the install thread; in silent mode ("Slien" set) waits for it to end.
-    // Returns -1 for a null script (nothing happens) or when no install thread can be started
-    // (a failure is reported), else 0.
-    int Start(CStepsScript* script, const ProgressCallback& progress, const StateCallback& state,
-              const CompleteCallback& complete);
+    explicit CInstallerComposer(UiThreadPoster postToUiThread) : postToUiThread_(postToUiThread) {}
 
-    void RunScript(CStepsScript* script);
+    // Starts `script` installing into `installFolder` on the install thread, waiting for it when
+    // `mode` says so. Returns -1 for a null script (nothing happens) or when no install thread
+    // can be started (a failure is reported), else 0.
+    int Start(CStepsScript* script, const std::wstring& installFolder, InstallThreadMode mode,
+              const ProgressCallback& progress, const StateCallback& state, const CompleteCallback& complete);
+
+    void RunScript(CStepsScript* script, const std::wstring& installFolder);
 
     void PostProgress(const std::wstring& text, int percent);
     void PostState(eState state);
@@ -34,11 +41,11 @@ public:
     InstallOutcome LastOutcome() const { return outcome_.load(); }
 
 private:
+    void Post(std::function<void()> closure);
+
+    UiThreadPoster postToUiThread_;
     ProgressCallback progressCallback_;
     StateCallback stateCallback_;
     CompleteCallback completeCallback_;
     std::atomic<InstallOutcome> outcome_{InstallOutcome::NotRun};
 };
-
-// The process-wide engine.
-CInstallerComposer* GetComposer();

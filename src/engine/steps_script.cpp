@@ -4,18 +4,29 @@
 
 #include <utility>
 
+#include "base/unique_resource.h"
 #include "engine/installer_composer.h"
 #include "params/install_params.h"
+#include "params/product.h"
 #include "payload/archive_extract.h"
-#include "payload/com_servers.h"
 #include "payload/payload_resource.h"
+#include "registration/com_servers.h"
 #include "registration/registry_entries.h"
 #include "system/known_folders.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
-#include "system/unique_resource.h"
 
-bool CStepsScript::Run() {
+namespace {
+
+// Unpacking reports its share through the payload's progress function; the install shows it as
+// a whole percentage under its own status text.
+void PostUnpackProgress(float percent, void* composer) {
+    static_cast<CInstallerComposer*>(composer)->PostProgress(L"正在解压文件...", static_cast<int>(percent));
+}
+
+}  // namespace
+
+bool CStepsScript::Run(const std::wstring& installFolder) {
     if (params_ == nullptr) {
         composer_->PostState(InstallFailed);
         return false;
@@ -24,10 +35,10 @@ bool CStepsScript::Run() {
     const std::wstring payloadPath = GetPayloadTempPath();
 
     // Every step receives the install folder with one backslash appended, always.
-    const std::wstring installDirectory = params_->GetString(param::kInstallPath) + L"\\";
+    const std::wstring installDirectory = installFolder + L"\\";
     EnsureDirectory(installDirectory);
 
-    EndProductProcesses();
+    EndProcessesByName(product::kExecutables);
     GrantEveryoneAccessToTree(installDirectory);
     RemoveComServersBeforeUnpack(installDirectory);
 
@@ -41,7 +52,7 @@ bool CStepsScript::Run() {
         return false;
     }
     composer_->PostProgress(L"开始解压文件...", 0);
-    if (!UnpackPayload(std::move(payloadFile), installDirectory, composer_)) {
+    if (!UnpackPayload(std::move(payloadFile), installDirectory, &PostUnpackProgress, composer_)) {
         composer_->PostState(InstallFailed);
         return false;
     }

@@ -12,8 +12,9 @@ public:
 
     void BindComposer(CInstallerComposer* composer) { composer_ = composer; }
 
-    // Runs every step on the calling (install) thread. True when the sequence reached its end.
-    bool Run();
+    // Runs every step on the calling (install) thread, installing into `installFolder`. True when
+    // the sequence reached its end.
+    bool Run(const std::wstring& installFolder);
 
     // The steps that read the parameter table themselves. Each returns true; the sequence goes
     // on whatever they did.

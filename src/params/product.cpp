@@ -1,6 +1,6 @@
 #include "params/product.h"
 
-#include "system/path_join.h"
+#include "base/path_join.h"
 
 namespace {
 std::wstring Join(const std::wstring& base, std::wstring_view name) { return JoinPath(base, std::wstring(name)); }

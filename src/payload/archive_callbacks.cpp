@@ -5,9 +5,9 @@
 
 #include "CPP/7zip/PropID.h"
 #include "CPP/Windows/PropVariant.h"
+#include "base/ansi_text.h"
 #include "payload/console_output.h"
 #include "payload/item_path.h"
-#include "system/ansi_text.h"
 #include "system/known_folders.h"
 #include "system/long_path.h"
 

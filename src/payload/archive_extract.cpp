@@ -7,7 +7,6 @@
 
 #include "CPP/7zip/Archive/IArchive.h"
 #include "CPP/Windows/PropVariant.h"
-#include "engine/installer_composer.h"
 #include "payload/archive_callbacks.h"
 #include "payload/archive_streams.h"
 
@@ -69,12 +68,7 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     return ExtractResult::Completed;
 }
 
-bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, CInstallerComposer* composer) {
-    return ExtractArchiveFile(std::move(archive), installFolder, &OnExtractProgress, composer) ==
-           ExtractResult::Completed;
-}
-
-void OnExtractProgress(float percent, void* composer) {
-    if (composer == nullptr) return;
-    static_cast<CInstallerComposer*>(composer)->PostProgress(L"正在解压文件...", static_cast<int>(percent));
+bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, ExtractProgressFunction progress,
+                   void* progressTarget) {
+    return ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget) == ExtractResult::Completed;
 }

@@ -2,10 +2,8 @@
 
 #include <string>
 
+#include "base/unique_resource.h"
 #include "payload/extract_progress.h"
-#include "system/unique_resource.h"
-
-class CInstallerComposer;
 
 // How one unpacking run ended. Values are appended, never renumbered.
 enum class ExtractResult : int {
@@ -29,9 +27,7 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& o
                                  ExtractProgressFunction progress, void* progressTarget);
 
 // Unpacks the payload archive, open for reading in `archive` (owned from here on), into
-// `installFolder`, reporting "正在解压文件..." with the whole percentage through `composer` (may be
-// null). True only when every item was unpacked intact.
-bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, CInstallerComposer* composer);
-
-// The progress function UnpackPayload uses: posts the percentage, truncated, to the composer.
-void OnExtractProgress(float percent, void* composer);
+// `installFolder`, reporting the unpacked share through `progress` with `progressTarget`.
+// True only when every item was unpacked intact.
+bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, ExtractProgressFunction progress,
+                   void* progressTarget);

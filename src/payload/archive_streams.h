@@ -6,7 +6,7 @@
 
 #include "CPP/7zip/IStream.h"
 #include "CPP/Common/MyCom.h"
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 // The archive library reads the payload and writes the unpacked files through these streams, in
 // its own reference-counted COM style: the creator takes the first reference.

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "system/ansi_text.h"
+#include "base/ansi_text.h"
 
 void WriteToStandardOutput(std::string_view text) {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);

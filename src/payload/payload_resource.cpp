@@ -7,12 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "base/byte_buffer.h"
+#include "base/executable_path.h"
+#include "base/path_join.h"
 #include "params/product.h"
-#include "payload/byte_buffer.h"
 #include "payload/file_replacement.h"
 #include "payload/image_file_offset.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
 
 namespace {
 

@@ -2,11 +2,7 @@
 
 #include <windows.h>
 
-#include "engine/steps_script.h"
-#include "params/install_params.h"
-#include "params/product.h"
 #include "registration/registry_value.h"
-#include "reporting/user_data_file.h"
 #include "system/key_permissions.h"
 
 std::wstring AppInfoKey::SubkeyPath() const { return L"SOFTWARE\\" + productKeyName_ + L"\\AppInfo"; }
@@ -34,17 +30,4 @@ bool AppInfoKey::SetAppPath(const std::wstring& installDirectory) { return SetVa
 bool AppInfoKey::SetAppVersion(const std::wstring& version) { return SetValue(L"AppVersion", version); }
 bool AppInfoKey::SetAppSpreaderId(const std::wstring& encipheredChannelId) {
     return SetValue(L"AppSpreaderID", encipheredChannelId);
-}
-
-bool CStepsScript::AppInfoStep(const std::wstring& installDirectory) {
-    AppInfoKey appInfo{std::wstring(product::kFolderName)};
-    appInfo.Open();
-    // "Qid" already holds the channel id in its enciphered form; the key stores it as it is.
-    appInfo.SetAppSpreaderId(params_->GetString(param::kChannelId));
-    appInfo.SetAppPath(installDirectory);
-    appInfo.SetAppVersion(std::wstring(product::kVersion));
-    appInfo.Close();
-
-    WriteUserDataFile();
-    return true;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 // The product's application information key, HKLM\SOFTWARE\<product key>\AppInfo in the
 // process's own registry view: where the product finds its folder, version and channel.

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "base/path_join.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
 #include "system/process_control.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <array>
 
+#include "base/path_join.h"
+#include "base/unique_resource.h"
 #include "params/product.h"
 #include "registration/registry_value.h"
-#include "system/path_join.h"
 #include "system/process_control.h"
-#include "system/unique_resource.h"
 
 namespace {
 

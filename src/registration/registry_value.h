@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 // Registry keys opened with full access in the process's own registry view (the 32-bit view for
 // this 32-bit program on 64-bit Windows). An empty owner when the key cannot be opened; the

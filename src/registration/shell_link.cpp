@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "system/unique_com.h"
+#include "base/unique_com.h"
 
 bool CreateShellLink(const std::wstring& linkPath, const std::wstring& target,
                      const std::optional<std::wstring>& arguments) {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "base/ansi_text.h"
+#include "base/executable_path.h"
 #include "params/install_params.h"
-#include "system/ansi_text.h"
 #include "reporting/channel_marker.h"
 #include "reporting/string_cipher.h"
 #include "reporting/user_data_file.h"
-#include "system/known_folders.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "payload/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 // A thin client over libcurl's easy interface: each call makes its own handle, performs one
 // blocking transfer, collects the response body into the caller's buffer and frees the handle.

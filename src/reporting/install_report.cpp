@@ -1,12 +1,8 @@
 #include "reporting/install_report.h"
 
-#include "engine/steps_script.h"
-#include "params/install_params.h"
+#include "base/ansi_text.h"
 #include "params/product.h"
-#include "registration/os_name.h"
-#include "system/ansi_text.h"
 #include "reporting/http_client.h"
-#include "reporting/machine_width.h"
 #include "reporting/statistics_url.h"
 #include "reporting/string_cipher.h"
 
@@ -41,11 +37,11 @@ std::wstring InstallReport::BuildPayload() const {
     return payload;
 }
 
-void InstallReport::Send(const std::string& encipheredChannelId) {
+void InstallReport::Send(const std::string& encipheredChannelId, const std::wstring& reportedSystem) {
     ResetFields();
     SetField(kVersionField, std::wstring(product::kVersion));
     SetField(kChannelField, ReportedChannelId(encipheredChannelId));
-    SetField(kSystemField, ReportedSystem(GetOsName(), NativeMachineWidth()));
+    SetField(kSystemField, reportedSystem);
 
     const std::string ciphertext = EncryptWithPairA(AnsiFromWide(BuildPayload()));
     // Nothing to send that the service could read.
@@ -59,9 +55,4 @@ void InstallReport::Send(const std::string& encipheredChannelId) {
 InstallReport* GetInstallReport() {
     static InstallReport report;
     return &report;
-}
-
-bool CStepsScript::InstallReportStep() {
-    GetInstallReport()->Send(AnsiFromWide(params_->GetString(param::kChannelId)));
-    return true;
 }

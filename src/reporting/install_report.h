@@ -13,9 +13,9 @@ public:
     static constexpr int kChannelField = 1;
     static constexpr int kSystemField = 2;
 
-    // Builds the payload from the enciphered channel id (8-bit Base64, as stored in "Qid") and
-    // posts it to the statistics service.
-    void Send(const std::string& encipheredChannelId);
+    // Builds the payload from the enciphered channel id (8-bit Base64, as stored in "Qid") and the
+    // system field (see ReportedSystem), and posts it to the statistics service.
+    void Send(const std::string& encipheredChannelId, const std::wstring& reportedSystem);
 
     // Makes sure fields 0 to 13 exist; fields already set keep their values.
     void ResetFields();

@@ -1,6 +1,6 @@
 #pragma once
 
 // The statistics service's address, fixed when the installer is built (build option STATS_URL).
-// Defined alone in its own object so that a test build of the installer can link its own address
-// in its place.
+// Compiled on its own, once per address, so a test build of the installer links its loopback
+// address instead (see the reporting folder's build file).
 const char* StatisticsServiceUrl();

@@ -8,11 +8,10 @@
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
+#include "payload/payload_resource.h"
 #include "reporting/channel_identity.h"
 #include "reporting/resource_cipher.h"
 #include "reporting/user_data_file.h"
-#include "payload/payload_resource.h"
-#include "shell/ui_dispatcher.h"
 #include "toolkit/window/paint_manager.h"
 #include "wizard/main_wnd.h"
 #include "wizard/taskbar_progress.h"
@@ -48,13 +47,14 @@ void CNuvestraApp::Init(bool silent) {
     InstallParams* params = GetInstallParams();
     params->ApplyDefaults();
     qidGlobal_->Init();
+    silent_ = silent;
     params->SetInt(param::kSilent, silent ? 1 : 0);
     LoadSkin();
 }
 
 void CNuvestraApp::LoadSkin() {
-    if (GetInstallParams()->GetInt(param::kSilent) != 0) return;
-    CreateDispatchWindow();
+    if (silent_) return;
+    dispatcher_.emplace();
     using SkinUI::CPaintManagerUI;
     CPaintManagerUI::SetResourceKind(kSkinFromMemoryZip);
     CPaintManagerUI::SetResourceFolder(CPaintManagerUI::GetExecutableFolder() + L"..\\skin\\Nuvestra\\");
@@ -64,7 +64,7 @@ void CNuvestraApp::LoadSkin() {
 }
 
 ExitCode CNuvestraApp::Run() {
-    const ExitCode result = GetInstallParams()->GetInt(param::kSilent) != 0 ? RunSilent() : RunWizard();
+    const ExitCode result = silent_ ? RunSilent() : RunWizard();
     // Written whatever the mode and whether or not anything was installed.
     WriteUserDataFile();
     if (installLeftRunning_) EndProcessNow(result);
@@ -73,12 +73,13 @@ ExitCode CNuvestraApp::Run() {
 
 ExitCode CNuvestraApp::RunSilent() {
     CInstallerComposer* composer = GetComposer();
-    composer->Start(script_.get(), {}, {}, {});
+    composer->Start(script_.get(), GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::WaitForEnd,
+                    {}, {}, {});
     return composer->LastOutcome() == InstallOutcome::Completed ? ExitCode::Success : ExitCode::InstallFailed;
 }
 
 ExitCode CNuvestraApp::RunWizard() {
-    auto mainWindow = std::make_shared<CMainWnd>();
+    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {
@@ -90,8 +91,8 @@ ExitCode CNuvestraApp::RunWizard() {
 
     // Wind-down: the taskbar list goes first, so the reports still queued update the page only.
     TaskbarProgress::Get().Release();
-    DrainDispatchQueue();
-    DestroyDispatchWindow();
+    if (dispatcher_) dispatcher_->Drain();
+    dispatcher_.reset();
     installLeftRunning_ = mainWindow->InstallStarted() && GetComposer()->LastOutcome() == InstallOutcome::NotRun;
     mainWindow.reset();
     return ExitCode::Success;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
-#include "payload/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "shell/exit_code.h"
+#include "shell/ui_dispatcher.h"
 
+class CInstallerComposer;
 class CQidGlobal;
 class CStepsScript;
 
@@ -15,7 +18,8 @@ public:
     CNuvestraApp();
     ~CNuvestraApp();
 
-    // Writes the parameter defaults and records the mode; the wizard also loads its skin.
+    // Writes the parameter defaults and records the mode; the wizard also loads its skin. The mode
+    // is read here once and handed on from here: nothing below this object asks for it.
     void Init(bool silent);
     // The wizard's skin: the dispatcher window, then the deciphered skin archive handed to the
     // toolkit with its index. Nothing in silent mode.
@@ -23,19 +27,21 @@ public:
     // Runs the recorded mode to its end.
     ExitCode Run();
 
-    CStepsScript* Script() const { return script_.get(); }
-
 private:
     ExitCode RunSilent();
     ExitCode RunWizard();
 
+    bool silent_ = false;
     std::shared_ptr<CStepsScript> script_;
     std::shared_ptr<CQidGlobal> qidGlobal_;
+    // Carries the engine's reports to the wizard's UI thread; the wizard only.
+    std::optional<UiDispatchWindow> dispatcher_;
     // The deciphered skin archive; the toolkit reads it in place for the rest of the run.
     ByteBuffer skinBuffer_;
     // The wizard window was closed while its install thread was still running.
     bool installLeftRunning_ = false;
 };
 
-// The process-wide application object.
+// The process-wide application object and install engine.
 CNuvestraApp* GetApp();
+CInstallerComposer* GetComposer();

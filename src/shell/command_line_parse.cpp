@@ -1,8 +1,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "base/unique_resource.h"
 #include "shell/command_line_args.h"
-#include "system/unique_resource.h"
 
 void CommandLineArgs::Parse() { ParseText(GetCommandLineW()); }
 

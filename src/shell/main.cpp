@@ -1,9 +1,9 @@
 #include <windows.h>
 
+#include "base/unique_com.h"
 #include "shell/application.h"
 #include "shell/command_line_args.h"
 #include "shell/silent_install_dir.h"
-#include "system/unique_com.h"
 #include "toolkit/window/paint_manager.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {

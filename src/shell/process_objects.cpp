@@ -6,6 +6,7 @@
 
 #include "engine/installer_composer.h"
 #include "shell/application.h"
+#include "shell/ui_dispatcher.h"
 #include "system/crash_dump.h"
 #include "system/dll_search_order.h"
 
@@ -16,7 +17,7 @@ struct DllSearchRestriction {
 // Ahead of every other static object of the program, whichever file it lives in.
 __attribute__((init_priority(101))) const DllSearchRestriction dllSearchRestriction;
 const CrashDumpFilterInstallation crashDumpFilter;
-const std::shared_ptr<CInstallerComposer> composerOwner = std::make_shared<CInstallerComposer>();
+const std::shared_ptr<CInstallerComposer> composerOwner = std::make_shared<CInstallerComposer>(&PostToUiThread);
 const std::shared_ptr<CNuvestraApp> appOwner = std::make_shared<CNuvestraApp>();
 }  // namespace
 

@@ -11,7 +11,7 @@ constexpr UINT kRunClosureMessage = WM_USER + 2;
 constexpr wchar_t kClassName[] = L"Nuvestra_UITask_Dispatch_Class";
 constexpr wchar_t kWindowName[] = L"Nuvestra_UITask_Dispatch_Window";
 
-// Written by the UI thread only; read by any posting thread.
+// The live dispatcher window, written by its owner on the UI thread; read by any posting thread.
 std::atomic<HWND> dispatchWindow{nullptr};
 
 LRESULT CALLBACK DispatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -25,7 +25,7 @@ LRESULT CALLBACK DispatchWindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
-void CreateDispatchWindow() {
+UiDispatchWindow::UiDispatchWindow() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -35,7 +35,26 @@ void CreateDispatchWindow() {
     windowClass.hCursor = GetCursor();
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass);
-    dispatchWindow = CreateWindowExW(0, kClassName, kWindowName, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    window_.reset(CreateWindowExW(0, kClassName, kWindowName, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
+    dispatchWindow = window_.get();
+}
+
+UiDispatchWindow::~UiDispatchWindow() {
+    // Posting stops before the window goes, so no closure is queued to a window being destroyed.
+    HWND ours = window_.get();
+    dispatchWindow.compare_exchange_strong(ours, nullptr);
+    if (!window_) return;
+    // Closures still queued would be lost with the window's messages, and what they hold with them.
+    MSG message;
+    while (PeekMessageW(&message, window_.get(), kRunClosureMessage, kRunClosureMessage, PM_REMOVE)) {
+        delete reinterpret_cast<std::function<void()>*>(message.lParam);
+    }
+}
+
+void UiDispatchWindow::Drain() {
+    if (!window_) return;
+    MSG message;
+    while (PeekMessageW(&message, window_.get(), WM_USER + 1, kRunClosureMessage, PM_REMOVE)) DispatchMessageW(&message);
 }
 
 void PostToUiThread(std::function<void()> closure) {
@@ -44,16 +63,4 @@ void PostToUiThread(std::function<void()> closure) {
     if (window == nullptr) return;
     auto owned = std::make_unique<std::function<void()>>(std::move(closure));
     if (PostMessageW(window, kRunClosureMessage, 0, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
-}
-
-void DrainDispatchQueue() {
-    const HWND window = dispatchWindow.load();
-    if (window == nullptr) return;
-    MSG message;
-    while (PeekMessageW(&message, window, WM_USER + 1, kRunClosureMessage, PM_REMOVE)) DispatchMessageW(&message);
-}
-
-void DestroyDispatchWindow() {
-    const HWND window = dispatchWindow.exchange(nullptr);
-    if (window != nullptr) DestroyWindow(window);
 }

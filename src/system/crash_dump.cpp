@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "base/executable_path.h"
+#include "base/path_join.h"
+#include "base/unique_resource.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
-#include "system/unique_resource.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "system/ansi_text.h"
+#include "base/ansi_text.h"
+#include "base/path_join.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
 
 namespace {
 

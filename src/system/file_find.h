@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 // Walks the entries of one folder that match a wildcard pattern, one entry at a time.
 //

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "system/security_ids.h"
-#include "system/unique_resource.h"
 
 namespace {
 

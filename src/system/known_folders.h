@@ -31,9 +31,3 @@ bool EnsureDirectory(const std::wstring& path);
 // ("\\?\C:\", "\\?\UNC\server\share\"), so folders past MAX_PATH are made too. Returns false
 // at the first folder that can neither be found nor created.
 bool CreateDirectoriesOnPath(const std::wstring& path);
-
-// The folder of this program's file, with a trailing backslash.
-std::wstring GetExecutableFolder();
-
-// The full path of this program's file.
-std::wstring GetExecutablePath();

@@ -8,8 +8,6 @@
 #include <cwchar>
 #include <set>
 
-#include "params/product.h"
-
 namespace {
 
 constexpr UINT kEndedProgramExitCode = 2;
@@ -44,13 +42,13 @@ std::vector<unsigned long> IdsNamed(const std::vector<RunningProcess>& running, 
     return ids;
 }
 
-// Ends every product program not yet tried, from one snapshot, and returns the handles to wait
-// on. Ids already tried are not tried again, so a process the installer cannot end is asked about
-// only once.
-std::vector<UniqueHandle> EndProductProcessesOnce(std::set<DWORD>& tried) {
+// Ends every process of the named programs not yet tried, from one snapshot, and returns the
+// handles to wait on. Ids already tried are not tried again, so a process the installer cannot
+// end is asked about only once.
+std::vector<UniqueHandle> EndProcessesOnce(std::span<const std::wstring_view> exeNames, std::set<DWORD>& tried) {
     std::vector<UniqueHandle> ending;
     const std::vector<RunningProcess> running = ListRunningProcesses();
-    for (const std::wstring_view name : product::kExecutables) {
+    for (const std::wstring_view name : exeNames) {
         for (const DWORD id : IdsNamed(running, name)) {
             if (!tried.insert(id).second) continue;
             UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
@@ -73,13 +71,13 @@ std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
     return IdsNamed(ListRunningProcesses(), exeName);
 }
 
-bool EndProductProcesses() {
+bool EndProcessesByName(std::span<const std::wstring_view> exeNames) {
     const auto deadline = std::chrono::steady_clock::now() + kEndWaitLimit;
     // Never this process, whatever this copy of the installer is named.
     std::set<DWORD> tried{GetCurrentProcessId()};
     // Sweep until a sweep ends nothing new: a program being ended may have started another.
-    for (std::vector<UniqueHandle> ending = EndProductProcessesOnce(tried); !ending.empty();
-         ending = EndProductProcessesOnce(tried)) {
+    for (std::vector<UniqueHandle> ending = EndProcessesOnce(exeNames, tried); !ending.empty();
+         ending = EndProcessesOnce(exeNames, tried)) {
         for (const UniqueHandle& process : ending) WaitForSingleObject(process.get(), MillisecondsUntil(deadline));
         if (MillisecondsUntil(deadline) == 0) break;
     }

@@ -1,21 +1,23 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 // The ids of every running process whose executable file name equals `exeName` without regard
 // to case (a whole-name match: "Updater.exe" never matches "MyUpdater.exe"). Empty when none runs
 // or the process list cannot be read.
 std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName);
 
-// Ends every running instance of the product's programs and waits up to 5 s in all for them to
-// exit, so their files are free when the install replaces them. A process started by one that
-// was ended is caught by a later sweep within the same time. Processes the installer may not
-// end (another user's) are left running. Always true.
-bool EndProductProcesses();
+// Ends every running instance of the programs whose file names are `exeNames` (compared as
+// FindProcessIdsByName does) and waits up to 5 s in all for them to exit, so their files are free
+// when the install replaces them. A process started by one that was ended is caught by a later
+// sweep within the same time. Processes the installer may not end (another user's) are left
+// running, and so is this process, whatever its name. Always true.
+bool EndProcessesByName(std::span<const std::wstring_view> exeNames);
 
 // A program started from a command line: the error of the failed start (0 when it started) and
 // the started process, valid only on success.

@@ -11,7 +11,7 @@ class CCompleteWidget : public CWidget, public SkinUI::CNotifyPump {
 public:
     static constexpr int kPageIndex = 2;
 
-    explicit CCompleteWidget(CMainWnd* owner) : CWidget(owner, kPageIndex) {}
+    explicit CCompleteWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager, kPageIndex) {}
 
     std::wstring GetLayoutFile() const override { return L"Complete.xml"; }
     void OnControlInit() override { BuildLayout(); }

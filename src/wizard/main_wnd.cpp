@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/installer_composer.h"
+#include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
-#include "shell/application.h"
 #include "system/process_control.h"
 #include "toolkit/controls/container.h"
 #include "wizard/complete_widget.h"
@@ -36,7 +36,16 @@ struct ItemIdListFree {
 
 }  // namespace
 
+CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script) : composer_(composer), script_(script) {}
+
+CMainWnd::~CMainWnd() = default;
+
 void CMainWnd::OnWindowReady() {
+    if (!HandedOutPagesArePlaced()) {
+        // The same failure as a layout that cannot be read: the wizard cannot run without its pages.
+        MessageBoxW(nullptr, SkinUI::LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
+        ExitProcess(1);
+    }
     BindControls();
     BuildHandlerTable();
 }
@@ -95,28 +104,49 @@ void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
 SkinUI::CControlUI* CMainWnd::CreateCustomControl(std::wstring_view className) {
     CreatePages();
     // The layout takes ownership of what it is given, so a skin that names a page twice gets the
-    // page once: a second owner would delete it a second time.
-    const std::wstring name(className);
-    CWidget* page = FindPage(name);
-    if (page == nullptr || !pagesHandedOut_.insert(name).second) return nullptr;
-    return page;
+    // page once: there is only one of each to give.
+    const auto page = pagesToPlace_.find(std::wstring(className));
+    if (page == pagesToPlace_.end()) return nullptr;
+    pagesHandedOut_.insert(page->first);
+    CWidget* handed = page->second.release();
+    pagesToPlace_.erase(page);
+    return handed;
 }
 
 void CMainWnd::CreatePages() {
-    if (!pages_.empty()) return;
-    pages_[kWelcomePage] = new CWelcomeWidget(this);
-    pages_[kProgressPage] = new CProgressWidget(this);
-    pages_[kCompletePage] = new CCompleteWidget(this);
+    if (pagesCreated_) return;
+    pagesCreated_ = true;
+    pagesToPlace_[kWelcomePage] = std::make_unique<CWelcomeWidget>(m_PaintManager);
+    pagesToPlace_[kProgressPage] = std::make_unique<CProgressWidget>(m_PaintManager);
+    pagesToPlace_[kCompletePage] = std::make_unique<CCompleteWidget>(m_PaintManager);
 }
 
-CWidget* CMainWnd::FindPage(const std::wstring& className) const {
-    const auto found = pages_.find(className);
-    return found == pages_.end() ? nullptr : found->second;
+template <typename Page>
+Page* CMainWnd::FindPage() const {
+    Page* found = nullptr;
+    if (SkinUI::CControlUI* root = m_PaintManager.GetRoot()) {
+        root->ForEach([&found](SkinUI::CControlUI& control) {
+            if (found == nullptr) found = dynamic_cast<Page*>(&control);
+        });
+    }
+    return found;
 }
 
-CWelcomeWidget* CMainWnd::WelcomePage() const { return static_cast<CWelcomeWidget*>(FindPage(kWelcomePage)); }
+CWelcomeWidget* CMainWnd::WelcomePage() const { return FindPage<CWelcomeWidget>(); }
 
-CProgressWidget* CMainWnd::ProgressPage() const { return static_cast<CProgressWidget*>(FindPage(kProgressPage)); }
+CProgressWidget* CMainWnd::ProgressPage() const { return FindPage<CProgressWidget>(); }
+
+bool CMainWnd::HandedOutPagesArePlaced() const {
+    const std::map<std::wstring, bool> placed = {
+        {kWelcomePage, FindPage<CWelcomeWidget>() != nullptr},
+        {kProgressPage, FindPage<CProgressWidget>() != nullptr},
+        {kCompletePage, FindPage<CCompleteWidget>() != nullptr},
+    };
+    for (const std::wstring& name : pagesHandedOut_) {
+        if (!placed.at(name)) return false;
+    }
+    return true;
+}
 
 bool CMainWnd::OnDefaultKey(WPARAM key) {
     if (key == VK_RETURN) {
@@ -197,8 +227,9 @@ void CMainWnd::StartInstall() {
         return;
     }
     GetInstallParams()->SetString(param::kInstallPath, path);
-    const int started = GetComposer()->Start(
-        GetApp()->Script(), [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
+    const int started = composer_.Start(
+        &script_, path, InstallThreadMode::Detach,
+        [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
         [this](const eState& state) { OnInstallState(state); }, [this] { OnInstallComplete(); });
     if (started == -1) return;
     installStarted_ = true;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/install_state.h"
 #include "toolkit/window/window_wnd.h"
 
+class CInstallerComposer;
+class CStepsScript;
 class CWidget;
 class CWelcomeWidget;
 class CProgressWidget;
@@ -19,10 +22,12 @@ class CTabLayoutUI;
 // The installer's window: three pages (welcome, progress, complete) in a tab layout, a
 // background per page and the window buttons, built from "DlgMain.xml". It routes every control
 // notification by the sending control's name, starts the install and shows its reports, which
-// the engine posts to the UI thread.
+// the engine posts to the UI thread. The install runs `script` through `composer`; both outlive
+// the window.
 class CMainWnd : public SkinUI::WindowImplBase {
 public:
-    CMainWnd() = default;
+    CMainWnd(CInstallerComposer& composer, CStepsScript& script);
+    ~CMainWnd() override;
 
     // The window class and the layout.
     const wchar_t* WindowClassName() const override { return L"Nuvestra"; }
@@ -60,9 +65,14 @@ private:
     };
 
     void CreatePages();
-    CWidget* FindPage(const std::wstring& className) const;
+    // The page of the given kind in the built tree; null when the skin did not place it.
+    template <typename Page>
+    Page* FindPage() const;
     CWelcomeWidget* WelcomePage() const;
     CProgressWidget* ProgressPage() const;
+    // Every page handed to the layout is in the built tree (a page placed where no child can go
+    // was dropped by the layout).
+    bool HandedOutPagesArePlaced() const;
     void BindControls();
     void BuildHandlerTable();
 
@@ -71,9 +81,14 @@ private:
     // Enter starts the install only from the welcome page, and only with the agreement accepted.
     bool CanStartFromKeyboard() const;
 
+    CInstallerComposer& composer_;
+    CStepsScript& script_;
     std::map<std::wstring, std::vector<Route>> handlerTable_;
-    std::map<std::wstring, CWidget*> pages_;
-    // The pages already given to the layout, which owns them from then on.
+    // The pages not yet given to the layout, which owns them from then on; afterwards they are
+    // found through the built tree.
+    std::map<std::wstring, std::unique_ptr<CWidget>> pagesToPlace_;
+    bool pagesCreated_ = false;
+    // The names of the pages already given to the layout.
     std::set<std::wstring> pagesHandedOut_;
     bool optionsShown_ = false;
     bool installing_ = false;

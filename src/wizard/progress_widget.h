@@ -16,7 +16,7 @@ class CProgressWidget : public CWidget, public SkinUI::CNotifyPump {
 public:
     static constexpr int kPageIndex = 1;
 
-    explicit CProgressWidget(CMainWnd* owner) : CWidget(owner, kPageIndex) {}
+    explicit CProgressWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager, kPageIndex) {}
 
     std::wstring GetLayoutFile() const override { return L"Progress.xml"; }
     void OnControlInit() override;

@@ -8,8 +8,9 @@ TaskbarProgress& TaskbarProgress::Get() {
 void TaskbarProgress::Bind(HWND window) {
     if (list_ || creationFailed_) return;
     window_ = window;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&list_))) || !list_) {
-        list_.Reset();
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, list_.put_void())) ||
+        !list_) {
+        list_.reset();
         creationFailed_ = true;
     }
 }
@@ -18,4 +19,4 @@ void TaskbarProgress::SetPercent(int percent) {
     if (list_) list_->SetProgressValue(window_, static_cast<ULONGLONG>(static_cast<LONGLONG>(percent)), 100);
 }
 
-void TaskbarProgress::Release() { list_.Reset(); }
+void TaskbarProgress::Release() { list_.reset(); }

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 #include <shobjidl.h>
-#include <wrl/client.h>
+
+#include "base/unique_com.h"
 
 // The main window's taskbar button as a progress display. One holder for the process, used on
 // the UI thread only. Creating the taskbar list is tried once; if it fails, progress shows on
@@ -19,11 +20,10 @@ public:
     // Lets go of the taskbar list (before COM goes away); later calls show nothing.
     void Release();
 
-
 private:
     TaskbarProgress() = default;
 
-    Microsoft::WRL::ComPtr<ITaskbarList3> list_;
+    UniqueComPtr<ITaskbarList3> list_;
     HWND window_ = nullptr;
     bool creationFailed_ = false;
 };

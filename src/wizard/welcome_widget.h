@@ -17,7 +17,7 @@ class CWelcomeWidget : public CWidget {
 public:
     static constexpr int kPageIndex = 0;
 
-    explicit CWelcomeWidget(CMainWnd* owner) : CWidget(owner, kPageIndex) {}
+    explicit CWelcomeWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager, kPageIndex) {}
 
     std::wstring GetLayoutFile() const override { return L"Welcome.xml"; }
     void OnControlInit() override;

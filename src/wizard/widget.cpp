@@ -1,11 +1,11 @@
 #include "wizard/widget.h"
 
-#include "wizard/main_wnd.h"
+#include "toolkit/window/paint_manager.h"
 
 void CWidget::BuildLayout() {
-    AddChild(layoutBuilder_.BuildFromXml(GetLayoutFile(), nullptr, nullptr, &owner_->PaintManager(), nullptr));
+    AddChild(layoutBuilder_.BuildFromXml(GetLayoutFile(), nullptr, nullptr, &windowManager_, nullptr));
 }
 
 SkinUI::CControlUI* CWidget::FindControl(const wchar_t* name) const {
-    return owner_->PaintManager().FindControlByName(name);
+    return windowManager_.FindControlByName(name);
 }

@@ -5,13 +5,15 @@
 #include "toolkit/controls/container.h"
 #include "toolkit/window/layout_builder.h"
 
-class CMainWnd;
+namespace SkinUI {
+class CPaintManagerUI;
+}
 
 // The base of the wizard's pages: a row that holds one child, the page's own layout, built with
-// the main window's control manager when the page is attached to the window.
+// the window's paint manager when the page is attached to the window.
 class CWidget : public SkinUI::CHorizontalLayoutUI {
 public:
-    CWidget(CMainWnd* owner, int pageIndex) : owner_(owner), pageIndex_(pageIndex) {}
+    CWidget(SkinUI::CPaintManagerUI& windowManager, int pageIndex) : windowManager_(windowManager), pageIndex_(pageIndex) {}
 
     // The page's position in the main window's tab layout.
     int PageIndex() const { return pageIndex_; }
@@ -22,14 +24,14 @@ protected:
     // Builds GetLayoutFile() and adds it as the page's only child; a layout that cannot be
     // read leaves the page empty.
     void BuildLayout();
-    // A control of the main window by name, or null.
+    // A control of the window by name, or null.
     SkinUI::CControlUI* FindControl(const wchar_t* name) const;
     template <typename Control>
     Control* FindControlAs(const wchar_t* name) const {
         return dynamic_cast<Control*>(FindControl(name));
     }
 
-    CMainWnd* owner_;
+    SkinUI::CPaintManagerUI& windowManager_;
     int pageIndex_ = -1;
     SkinUI::LayoutBuilder layoutBuilder_;
 };

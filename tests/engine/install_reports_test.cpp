@@ -10,14 +10,15 @@
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
+#include "shell/ui_dispatcher.h"
 #include "report_recorder.h"
+#include "base/unique_resource.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/unique_resource.h"
 
 namespace {
 
-using Kind = InstallReport::Kind;
+using Kind = RecordedReport::Kind;
 
 const std::wstring kChecking = L"正在检查安装环境...";
 const std::wstring kCreating = L"正在创建解压文件...";
@@ -27,7 +28,7 @@ const std::wstring kUnpacked = L"解压文件完成,正在写入安装环境,请
 
 // The three reports before unpacking, then only unpacking percentages, never going back.
 // Returns the index of the first report after the unpacking ones.
-std::size_t ExpectReportsThroughUnpacking(const std::vector<InstallReport>& reports) {
+std::size_t ExpectReportsThroughUnpacking(const std::vector<RecordedReport>& reports) {
     EXPECT_GE(reports.size(), 3u);
     if (reports.size() < 3) return reports.size();
     const std::wstring leading[] = {kChecking, kCreating, kStarting};
@@ -50,7 +51,7 @@ TEST(InstallReports, ACompletedInstallReportsEachStageThenCompletionOnce) {
     const ScratchFolder folder(L"quillo-reports-complete");
     PrepareTestInstallParameters(folder.path());
     CStepsScript script(GetInstallParams());
-    const std::vector<InstallReport> reports = RunAndRecordReports(&script);
+    const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
 
     std::size_t at = ExpectReportsThroughUnpacking(reports);
     EXPECT_GT(at, 3u) << "no unpacking percentage was reported";
@@ -71,7 +72,7 @@ TEST(InstallReports, AnUnpackingFailureReportsFailureOnceAndNoCompletion) {
     ASSERT_TRUE(held.valid());
     PrepareTestInstallParameters(folder.path());
     CStepsScript script(GetInstallParams());
-    const std::vector<InstallReport> reports = RunAndRecordReports(&script);
+    const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
 
     const std::size_t at = ExpectReportsThroughUnpacking(reports);
     ASSERT_EQ(reports.size(), at + 1);
@@ -81,15 +82,16 @@ TEST(InstallReports, AnUnpackingFailureReportsFailureOnceAndNoCompletion) {
 
 TEST(InstallReports, AScriptWithoutParametersOnlyFails) {
     CStepsScript script(nullptr);
-    const std::vector<InstallReport> reports = RunAndRecordReports(&script);
+    const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].kind, Kind::Failed);
 }
 
 TEST(InstallReports, StartWithoutAScriptRefusesAndStartsNothing) {
-    CInstallerComposer composer;
+    CInstallerComposer composer(&PostToUiThread);
     bool called = false;
-    EXPECT_EQ(composer.Start(nullptr, [&](const std::wstring&, int) { called = true; },
+    EXPECT_EQ(composer.Start(nullptr, L"C:\\Unused", InstallThreadMode::Detach,
+                             [&](const std::wstring&, int) { called = true; },
                              [&](const eState&) { called = true; }, [&] { called = true; }),
               -1);
     EXPECT_EQ(composer.LastOutcome(), InstallOutcome::NotRun);

@@ -16,21 +16,20 @@ void DispatchQueuedMessages() {
 
 }  // namespace
 
-std::vector<InstallReport> RunAndRecordReports(CStepsScript* script) {
-    static const bool dispatcherReady = (CreateDispatchWindow(), true);
-    (void)dispatcherReady;
+std::vector<RecordedReport> RunAndRecordReports(CStepsScript* script) {
+    static const UiDispatchWindow dispatcher;
 
-    std::vector<InstallReport> reports;
-    CInstallerComposer composer;
+    std::vector<RecordedReport> reports;
+    CInstallerComposer composer(&PostToUiThread);
     composer.Start(
-        script,
+        script, GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::Detach,
         [&](const std::wstring& text, int percent) {
-            reports.push_back({InstallReport::Kind::Progress, text, percent});
+            reports.push_back({RecordedReport::Kind::Progress, text, percent});
         },
         [&](const eState& state) {
-            reports.push_back({InstallReport::Kind::Failed, L"", static_cast<int>(state)});
+            reports.push_back({RecordedReport::Kind::Failed, L"", static_cast<int>(state)});
         },
-        [&] { reports.push_back({InstallReport::Kind::Completed, L"", 0}); });
+        [&] { reports.push_back({RecordedReport::Kind::Completed, L"", 0}); });
     // Every report is posted before the script's result is stored, so once the outcome is known
     // one more pass over the queue collects the last of them.
     while (composer.LastOutcome() == InstallOutcome::NotRun) {

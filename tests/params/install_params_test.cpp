@@ -2,11 +2,11 @@
 
 #include <climits>
 
+#include "base/path_join.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
 
 namespace {
 

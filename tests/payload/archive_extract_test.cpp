@@ -9,9 +9,9 @@
 
 #include "payload_fixtures.h"
 #include "tree_compare.h"
+#include "base/unique_resource.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/unique_resource.h"
 
 namespace {
 

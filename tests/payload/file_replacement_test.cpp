@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "held_file.h"
+#include "base/unique_resource.h"
 #include "payload/move_aside_names.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/unique_resource.h"
 
 namespace {
 

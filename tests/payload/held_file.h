@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "system/known_folders.h"
-#include "system/unique_resource.h"
+#include "base/executable_path.h"
+#include "base/unique_resource.h"
 
 // A file held the way a running program holds its own image: it cannot be deleted, but it can be
 // renamed. Made at `path` from a copy of the running test program.

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "payload/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "payload/image_file_offset.h"
 #include "payload_fixtures.h"
+#include "base/executable_path.h"
 #include "support/scratch_folder.h"
-#include "system/known_folders.h"
 
 // This test program carries good.7z as its payload resource, as setup.exe carries its payload.
 

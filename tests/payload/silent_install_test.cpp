@@ -13,12 +13,12 @@
 
 #include "held_file.h"
 #include "payload_fixtures.h"
+#include "base/path_join.h"
+#include "base/unique_resource.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
-#include "system/unique_resource.h"
 #include "tree_compare.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unique_resource.h"
 #include "support/scratch_folder.h"
-#include "system/unique_resource.h"
 
 namespace {
 

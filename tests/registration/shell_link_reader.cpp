@@ -5,8 +5,8 @@
 
 #include <sstream>
 
+#include "base/unique_com.h"
 #include "support/scratch_folder.h"
-#include "system/unique_com.h"
 
 std::optional<ShellLinkFields> ReadShellLink(const std::wstring& linkPath) {
     const ComApartmentScope apartment;

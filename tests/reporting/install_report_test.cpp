@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "registration/machine_width.h"
 #include "registration/os_name.h"
 #include "reporting/cipher_keys.h"
 #include "reporting/install_report.h"
-#include "reporting/machine_width.h"
 #include "reporting/string_cipher.h"
 #include "statistics_receiver.h"
 #include "support/child_process.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/unique_resource.h"
 #include "support/child_process.h"
 #include "support/pe_image.h"
 #include "support/scratch_folder.h"
-#include "system/unique_resource.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/path_join.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
 
 namespace {
 

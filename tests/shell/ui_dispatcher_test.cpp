@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,8 +33,10 @@ bool HasOwnDispatchWindow() {
 
 class UiDispatcher : public ::testing::Test {
 protected:
-    void SetUp() override { CreateDispatchWindow(); }
-    void TearDown() override { DestroyDispatchWindow(); }
+    void SetUp() override { dispatcher_.emplace(); }
+    void TearDown() override { dispatcher_.reset(); }
+
+    std::optional<UiDispatchWindow> dispatcher_;
 };
 
 // The install thread reports while the UI thread is busy (here: blocked until the thread is
@@ -63,20 +66,19 @@ TEST_F(UiDispatcher, ReportsPostedWhileTheUiThreadIsBusyRunLaterInOrderOnIt) {
 TEST_F(UiDispatcher, TheDrainRunsWhatIsStillQueued) {
     std::vector<int> ran;
     for (int i = 0; i < 3; ++i) PostToUiThread([&ran, i] { ran.push_back(i); });
-    DrainDispatchQueue();
+    dispatcher_->Drain();
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
 }
 
 // Without a live dispatcher window (silent mode, or after wind-down) a report never runs, and
 // the closure and what it holds are let go at once.
 TEST_F(UiDispatcher, AfterWindDownAReportNeverRunsAndIsFreed) {
-    DestroyDispatchWindow();
+    dispatcher_.reset();
     bool ran = false;
     auto held = std::make_shared<int>(0);
     PostToUiThread([&ran, held] { ran = true; });
     std::thread([&ran, held] { PostToUiThread([&ran, held] { ran = true; }); }).join();
     PumpMessages();
-    DrainDispatchQueue();
     EXPECT_FALSE(ran);
     EXPECT_EQ(held.use_count(), 1);
     EXPECT_FALSE(HasOwnDispatchWindow());

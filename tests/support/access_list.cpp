@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "system/known_folders.h"
-#include "system/unique_resource.h"
+#include "base/executable_path.h"
+#include "base/unique_resource.h"
 
 namespace {
 

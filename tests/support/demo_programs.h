@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 // The product's demo programs as the build makes them (each appends "<its name> <its arguments>"
 // to demo.log beside itself; "--stay" keeps it running).

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "base/path_join.h"
+#include "base/unique_resource.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
-#include "system/unique_resource.h"
 
 ScratchFolder::ScratchFolder(const std::wstring& name)
     : path_(JoinPath(GetTempDirectory(), name + L"-" + std::to_wstring(GetCurrentProcessId()))) {

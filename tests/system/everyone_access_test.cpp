@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/unique_resource.h"
 #include "system/everyone_access.h"
-#include "system/unique_resource.h"
 
 namespace {
 

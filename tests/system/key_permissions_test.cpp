@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/unique_resource.h"
 #include "support/access_list.h"
 #include "system/key_permissions.h"
-#include "system/unique_resource.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include "base/executable_path.h"
+#include "base/path_join.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
 
 namespace {
 

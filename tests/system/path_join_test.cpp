@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "system/path_join.h"
+#include "base/path_join.h"
 
 namespace {
 

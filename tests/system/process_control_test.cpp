@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "params/product.h"
 #include "support/demo_programs.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
@@ -36,7 +37,7 @@ std::vector<UniqueHandle> StartStaying(const ScratchFolder& folder, const std::v
     return started;
 }
 
-TEST(EndProductProcesses, EndsEveryInstanceAndWaitsForIt) {
+TEST(EndProcessesByName, EndsEveryInstanceAndWaitsForIt) {
     ScratchFolder folder(L"end-products");
     // Two instances of one program, a name written in another case, and programs whose names
     // only begin or end like a product program's.
@@ -44,7 +45,7 @@ TEST(EndProductProcesses, EndsEveryInstanceAndWaitsForIt) {
         StartStaying(folder, {L"Updater.exe", L"Updater.exe", L"recordmain.EXE", L"Launcher.exe", L"DovaVeva.exe"});
     std::vector<UniqueHandle> others = StartStaying(folder, {L"UpdaterHelper.exe", L"MyLauncher.exe"});
 
-    EXPECT_TRUE(EndProductProcesses());
+    EXPECT_TRUE(EndProcessesByName(product::kExecutables));
 
     for (const UniqueHandle& process : products) {
         EXPECT_TRUE(HasExited(process)) << "a product program still runs after the call returned";
@@ -60,8 +61,8 @@ TEST(EndProductProcesses, EndsEveryInstanceAndWaitsForIt) {
     EXPECT_TRUE(DeleteFileW((folder / L"DovaVeva.exe").c_str()));
 }
 
-TEST(EndProductProcesses, ReturnsAtOnceWhenNoneRuns) {
-    EXPECT_TRUE(EndProductProcesses());
+TEST(EndProcessesByName, ReturnsAtOnceWhenNoneRuns) {
+    EXPECT_TRUE(EndProcessesByName(product::kExecutables));
     EXPECT_TRUE(FindProcessIdsByName(L"Updater.exe").empty());
 }
 
@@ -145,7 +146,7 @@ TEST(RunCommandLine, TheStartedProgramInheritsNoHandle) {
     EXPECT_FALSE(PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr))
         << "the running program still holds the pipe's write end";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
-    EndProductProcesses();
+    EndProcessesByName(product::kExecutables);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "support/child_process.h"
-#include "system/unique_resource.h"
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
-#include "toolkit/window/layout_builder.h"
 #include "toolkit/skin_fixtures.h"
+#include "toolkit/window/layout_builder.h"
 #include "toolkit/window/window_wnd.h"
 
 namespace SkinUI {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/installer_composer.h"
+#include "engine/steps_script.h"
+#include "params/install_params.h"
 #include "reporting/resource_cipher.h"
 #include "support/child_process.h"
 #include "toolkit/controls/button.h"
@@ -73,7 +76,10 @@ protected:
                 Find(L"layoutCompleteBg")->IsVisible()};
     }
 
-    std::shared_ptr<CMainWnd> window_ = std::make_shared<CMainWnd>();
+    // The window is never told to install here; it only needs an engine and a script to hold.
+    CInstallerComposer composer_{nullptr};
+    CStepsScript script_{GetInstallParams()};
+    std::shared_ptr<CMainWnd> window_ = std::make_shared<CMainWnd>(composer_, script_);
 };
 
 TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {

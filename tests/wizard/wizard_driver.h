@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 // Drives a running wizard the way a person does: it starts setup.exe, finds its window, clicks
 // at the places the skin puts the controls and presses keys, all through the system's input

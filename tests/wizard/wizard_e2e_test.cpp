@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "base/path_join.h"
 #include "params/product.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
-#include "system/path_join.h"
 #include "system/process_control.h"
 #include "wizard/wizard_driver.h"
 
@@ -43,7 +43,7 @@ std::string LauncherLog(const std::wstring& installFolder) {
 class WizardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EndProductProcesses();
+        EndProcessesByName(product::kExecutables);
         const std::wstring userFolder = JoinPath(GetLocalAppDataPath(), std::wstring(product::kUserFolderName));
         CreateDirectoriesOnPath(userFolder);
         userDataFile_ = JoinPath(userFolder, std::wstring(product::kUserDataFileName));
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         // The demo programs asked to stay are still running; they hold files in the folder.
-        EndProductProcesses();
+        EndProcessesByName(product::kExecutables);
         WritePrivateProfileStringW(L"Globals", L"InstallPath", nullptr, userDataFile_.c_str());
     }
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "system/known_folders.h"
-#include "system/unique_resource.h"
+#include "base/executable_path.h"
+#include "base/unique_resource.h"
 #include "toolkit/markup/markup_reader.h"
 
 namespace SkinUI {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "system/unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace SkinUI {
 

@@ -96,3 +96,11 @@ struct ModuleTraits {
     static void Close(Type value) noexcept { FreeLibrary(value); }
 };
 using UniqueModule = UniqueResource<ModuleTraits>;
+
+// Windows this program created and no wrapper object manages (message-only windows).
+struct WindowTraits {
+    using Type = HWND;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type value) noexcept { DestroyWindow(value); }
+};
+using UniqueWindow = UniqueResource<WindowTraits>;

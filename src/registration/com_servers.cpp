@@ -1,12 +1,12 @@
-#include "payload/com_servers.h"
+#include "registration/com_servers.h"
 
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "base/path_join.h"
 #include "params/product.h"
 #include "payload/file_replacement.h"
 #include "registration/com_registration.h"
-#include "system/path_join.h"
 
 bool RemoveComServersBeforeUnpack(const std::wstring& installFolder) {
     for (const std::wstring_view module : product::kComServerModules) {
@@ -23,9 +23,8 @@ bool ReregisterComServers(const std::wstring& installFolder) {
     for (const std::wstring_view module : product::kComServerModules) {
         const std::wstring path = JoinPath(installFolder, std::wstring(module));
         if (!PathFileExistsW(path.c_str())) continue;
+        // Both runs of regsvr32 are awaited, so the registration never overlaps the unregistration.
         UnregisterComServer(path);
-        // regsvr32 is not awaited; the pause keeps the two runs from overlapping in the usual case.
-        Sleep(50);
         RegisterComServer(path);
     }
     return true;

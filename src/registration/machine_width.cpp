@@ -1,4 +1,4 @@
-#include "reporting/machine_width.h"
+#include "registration/machine_width.h"
 
 #include "registration/os_name.h"
 

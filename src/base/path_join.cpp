@@ -1,4 +1,4 @@
-#include "system/path_join.h"
+#include "base/path_join.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "payload/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 #include <cstdlib>
 #include <cstring>
