@@ -1,10 +1,10 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, when any is missing. A machine that
-# has them all does no apt work.
+# Installs the Debian packages the build and the tests need, when any is missing: the one list of
+# them (the dependency build runs this too). A machine that has them all does no apt work.
 set -euo pipefail
 
 packages=(
-  cmake make g++ python3 openssl dpkg-dev
+  cmake make g++ python3 openssl dpkg-dev xz-utils bzip2 perl
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   libz-mingw-w64-dev libstb-dev googletest
   wine wine64 wine32:i386

@@ -31,13 +31,8 @@ OUTPUT_CMAKE_FILE="$(cd "$out_dir" && pwd)/$(basename "$OUTPUT_CMAKE_FILE")"
 
 t_start=$SECONDS
 
-# Host tools: the cross toolchain, Wine to run tests, the packages whose
-# files we build from or link, and what the recipes run.
-ensure_host_packages \
-    g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 \
-    wine wine64 wine32:i386 7zip nsis xvfb clang \
-    libz-mingw-w64-dev libstb-dev googletest \
-    dpkg-dev xz-utils bzip2 make cmake perl
+# Host tools, from the one list of what the build and the tests need.
+"$here/../host-setup.sh"
 
 mkdir -p "$DEPS_ROOT" "$DEPS_WORK"
 # One build at a time per cache: recipes share the scratch area.

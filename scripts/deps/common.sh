@@ -44,35 +44,6 @@ apt_update_once() {
     fi
 }
 
-# Is a package installed? ("install ok installed", not just known to dpkg.)
-pkg_installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'
-}
-
-# Install the given Debian packages that are not installed yet. A machine that
-# already has all of them does no apt work at all.
-ensure_host_packages() {
-    # Fast path: one dpkg-query for all of them.
-    if [ "$(dpkg-query -W -f='${Status}\n' "$@" 2>/dev/null | grep -c '^install ok installed$')" -eq "$#" ]; then
-        return 0
-    fi
-    local missing=() p
-    for p in "$@"; do
-        pkg_installed "$p" || missing+=("$p")
-    done
-    [ "${#missing[@]}" -eq 0 ] && return 0
-    # wine32 is an i386 package: the architecture must be known to dpkg first.
-    if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
-        ! dpkg --print-foreign-architectures | grep -qx i386; then
-        log "adding the i386 architecture"
-        as_root dpkg --add-architecture i386
-        _apt_updated=0
-    fi
-    apt_update_once
-    log "installing: ${missing[*]}"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
 # `apt-get source` needs Sources indexes for the same archives we install
 # binaries from. Add deb-src twins of the configured deb822 entries if none
 # exist yet.

@@ -2,21 +2,13 @@
 
 #include <cstring>
 
+#include "system/file_write.h"
+
 namespace {
 
 HRESULT LastErrorResult() {
     const DWORD error = GetLastError();
     return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error);
-}
-
-bool WriteAll(HANDLE file, const unsigned char* data, UInt32 size) {
-    while (size > 0) {
-        DWORD written = 0;
-        if (!WriteFile(file, data, size, &written, nullptr) || written == 0) return false;
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 }  // namespace

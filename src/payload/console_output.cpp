@@ -3,15 +3,12 @@
 #include <windows.h>
 
 #include "base/ansi_text.h"
+#include "system/file_write.h"
 
 void WriteToStandardOutput(std::string_view text) {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
-    while (!text.empty()) {
-        DWORD written = 0;
-        if (!WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
-        text.remove_prefix(written);
-    }
+    WriteAll(output, text.data(), text.size());
 }
 
 void WriteDiagnostic(std::string_view text) {

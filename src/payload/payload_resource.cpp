@@ -13,6 +13,7 @@
 #include "params/product.h"
 #include "payload/file_replacement.h"
 #include "payload/image_file_offset.h"
+#include "system/file_write.h"
 #include "system/known_folders.h"
 
 namespace {
@@ -22,11 +23,6 @@ constexpr wchar_t kPayloadType[] = L"ZIPRES";
 // The payload is copied in pieces of this size: large enough that the file system's work per
 // byte stays low, small enough that the payload never sits in memory whole.
 constexpr DWORD kCopyChunk = 1u << 20;
-
-bool WriteAll(HANDLE file, const unsigned char* data, DWORD size) {
-    DWORD written = 0;
-    return WriteFile(file, data, size, &written, nullptr) && written == size;
-}
 
 // Copies the payload from this program's own file with plain reads. Reading it through the mapped
 // image instead would keep every page of it resident until the program ends.

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "system/long_path.h"
+
 namespace {
 
 
@@ -17,25 +19,6 @@ bool IsRunningUnderWow64() {
         reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
     if (isWow64Process != nullptr && !isWow64Process(GetCurrentProcess(), &wow64)) wow64 = FALSE;
     return wow64 != FALSE;
-}
-
-// Unlike the shell's PathFileExists, good for paths of any length.
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// The length of an extended-length path's root with its separator: "\\?\C:\" or
-// "\\?\UNC\server\share\". Its prefixes name no folder that could be created. 0 for any other path.
-std::size_t ExtendedRootLength(const std::wstring& path) {
-    constexpr std::wstring_view kPrefix = L"\\\\?\\";
-    constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
-    if (!path.starts_with(kPrefix)) return 0;
-    if (!path.starts_with(kUncPrefix)) {
-        const std::size_t separator = path.find(L'\\', kPrefix.size());
-        return separator == std::wstring::npos ? path.size() : separator + 1;
-    }
-    // The server and the share.
-    std::size_t separator = path.find(L'\\', kUncPrefix.size());
-    if (separator != std::wstring::npos) separator = path.find(L'\\', separator + 1);
-    return separator == std::wstring::npos ? path.size() : separator + 1;
 }
 
 bool IsDirectory(const std::wstring& path) {
@@ -87,22 +70,29 @@ std::wstring GetProgramFilesPath() {
 }
 
 bool EnsureDirectory(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-
-    const std::size_t lastSeparator = path.find_last_of(L"/\\");
-    if (lastSeparator != std::wstring::npos && !EnsureDirectory(path.substr(0, lastSeparator))) return false;
-
-    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
-    // Someone else (or a trailing separator naming the parent again) made it meanwhile.
-    return GetLastError() == ERROR_ALREADY_EXISTS && IsDirectory(path);
+    if (IsDirectory(path)) return true;
+    // Up from the path to the nearest folder that exists (or to the root, which is never made),
+    // then down again making each missing folder: no recursion, however deep the path.
+    const std::size_t root = ExtendedRootLength(path);
+    std::vector<std::size_t> missingEnds{path.size()};
+    for (std::size_t end = path.size(); end > 0;) {
+        const std::size_t separator = path.find_last_of(L"/\\", end - 1);
+        if (separator == std::wstring::npos || separator < root) break;
+        if (separator > 0 && IsDirectory(path.substr(0, separator))) break;
+        if (separator > 0) missingEnds.push_back(separator);
+        end = separator;
+    }
+    for (auto end = missingEnds.rbegin(); end != missingEnds.rend(); ++end) {
+        const std::wstring folder = path.substr(0, *end);
+        if (CreateDirectoryW(folder.c_str(), nullptr)) continue;
+        // Someone else (or a trailing separator naming the parent again) made it meanwhile.
+        if (GetLastError() != ERROR_ALREADY_EXISTS || !IsDirectory(folder)) return false;
+    }
+    return true;
 }
 
 bool CreateDirectoriesOnPath(const std::wstring& path) {
-    for (std::size_t at = path.find(L'\\', ExtendedRootLength(path)); at != std::wstring::npos;
-         at = path.find(L'\\', at + 1)) {
-        const std::wstring prefix = path.substr(0, at);
-        if (!Exists(prefix) && !CreateDirectoryW(prefix.c_str(), nullptr)) return false;
-    }
-    return true;
+    const std::size_t lastSeparator = path.find_last_of(L'\\');
+    if (lastSeparator == std::wstring::npos || lastSeparator < ExtendedRootLength(path)) return true;
+    return EnsureDirectory(path.substr(0, lastSeparator));
 }

@@ -19,6 +19,18 @@ bool IsUnc(const std::wstring& path) {
 
 }  // namespace
 
+std::size_t ExtendedRootLength(const std::wstring& path) {
+    if (!path.starts_with(kExtendedPrefix)) return 0;
+    if (!path.starts_with(kExtendedUncPrefix)) {
+        const std::size_t separator = path.find(L'\\', kExtendedPrefix.size());
+        return separator == std::wstring::npos ? path.size() : separator + 1;
+    }
+    // The server and the share.
+    std::size_t separator = path.find(L'\\', kExtendedUncPrefix.size());
+    if (separator != std::wstring::npos) separator = path.find(L'\\', separator + 1);
+    return separator == std::wstring::npos ? path.size() : separator + 1;
+}
+
 std::wstring FullPath(const std::wstring& path) {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {

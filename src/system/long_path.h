@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The absolute form of `path` as the system resolves it (read with grow-and-retry); empty when
@@ -10,3 +11,7 @@ std::wstring FullPath(const std::wstring& path);
 // file calls reach items whose paths pass MAX_PATH. A path already in that form, a relative one,
 // or one the system cannot make absolute is returned as given. A trailing separator is kept.
 std::wstring ExtendedLengthPath(const std::wstring& path);
+
+// The length of an extended-length path's root with its separator: "\\?\C:\" or
+// "\\?\UNC\server\share\". Its prefixes name no folder that could be created. 0 for any other path.
+std::size_t ExtendedRootLength(const std::wstring& path);
