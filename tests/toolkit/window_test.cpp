@@ -5,6 +5,7 @@
 
 #include "base/unique_resource.h"
 #include "support/child_process.h"
+#include "support/failure_box.h"
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
@@ -151,25 +152,6 @@ TEST_F(WindowTest, IncludeRepeatsALayoutAndLoopsEnd) {
     EXPECT_NE(dynamic_cast<CHorizontalLayoutUI*>(root->GetItemAt(2)), nullptr);
 }
 
-// Finds the failure box of the child, checks its text and presses OK.
-bool DismissFailureBox(DWORD processId, std::wstring& text) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        HWND box = nullptr;
-        while ((box = FindWindowExW(nullptr, box, L"#32770", L"SkinUI")) != nullptr) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(box, &owner);
-            if (owner != processId) continue;
-            wchar_t buffer[256] = {};
-            GetDlgItemTextW(box, 0xFFFF, buffer, 256);
-            text = buffer;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            return true;
-        }
-        Sleep(100);
-    }
-    return false;
-}
-
 TEST(LayoutFailureTest, MissingLayoutShowsTheBoxAndExitsWithOne) {
     std::wstring commandLine = L"\"" + BuildBinFolder() + L"toolkit_layout_failure_child.exe\"";
     STARTUPINFOW startup{};
@@ -179,7 +161,7 @@ TEST(LayoutFailureTest, MissingLayoutShowsTheBoxAndExitsWithOne) {
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
     std::wstring text;
-    const bool shown = DismissFailureBox(info.dwProcessId, text);
+    const bool shown = DismissLayoutFailureBox(info.dwProcessId, text);
     if (!shown) TerminateProcess(process.get(), 99);
     ASSERT_TRUE(shown) << "no failure box appeared";
     EXPECT_EQ(text, L"加载资源文件失败：Missing.xml");

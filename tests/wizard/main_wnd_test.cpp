@@ -14,7 +14,9 @@
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "reporting/resource_cipher.h"
+#include "base/unique_resource.h"
 #include "support/child_process.h"
+#include "support/failure_box.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/label.h"
@@ -170,6 +172,27 @@ TEST_F(MainWindow, TheInstallButtonFollowsTheAgreementBox) {
     EXPECT_FALSE(Find(L"btnStepInstall")->IsEnabled());
     agreement->SetSelected(true);
     EXPECT_TRUE(Find(L"btnStepInstall")->IsEnabled());
+}
+
+// Regression: a page the layout dropped (placed where no child can go) was deleted by the layout
+// while the window still held it, and the window went on with a dangling page.
+TEST(PagePlacement, APagePlacedWhereNoChildCanGoFailsAsAnUnreadableLayout) {
+    std::wstring commandLine = L"\"" + BuildBinFolder() + L"page_placement_child.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    const UniqueHandle process(info.hProcess);
+    const UniqueHandle thread(info.hThread);
+    std::wstring text;
+    const bool shown = DismissLayoutFailureBox(info.dwProcessId, text);
+    if (!shown) TerminateProcess(process.get(), 99);
+    ASSERT_TRUE(shown) << "no failure box appeared";
+    EXPECT_EQ(text, L"加载资源文件失败：DlgMain.xml");
+    ASSERT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.get(), &exitCode);
+    EXPECT_EQ(exitCode, 1u);
 }
 
 }  // namespace

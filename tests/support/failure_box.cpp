@@ -1,0 +1,21 @@
+#include "support/failure_box.h"
+
+#include <windows.h>
+
+bool DismissLayoutFailureBox(unsigned long processId, std::wstring& text) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        HWND box = nullptr;
+        while ((box = FindWindowExW(nullptr, box, L"#32770", L"SkinUI")) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(box, &owner);
+            if (owner != processId) continue;
+            wchar_t buffer[256] = {};
+            GetDlgItemTextW(box, 0xFFFF, buffer, 256);
+            text = buffer;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}

@@ -1,0 +1,29 @@
+// The wizard's window with a skin that places its progress page inside a label, where no child
+// can go: the layout drops the page, and the window must fail as for a layout it cannot read
+// (the failure box, exit code 1) instead of running on with a page that no longer exists.
+// Started by main_wnd_test.
+#include <windows.h>
+
+#include "engine/installer_composer.h"
+#include "engine/steps_script.h"
+#include "params/install_params.h"
+#include "toolkit/skin_fixtures.h"
+#include "toolkit/window/paint_manager.h"
+#include "wizard/main_wnd.h"
+
+int main() {
+    SkinUI::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    static const std::vector<std::uint8_t> skin =
+        SkinUI::testing::ZipBuilder()
+            .Add("res.xml", "<Res/>")
+            .Add("DlgMain.xml",
+                 "<Window size=\"300,200\"><TabLayout name=\"stepTabLayout\"><WelcomeWidget/>"
+                 "<Label><ProgressWidget/></Label><CompleteWidget/></TabLayout></Window>")
+            .Build();
+    SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
+    CInstallerComposer composer(nullptr);
+    CStepsScript script(GetInstallParams());
+    CMainWnd window(composer, script);
+    window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200);
+    return 0;
+}
