@@ -78,8 +78,11 @@ bool EnsureDirectory(const std::wstring& path) {
     for (std::size_t end = path.size(); end > 0;) {
         const std::size_t separator = path.find_last_of(L"/\\", end - 1);
         if (separator == std::wstring::npos || separator < root) break;
-        if (separator > 0 && IsDirectory(path.substr(0, separator))) break;
-        if (separator > 0) missingEnds.push_back(separator);
+        // A path from the root of no named drive (\folder), with nothing of it there: the
+        // empty name before it is no folder that could be made.
+        if (separator == 0) return false;
+        if (IsDirectory(path.substr(0, separator))) break;
+        missingEnds.push_back(separator);
         end = separator;
     }
     for (auto end = missingEnds.rbegin(); end != missingEnds.rend(); ++end) {
