@@ -239,17 +239,18 @@ public:
     }
     bool DrawImage(const ImageDescription& d, const Rect&, const Rect&) override {
         Record(L"image " + d.name);
+        images.push_back(d);
         return true;
     }
-    std::optional<Size> ImageSize(std::wstring_view, std::wstring_view) override { return Size{400, 30}; }
     void DrawText(const Rect&, std::wstring_view text, std::uint32_t color, int, unsigned) override {
         Record(L"text " + std::wstring(text) + L" " + Hex(color));
     }
-    void DrawRoundFrame(const Rect&, int, Size, std::uint32_t color, int) override { Record(L"round " + Hex(color)); }
+    void DrawRoundFrame(const Rect&, int, Size, std::uint32_t color, LineStyle) override { Record(L"round " + Hex(color)); }
     void PushClip(const Rect&, Size) override {}
     void PopClip() override {}
 
     std::vector<std::wstring> calls;
+    std::vector<ImageDescription> images;
 
 private:
     static std::wstring Hex(std::uint32_t color) {
@@ -317,6 +318,23 @@ TEST_F(PaintingTest, EditShowsItsTipOnlyWhileEmptyAndUnfocused) {
     edit->SetText(L"typed");
     manager_.SetFocus(nullptr);
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"text typed FF000000"});
+}
+
+// A recording surface cannot measure images, so a strip part it is given was cut before the
+// paint, from the window's copy of the strip; a strip changed later is cut again at once.
+TEST_F(PaintingTest, StateStripIsCutBeforePaintingAndAgainWhenItChanges) {
+    CControlUI* button = Build(L"<Button stateimage=\"strip.bmp\" statecount=\"4\"/>", 100, 30);
+    const auto drawnSource = [&] {
+        RecordingSurface surface;
+        button->DoPaint(surface, {0, 0, 100, 30});
+        return surface.images.empty() ? Rect{} : surface.images.front().source;
+    };
+    EXPECT_EQ(drawnSource(), (Rect{0, 0, 100, 30}));
+    Send(*button, EventType::MouseEnter);
+    EXPECT_EQ(drawnSource(), (Rect{100, 0, 200, 30}));
+    button->SetAttribute(L"statecount", L"2");
+    button->SetAttribute(L"stateimage", L"strip.bmp");
+    EXPECT_EQ(drawnSource(), (Rect{200, 0, 400, 30})) << "the hot half of a strip of two";
 }
 
 }  // namespace

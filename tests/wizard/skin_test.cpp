@@ -78,10 +78,10 @@ protected:
         for (std::size_t i = 0; i < node.AttributeCount(); ++i) {
             const std::wstring& name = node.AttributeName(i);
             const std::wstring& value = node.AttributeValue(i);
-            if (IsImageAttribute(name)) images.insert(SkinUI::ParseImageDescription(value, {}, 100).name);
+            if (IsImageAttribute(name)) images.insert(SkinUI::ParseImageDescription(value).name);
             if (name == L"value") {
                 for (const auto& [listName, listValue] : SkinUI::ParseAttributeList(value)) {
-                    if (IsImageAttribute(listName)) images.insert(SkinUI::ParseImageDescription(listValue, {}, 100).name);
+                    if (IsImageAttribute(listName)) images.insert(SkinUI::ParseImageDescription(listValue).name);
                 }
             }
         }

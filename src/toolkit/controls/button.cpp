@@ -4,6 +4,7 @@
 #include "toolkit/attributes/text_style.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/image/derived_descriptions.h"
+#include "toolkit/platform/win32_geometry.h"
 #include "toolkit/window/paint_manager.h"
 
 namespace SkinUI {
@@ -23,23 +24,18 @@ bool IsMouseEvent(EventType type) {
     }
 }
 
-// Cuts a strip description into its parts; empty when the strip cannot be loaded.
-std::wstring StripPart(DrawSurface& surface, const std::wstring& strip, int index, int count, int scale) {
-    const ImageDescription d = ParseImageDescription(strip, {}, scale);
-    const std::optional<Size> size = surface.ImageSize(d.name, d.resourceType);
-    if (!size) return {};
-    return StripPartDescription(d.name, d.resourceType, d.dest, index, count, *size, scale);
-}
-
 // Cuts a strip of `count` parts into the looks it provides: the first part is the normal look,
 // the second the hot one (and the pushed one unless a third follows), the third the pushed one
-// and the fourth, where wanted, the disabled one. Looks the strip has no part for stay as they are.
-void CutStateStrip(DrawSurface& surface, const std::wstring& strip, int count, int scale, std::wstring& normal,
-                   std::wstring& hot, std::wstring& pushed, std::wstring* disabled) {
-    normal = StripPart(surface, strip, 0, count, scale);
-    if (count >= 2) hot = pushed = StripPart(surface, strip, 1, count, scale);
-    if (count >= 3) pushed = StripPart(surface, strip, 2, count, scale);
-    if (count >= 4 && disabled != nullptr) *disabled = StripPart(surface, strip, 3, count, scale);
+// and the fourth, where wanted, the disabled one. Looks the strip has no part for stay as they
+// are; a strip that cannot be loaded leaves the looks it would provide unset.
+void CutStateStrip(const ImageDescription& strip, int count, std::optional<Size> size, int scale,
+                   ImageDescription& normal, ImageDescription& hot, ImageDescription& pushed,
+                   ImageDescription* disabled) {
+    const auto part = [&](int index) { return size ? StripPart(strip, index, count, *size, scale) : ImageDescription{}; };
+    normal = part(0);
+    if (count >= 2) hot = pushed = part(1);
+    if (count >= 3) pushed = part(2);
+    if (count >= 4 && disabled != nullptr) *disabled = part(3);
 }
 
 }  // namespace
@@ -48,22 +44,25 @@ CButtonUI::CButtonUI() { textStyle_ = kTextSingleLine | kTextVCenter | kTextCent
 
 void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (EqualsNoCase(name, L"normalimage")) {
-        normalImage_.assign(value);
+        normalImage_ = ParseImageDescription(value);
+        if (initialised_) CutStateStrips();
     } else if (EqualsNoCase(name, L"hotimage")) {
-        hotImage_.assign(value);
+        hotImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"pushedimage")) {
-        pushedImage_.assign(value);
+        pushedImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"focusedimage")) {
-        focusedImage_.assign(value);
+        focusedImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"disabledimage")) {
-        disabledImage_.assign(value);
+        disabledImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"hotforeimage")) {
-        hotForeImage_.assign(value);
+        hotForeImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"stateimage")) {
-        stateImage_.assign(value);
-        normalImage_.clear();
+        stateImage_ = ParseImageDescription(value);
+        normalImage_ = {};
+        if (initialised_) CutStateStrips();
     } else if (EqualsNoCase(name, L"statecount")) {
         AssignNonNegative(stateCount_, value);
+        if (initialised_) CutStateStrips();
     } else if (EqualsNoCase(name, L"hottextcolor")) {
         AssignColor(hotTextColor_, value);
     } else if (EqualsNoCase(name, L"pushedtextcolor")) {
@@ -85,7 +84,7 @@ void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     Invalidate();
 }
 
-bool CButtonUI::IsPointInside(POINT point) const {
+bool CButtonUI::IsPointInside(Point point) const {
     return point.x >= item_.left && point.x < item_.right && point.y >= item_.top && point.y < item_.bottom;
 }
 
@@ -103,14 +102,14 @@ void CButtonUI::DoEvent(TEventUI& event) {
             break;
         case EventType::ButtonDown:
         case EventType::DoubleClick:
-            if (IsEnabled() && IsPointInside(event.ptMouse)) {
+            if (IsEnabled() && IsPointInside(FromPOINT(event.ptMouse))) {
                 state_ |= kStatePushed | kStateCaptured;
                 Invalidate();
             }
             return;
         case EventType::MouseMove:
             if (state_ & kStateCaptured) {
-                if (IsPointInside(event.ptMouse)) {
+                if (IsPointInside(FromPOINT(event.ptMouse))) {
                     state_ |= kStatePushed;
                 } else {
                     state_ &= ~kStatePushed;
@@ -122,7 +121,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
             if (state_ & kStateCaptured) {
                 state_ &= ~(kStatePushed | kStateCaptured);
                 Invalidate();
-                if (IsPointInside(event.ptMouse)) Activate();
+                if (IsPointInside(FromPOINT(event.ptMouse))) Activate();
             }
             return;
         case EventType::MouseEnter:
@@ -162,14 +161,26 @@ unsigned CButtonUI::PaintState() const {
     return state;
 }
 
-void CButtonUI::SplitStateImage(DrawSurface& surface) {
-    if (!normalImage_.empty() || stateCount_ <= 0 || stateImage_.empty()) return;
-    CutStateStrip(surface, stateImage_, stateCount_, ScalePercent(), normalImage_, hotImage_, pushedImage_,
-                  &disabledImage_);
+void CButtonUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+    const bool wasInitialised = initialised_;
+    CLabelUI::SetManager(manager, parent, init);
+    if (!wasInitialised && initialised_) CutStateStrips();
+}
+
+std::optional<Size> CButtonUI::StripSize(const ImageDescription& strip) const {
+    if (manager_ == nullptr) return std::nullopt;
+    const DecodedImage* image = manager_->FindImage(strip.name, strip.resourceType, 0);
+    if (image == nullptr) return std::nullopt;
+    return Size{image->width, image->height};
+}
+
+void CButtonUI::CutStateStrips() {
+    if (normalImage_.IsSet() || stateCount_ <= 0 || !stateImage_.IsSet()) return;
+    CutStateStrip(stateImage_, stateCount_, StripSize(stateImage_), ScalePercent(), normalImage_, hotImage_,
+                  pushedImage_, &disabledImage_);
 }
 
 void CButtonUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
-    SplitStateImage(surface);
     const unsigned state = PaintState();
     if ((state & kStateDisabled) && DrewStateImage(surface, paint, disabledImage_)) return;
     if ((state & kStatePushed) && DrewStateImage(surface, paint, pushedImage_)) return;
@@ -185,7 +196,7 @@ void CButtonUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
 }
 
 void CButtonUI::PaintForeImage(DrawSurface& surface, const Rect& paint) {
-    if ((PaintState() & kStateHot) && !hotForeImage_.empty()) {
+    if ((PaintState() & kStateHot) && hotForeImage_.IsSet()) {
         DrawImage(surface, paint, hotForeImage_);
         return;
     }
@@ -211,18 +222,21 @@ void COptionUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     } else if (EqualsNoCase(name, L"selected")) {
         SetSelected(IsTrue(value));
     } else if (EqualsNoCase(name, L"selectedimage")) {
-        selectedImage_.assign(value);
+        selectedImage_ = ParseImageDescription(value);
+        if (initialised_) CutStateStrips();
     } else if (EqualsNoCase(name, L"selectedhotimage")) {
-        selectedHotImage_.assign(value);
+        selectedHotImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"selectedpushedimage")) {
-        selectedPushedImage_.assign(value);
+        selectedPushedImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"selectedforeimage")) {
-        selectedForeImage_.assign(value);
+        selectedForeImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"selectedstateimage")) {
-        selectedStateImage_.assign(value);
-        selectedImage_.clear();
+        selectedStateImage_ = ParseImageDescription(value);
+        selectedImage_ = {};
+        if (initialised_) CutStateStrips();
     } else if (EqualsNoCase(name, L"selectedstatecount")) {
         AssignNonNegative(selectedStateCount_, value);
+        if (initialised_) CutStateStrips();
     } else if (EqualsNoCase(name, L"selectedbkcolor")) {
         AssignColor(selectedBkColor_, value);
     } else if (EqualsNoCase(name, L"selectedtextcolor")) {
@@ -268,10 +282,6 @@ void COptionUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
         CButtonUI::PaintStatusImage(surface, paint);
         return;
     }
-    if (selectedImage_.empty() && selectedStateCount_ > 0 && !selectedStateImage_.empty()) {
-        CutStateStrip(surface, selectedStateImage_, selectedStateCount_, ScalePercent(), selectedImage_,
-                      selectedHotImage_, selectedPushedImage_, nullptr);
-    }
     const unsigned state = PaintState();
     if ((state & kStatePushed) && DrewStateImage(surface, paint, selectedPushedImage_)) return;
     if ((state & kStateHot) && DrewStateImage(surface, paint, selectedHotImage_)) return;
@@ -279,8 +289,15 @@ void COptionUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
     CButtonUI::PaintStatusImage(surface, paint);
 }
 
+void COptionUI::CutStateStrips() {
+    CButtonUI::CutStateStrips();
+    if (selectedImage_.IsSet() || selectedStateCount_ <= 0 || !selectedStateImage_.IsSet()) return;
+    CutStateStrip(selectedStateImage_, selectedStateCount_, StripSize(selectedStateImage_), ScalePercent(),
+                  selectedImage_, selectedHotImage_, selectedPushedImage_, nullptr);
+}
+
 void COptionUI::PaintForeImage(DrawSurface& surface, const Rect& paint) {
-    if (selected_ && !selectedForeImage_.empty()) {
+    if (selected_ && selectedForeImage_.IsSet()) {
         DrawImage(surface, paint, selectedForeImage_);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "toolkit/controls/label.h"
 
 namespace SkinUI {
@@ -22,6 +24,7 @@ public:
     bool IsPassive() const override { return false; }
     bool AcceptsFocus() const override { return true; }
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) override;
     void DoEvent(TEventUI& event) override;
 
     // What a click or Space/Enter does: "click" (options and check boxes also change selection).
@@ -33,18 +36,21 @@ protected:
     void PaintText(DrawSurface& surface) override;
     // The state as painting sees it: a disabled window shows its buttons in their normal state.
     unsigned PaintState() const;
-    // Cuts a state strip into normal, hot, pushed and disabled images.
-    void SplitStateImage(DrawSurface& surface);
-    bool IsPointInside(POINT point) const;
+    // Cuts the state strips into the looks they provide, once the markup has set every
+    // attribute (and again when a strip attribute changes later), so painting only chooses.
+    virtual void CutStateStrips();
+    // The strip's pixel size at the window's scale; nothing when it cannot be loaded.
+    std::optional<Size> StripSize(const ImageDescription& strip) const;
+    bool IsPointInside(Point point) const;
 
     unsigned state_ = 0;
-    std::wstring normalImage_;
-    std::wstring hotImage_;
-    std::wstring pushedImage_;
-    std::wstring focusedImage_;
-    std::wstring disabledImage_;
-    std::wstring hotForeImage_;
-    std::wstring stateImage_;
+    ImageDescription normalImage_;
+    ImageDescription hotImage_;
+    ImageDescription pushedImage_;
+    ImageDescription focusedImage_;
+    ImageDescription disabledImage_;
+    ImageDescription hotForeImage_;
+    ImageDescription stateImage_;
     int stateCount_ = 0;
     std::uint32_t hotTextColor_ = 0;
     std::uint32_t pushedTextColor_ = 0;
@@ -74,15 +80,16 @@ protected:
     void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;
     void PaintForeImage(DrawSurface& surface, const Rect& paint) override;
     void PaintText(DrawSurface& surface) override;
+    void CutStateStrips() override;
     virtual WPARAM SelectionNotifyParam() const { return 0; }
 
     bool selected_ = false;
     std::wstring group_;
-    std::wstring selectedImage_;
-    std::wstring selectedHotImage_;
-    std::wstring selectedPushedImage_;
-    std::wstring selectedForeImage_;
-    std::wstring selectedStateImage_;
+    ImageDescription selectedImage_;
+    ImageDescription selectedHotImage_;
+    ImageDescription selectedPushedImage_;
+    ImageDescription selectedForeImage_;
+    ImageDescription selectedStateImage_;
     int selectedStateCount_ = 0;
     std::uint32_t selectedBkColor_ = 0;
     std::uint32_t selectedTextColor_ = 0;

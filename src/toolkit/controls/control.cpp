@@ -170,13 +170,14 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     } else if (EqualsNoCase(name, L"borderround")) {
         if (const std::optional<Size> round = TryParseSize(value)) borderRound_ = *round;
     } else if (EqualsNoCase(name, L"borderstyle")) {
-        if (const std::optional<int> style = TryParseInt(value); style && *style >= PS_SOLID && *style <= PS_INSIDEFRAME) {
-            borderStyle_ = *style;
+        const std::optional<int> style = TryParseInt(value);
+        if (style && *style >= static_cast<int>(LineStyle::Solid) && *style <= static_cast<int>(LineStyle::InsideFrame)) {
+            borderStyle_ = static_cast<LineStyle>(*style);
         }
     } else if (EqualsNoCase(name, L"bkimage")) {
-        bkImage_.assign(value);
+        bkImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"foreimage")) {
-        foreImage_.assign(value);
+        foreImage_ = ParseImageDescription(value);
     }
     Invalidate();
 }
@@ -290,14 +291,13 @@ void CControlUI::PaintBorder(DrawSurface& surface) {
     surface.DrawFrame(item_, size, color);
 }
 
-bool CControlUI::DrawImage(DrawSurface& surface, const Rect& paint, const std::wstring& description,
-                           std::wstring_view modifier) {
-    if (description.empty()) return true;
-    return surface.DrawImage(ParseImageDescription(description, modifier, ScalePercent()), item_, paint);
+bool CControlUI::DrawImage(DrawSurface& surface, const Rect& paint, const ImageDescription& image) {
+    if (!image.IsSet()) return true;
+    return surface.DrawImage(image, item_, paint);
 }
 
-bool CControlUI::DrewStateImage(DrawSurface& surface, const Rect& paint, const std::wstring& description) {
-    return !description.empty() && DrawImage(surface, paint, description);
+bool CControlUI::DrewStateImage(DrawSurface& surface, const Rect& paint, const ImageDescription& image) {
+    return image.IsSet() && DrawImage(surface, paint, image);
 }
 
 }  // namespace SkinUI

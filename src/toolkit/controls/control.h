@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/image/image_description.h"
 #include "toolkit/layout/control_geometry.h"
 #include "toolkit/layout/layout_item.h"
 #include "toolkit/render/draw_surface.h"
@@ -110,12 +111,11 @@ protected:
     virtual void PaintForeImage(DrawSurface& surface, const Rect& paint);
     virtual void PaintText(DrawSurface& surface);
     virtual void PaintBorder(DrawSurface& surface);
-    // Draws an image description (empty draws nothing); false when it names an image that does not load.
-    bool DrawImage(DrawSurface& surface, const Rect& paint, const std::wstring& description,
-                   std::wstring_view modifier = {});
-    // True only when `description` is set and its image was drawn: a state without its own look
-    // falls back to the next one.
-    bool DrewStateImage(DrawSurface& surface, const Rect& paint, const std::wstring& description);
+    // Draws an image (an unset one draws nothing); false when it names an image that does not load.
+    bool DrawImage(DrawSurface& surface, const Rect& paint, const ImageDescription& image);
+    // True only when `image` is set and was drawn: a state without its own look falls back to
+    // the next one.
+    bool DrewStateImage(DrawSurface& surface, const Rect& paint, const ImageDescription& image);
     // Asks the window to send a notification from this control now.
     void Notify(const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0);
     // Called when the geometry changed: the parent lays out again.
@@ -147,9 +147,9 @@ protected:
     int borderSize_ = 0;
     Rect sideBorders_;  // left, top, right, bottom widths
     Size borderRound_;
-    int borderStyle_ = PS_SOLID;
-    std::wstring bkImage_;
-    std::wstring foreImage_;
+    LineStyle borderStyle_ = LineStyle::Solid;
+    ImageDescription bkImage_;
+    ImageDescription foreImage_;
     std::wstring userData_;
     std::wstring toolTip_;
     std::wstring virtualWnd_;

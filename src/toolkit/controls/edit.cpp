@@ -47,13 +47,13 @@ void CEditUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     } else if (EqualsNoCase(name, L"numberonly")) {
         numberOnly_ = IsTrue(value);
     } else if (EqualsNoCase(name, L"normalimage")) {
-        normalImage_.assign(value);
+        normalImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"hotimage")) {
-        hotImage_.assign(value);
+        hotImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"focusedimage")) {
-        focusedImage_.assign(value);
+        focusedImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"disabledimage")) {
-        disabledImage_.assign(value);
+        disabledImage_ = ParseImageDescription(value);
     } else if (EqualsNoCase(name, L"tipvalue")) {
         tipValue_.assign(value);
     } else if (EqualsNoCase(name, L"tipvaluecolor")) {

@@ -52,10 +52,10 @@ private:
     wchar_t passwordChar_ = L'*';
     int maxChar_ = kDefaultMaxChar;
     bool numberOnly_ = false;
-    std::wstring normalImage_;
-    std::wstring hotImage_;
-    std::wstring focusedImage_;
-    std::wstring disabledImage_;
+    ImageDescription normalImage_;
+    ImageDescription hotImage_;
+    ImageDescription focusedImage_;
+    ImageDescription disabledImage_;
     std::wstring tipValue_;
     std::uint32_t tipValueColor_ = 0xFFBAC0C5;
     std::uint32_t selectionColor_ = 0xFFADD6FF;

@@ -23,6 +23,7 @@ void CProgressUI::SetAttribute(std::wstring_view name, std::wstring_view value) 
         stretchFore_ = IsTrue(value);
     } else {
         CLabelUI::SetAttribute(name, value);
+        if (EqualsNoCase(name, L"foreimage")) filledFore_ = foreImage_;
         return;
     }
     Invalidate();
@@ -35,10 +36,11 @@ void CProgressUI::SetValue(int value) {
 }
 
 void CProgressUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
-    if (foreImage_.empty()) return;
+    if (!foreImage_.IsSet()) return;
     const Rect filled = ProgressFilledPart(range_, horizontal_, {item_.Width(), item_.Height()});
     if (filled.IsEmpty()) return;
-    DrawImage(surface, paint, foreImage_, ProgressForeModifier(filled, stretchFore_, ScalePercent()));
+    PlaceInFilledPart(filledFore_, foreImage_.source, filled, stretchFore_, ScalePercent());
+    DrawImage(surface, paint, filledFore_);
 }
 
 }  // namespace SkinUI

@@ -25,6 +25,8 @@ protected:
 
 private:
     ProgressRange range_;
+    // The fore image pointed at the filled part; only its destination and source change.
+    ImageDescription filledFore_;
     bool horizontal_ = true;
     bool stretchFore_ = true;
 };

@@ -6,12 +6,6 @@
 namespace SkinUI {
 namespace {
 
-std::wstring Quad(std::wstring_view key, const Rect& r, int scalePercent) {
-    return std::wstring(key) + L"='" + std::to_wstring(UnscaleValue(r.left, scalePercent)) + L"," +
-           std::to_wstring(UnscaleValue(r.top, scalePercent)) + L"," + std::to_wstring(UnscaleValue(r.right, scalePercent)) +
-           L"," + std::to_wstring(UnscaleValue(r.bottom, scalePercent)) + L"'";
-}
-
 int Proportion(std::int64_t part, std::int64_t whole, std::int64_t span) {
     return static_cast<int>(part * whole / span);
 }
@@ -30,18 +24,21 @@ Rect ProgressFilledPart(ProgressRange range, bool horizontal, Size control) {
     return {0, offset, control.cx, control.cy};
 }
 
-std::wstring ProgressForeModifier(const Rect& filled, bool stretch, int scalePercent) {
-    std::wstring modifier = Quad(L"dest", filled, scalePercent);
-    if (!stretch) modifier += L" " + Quad(L"source", filled, scalePercent);
-    return modifier;
+void PlaceInFilledPart(ImageDescription& fore, const Rect& wholeSource, const Rect& filled, bool stretch,
+                       int scalePercent) {
+    fore.dest = UnscaleRect(filled, scalePercent);
+    fore.source = stretch ? wholeSource : fore.dest;
 }
 
-std::wstring StripPartDescription(std::wstring_view name, std::wstring_view resourceType, const Rect& dest, int index,
-                                  int count, Size imageSize, int scalePercent) {
+ImageDescription StripPart(const ImageDescription& strip, int index, int count, Size imageSize, int scalePercent) {
     const int partWidth = count > 0 ? imageSize.cx / count : 0;
     const Rect source{partWidth * index, 0, partWidth * (index + 1), imageSize.cy};
-    return L"res='" + std::wstring(name) + L"' restype='" + std::wstring(resourceType) + L"' " +
-           Quad(L"dest", dest, scalePercent) + L" " + Quad(L"source", source, scalePercent);
+    ImageDescription part;
+    part.name = strip.name;
+    part.resourceType = strip.resourceType;
+    part.dest = strip.dest;
+    part.source = UnscaleRect(source, scalePercent);
+    return part;
 }
 
 }  // namespace SkinUI

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
+#include "toolkit/image/image_description.h"
 #include "toolkit/layout/geometry.h"
 
 namespace SkinUI {
@@ -18,15 +16,16 @@ struct ProgressRange {
 // a horizontal bar, from the bottom for a vertical one. An empty range counts as one step.
 Rect ProgressFilledPart(ProgressRange range, bool horizontal, Size control);
 
-// The modifier that draws the foreground image into the filled part: stretched into it, or,
-// with `stretch` false, revealed from the image's own pixels. `filled` is at the window's scale;
-// the modifier is written at 100 %.
-std::wstring ProgressForeModifier(const Rect& filled, bool stretch, int scalePercent);
+// Points the foreground image `fore` at the filled part: stretched into it, or, with `stretch`
+// false, revealed from the image's own pixels. `filled` is at the window's scale; the
+// description keeps 100 %, so the part is brought back to it. `wholeSource` is the source the
+// foreground image's own attribute gives.
+void PlaceInFilledPart(ImageDescription& fore, const Rect& wholeSource, const Rect& filled, bool stretch,
+                       int scalePercent);
 
-// The description of part `index` of a strip image cut into `count` equal-width parts.
-// `dest` is the strip's destination and the strip is `imageSize` pixels, both at the window's
-// scale; the description is written at 100 % so that reading it scales it exactly once.
-std::wstring StripPartDescription(std::wstring_view name, std::wstring_view resourceType, const Rect& dest, int index,
-                                  int count, Size imageSize, int scalePercent);
+// Part `index` of the strip image `strip` cut into `count` equal-width parts: the strip's image
+// and destination with the part as its source. The strip is `imageSize` pixels at the window's
+// scale `scalePercent`.
+ImageDescription StripPart(const ImageDescription& strip, int index, int count, Size imageSize, int scalePercent);
 
 }  // namespace SkinUI

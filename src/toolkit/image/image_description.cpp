@@ -9,7 +9,7 @@ namespace {
 
 bool IsBlank(wchar_t c) { return c <= L' '; }
 
-void ApplyKey(ImageDescription& description, std::wstring_view key, std::wstring_view value, int scalePercent) {
+void ApplyKey(ImageDescription& description, std::wstring_view key, std::wstring_view value) {
     if (key == L"file" || key == L"res") {
         description.name.assign(value);
     } else if (key == L"restype") {
@@ -17,7 +17,7 @@ void ApplyKey(ImageDescription& description, std::wstring_view key, std::wstring
     } else if (key == L"dest" || key == L"source" || key == L"corner") {
         if (const std::optional<Rect> quad = TryParseQuad(value)) {
             Rect& field = key == L"dest" ? description.dest : key == L"source" ? description.source : description.corner;
-            field = ScaleRect(*quad, scalePercent);
+            field = *quad;
         }
     } else if (key == L"mask") {
         AssignColor(description.mask, value);
@@ -35,7 +35,7 @@ void ApplyKey(ImageDescription& description, std::wstring_view key, std::wstring
     }
 }
 
-void ApplyPairs(ImageDescription& description, std::wstring_view text, int scalePercent) {
+void ApplyPairs(ImageDescription& description, std::wstring_view text) {
     std::size_t pos = 0;
     const auto skipBlanks = [&] {
         while (pos < text.size() && IsBlank(text[pos])) ++pos;
@@ -54,7 +54,7 @@ void ApplyPairs(ImageDescription& description, std::wstring_view text, int scale
         const std::size_t close = text.find(L'\'', pos);
         if (close == std::wstring_view::npos) return;
         const std::wstring_view value = text.substr(pos, close - pos);
-        if (!value.empty()) ApplyKey(description, key, value, scalePercent);
+        if (!value.empty()) ApplyKey(description, key, value);
         pos = close + 1;
         if (pos >= text.size() || text[pos] != L' ') return;
     }
@@ -62,13 +62,10 @@ void ApplyPairs(ImageDescription& description, std::wstring_view text, int scale
 
 }  // namespace
 
-ImageDescription ParseImageDescription(std::wstring_view text, std::wstring_view modifier, int scalePercent) {
+ImageDescription ParseImageDescription(std::wstring_view text) {
     ImageDescription description;
-    description.text.assign(text);
-    description.modifier.assign(modifier);
     description.name.assign(text);
-    ApplyPairs(description, text, scalePercent);
-    ApplyPairs(description, modifier, scalePercent);
+    ApplyPairs(description, text);
     return description;
 }
 

@@ -8,12 +8,11 @@
 
 namespace SkinUI {
 
-// One image attribute of a control, parsed: which image, which part of it, where in the
-// control, which border stays unstretched and how it blends. Rectangles are at the window's
-// scale; all zero means "the whole".
+// One image attribute of a control, parsed once when the attribute is set: which image, which
+// part of it, where in the control, which border stays unstretched and how it blends.
+// Rectangles are at 100 % scale, as the markup writes them; all zero means "the whole". An
+// empty name means the attribute is unset, and nothing is drawn.
 struct ImageDescription {
-    std::wstring text;
-    std::wstring modifier;
     std::wstring name;
     std::wstring resourceType;
     Rect dest;
@@ -25,12 +24,13 @@ struct ImageDescription {
     bool xtiled = false;
     bool ytiled = false;
     bool hsl = false;
+
+    bool IsSet() const { return !name.empty(); }
 };
 
-// Reads `text` (a bare image name, or key='value' pairs) and then `modifier`, whose keys
-// override the same keys of the text. Reading stops at the first malformed pair, keeping what
-// came before it.
-ImageDescription ParseImageDescription(std::wstring_view text, std::wstring_view modifier, int scalePercent);
+// Reads `text`: a bare image name, or key='value' pairs. Reading stops at the first malformed
+// pair, keeping what came before it.
+ImageDescription ParseImageDescription(std::wstring_view text);
 
 // The name under which an image drawn at `scalePercent` is looked up: icon.png at 200 % is
 // icon@200.png.

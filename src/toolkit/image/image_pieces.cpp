@@ -46,24 +46,33 @@ void AddTiledCentre(PieceList& pieces, const Rect& dest, const Rect& source, boo
 
 }  // namespace
 
-std::vector<ImagePiece> PlanImagePieces(const ImageDescription& description, Size imageSize, const Rect& control,
+ImageLayout LayoutAtScale(const ImageDescription& description, int windowScalePercent, int imageScalePercent) {
+    return {ScaleRect(description.dest, windowScalePercent),
+            ScaleRect(description.source, imageScalePercent),
+            ScaleRect(description.corner, imageScalePercent),
+            description.hole,
+            description.xtiled,
+            description.ytiled};
+}
+
+std::vector<ImagePiece> PlanImagePieces(const ImageLayout& layout, Size imageSize, const Rect& control,
                                         const Rect& paint) {
     Rect d = control;
-    if (!description.dest.IsZero()) {
-        d = Offset(description.dest, control.left, control.top);
+    if (!layout.dest.IsZero()) {
+        d = Offset(layout.dest, control.left, control.top);
         d.right = std::min(d.right, control.right);
         d.bottom = std::min(d.bottom, control.bottom);
     }
     Rect s{0, 0, imageSize.cx, imageSize.cy};
-    if (!description.source.IsZero()) {
-        s = description.source;
+    if (!layout.source.IsZero()) {
+        s = layout.source;
         s.right = std::min(s.right, imageSize.cx);
         s.bottom = std::min(s.bottom, imageSize.cy);
     }
     if (!Intersects(d, paint) || !Intersects(d, control)) return {};
 
     PieceList pieces(paint);
-    const Rect& c = description.corner;
+    const Rect& c = layout.corner;
     if (c.IsZero() && d.Width() == s.Width() && d.Height() == s.Height()) {
         // Same size, no corners: an unscaled copy of what shows.
         pieces.Add(d, s);
@@ -72,9 +81,9 @@ std::vector<ImagePiece> PlanImagePieces(const ImageDescription& description, Siz
 
     const Rect dc{d.left + c.left, d.top + c.top, d.right - c.right, d.bottom - c.bottom};
     const Rect sc{s.left + c.left, s.top + c.top, s.right - c.right, s.bottom - c.bottom};
-    if (!description.hole) {
-        if (description.xtiled || description.ytiled) {
-            AddTiledCentre(pieces, dc, sc, description.xtiled, description.ytiled, paint);
+    if (!layout.hole) {
+        if (layout.xtiled || layout.ytiled) {
+            AddTiledCentre(pieces, dc, sc, layout.xtiled, layout.ytiled, paint);
         } else {
             pieces.Add(dc, sc);
         }

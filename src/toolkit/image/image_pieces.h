@@ -15,11 +15,25 @@ struct ImagePiece {
     friend bool operator==(const ImagePiece&, const ImagePiece&) = default;
 };
 
-// The pieces that draw `description` of an image of `imageSize` into a control at `control`,
+// A description's rectangles in pixels: the destination at the window's scale, the source and
+// the corners in the loaded image's own pixels (a plain image standing in for a missing "@150"
+// one is measured at 100 %).
+struct ImageLayout {
+    Rect dest;
+    Rect source;
+    Rect corner;
+    bool hole = false;
+    bool xtiled = false;
+    bool ytiled = false;
+};
+
+ImageLayout LayoutAtScale(const ImageDescription& description, int windowScalePercent, int imageScalePercent);
+
+// The pieces that draw an image of `imageSize` laid out by `layout` into a control at `control`,
 // when `paint` is the area being repainted: the destination and source cut to the control and
 // the image, then the nine-part rule (corners unscaled, edges stretched along their length,
 // the centre stretched or tiled, or left out for a "hole"). Pieces outside `paint` are dropped.
-std::vector<ImagePiece> PlanImagePieces(const ImageDescription& description, Size imageSize, const Rect& control,
+std::vector<ImagePiece> PlanImagePieces(const ImageLayout& layout, Size imageSize, const Rect& control,
                                         const Rect& paint);
 
 }  // namespace SkinUI

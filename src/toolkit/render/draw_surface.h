@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "toolkit/image/image_description.h"
 #include "toolkit/layout/geometry.h"
 
 namespace SkinUI {
+
+// How an outline is stroked; the numbers are those the markup writes ("borderstyle").
+enum class LineStyle : int { Solid = 0, Dash, Dot, DashDot, DashDotDot, None, InsideFrame };
 
 // Everything a control may draw, in window pixels and 0xAARRGGBB colours. Controls paint only
 // through this, so a test can record what they draw and in which order, or check the pixels.
@@ -21,12 +23,10 @@ public:
     virtual void FillGradient(const Rect& rect, std::uint32_t from, std::uint32_t to, bool horizontal, int bands) = 0;
     // False when the described image cannot be loaded.
     virtual bool DrawImage(const ImageDescription& description, const Rect& control, const Rect& paint) = 0;
-    // The pixel size of an image as it would be drawn; nothing when it cannot be loaded.
-    virtual std::optional<Size> ImageSize(std::wstring_view name, std::wstring_view resourceType) = 0;
     // `style` holds TextStyle bits; `font` is an index into the window's fonts (-1: its default).
     virtual void DrawText(const Rect& rect, std::wstring_view text, std::uint32_t color, int font, unsigned style) = 0;
-    // The outline of a rounded rectangle, `width` pixels wide, in a pen style of the platform.
-    virtual void DrawRoundFrame(const Rect& rect, int width, Size round, std::uint32_t color, int penStyle) = 0;
+    // The outline of a rounded rectangle, `width` pixels wide.
+    virtual void DrawRoundFrame(const Rect& rect, int width, Size round, std::uint32_t color, LineStyle style) = 0;
     // Further drawing stays inside `rect` (rounded by `round` when it is not zero) until PopClip.
     virtual void PushClip(const Rect& rect, Size round) = 0;
     virtual void PopClip() = 0;

@@ -4,6 +4,7 @@
 
 #include "toolkit/attributes/text_style.h"
 #include "toolkit/image/image_pieces.h"
+#include "toolkit/platform/win32_geometry.h"
 
 namespace SkinUI {
 
@@ -15,6 +16,19 @@ static_assert(kTextCenter == DT_CENTER && kTextRight == DT_RIGHT && kTextVCenter
 namespace {
 
 COLORREF ToColorRef(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+
+int PenStyle(LineStyle style) {
+    switch (style) {
+        case LineStyle::Solid: return PS_SOLID;
+        case LineStyle::Dash: return PS_DASH;
+        case LineStyle::Dot: return PS_DOT;
+        case LineStyle::DashDot: return PS_DASHDOT;
+        case LineStyle::DashDotDot: return PS_DASHDOTDOT;
+        case LineStyle::None: return PS_NULL;
+        case LineStyle::InsideFrame: return PS_INSIDEFRAME;
+    }
+    return PS_SOLID;
+}
 
 std::uint32_t Premultiply(std::uint32_t argb) {
     const std::uint32_t a = argb >> 24;
@@ -158,19 +172,11 @@ bool GdiSurface::DrawImage(const ImageDescription& description, const Rect& cont
     const DecodedImage* image = resources_.FindImage(description.name, description.resourceType, description.mask);
     if (image == nullptr) return false;
     const bool blend = image->hasAlpha || description.fade != 255;
-    // Source and corners were scaled for the window; an image made for another scale (a plain
-    // image standing in for a missing "@150" one) is measured in its own pixels.
-    ImageDescription measured = description;
-    const int windowScale = resources_.ScalePercent();
-    if (image->scalePercent != windowScale) {
-        const auto toImage = [&](const Rect& r) { return ScaleRect(UnscaleRect(r, windowScale), image->scalePercent); };
-        measured.source = toImage(description.source);
-        measured.corner = toImage(description.corner);
-    }
+    const ImageLayout layout = LayoutAtScale(description, resources_.ScalePercent(), image->scalePercent);
     const Rect bounds = Intersection(Intersection(ClipBounds(), paint), control);
     const bool rounded = std::any_of(clips_.begin(), clips_.end(), [](const Clip& c) { return c.round.cx > 0; });
     std::uint32_t* pixels = canvas_.Pixels();
-    for (const ImagePiece& piece : PlanImagePieces(measured, {image->width, image->height}, control, paint)) {
+    for (const ImagePiece& piece : PlanImagePieces(layout, {image->width, image->height}, control, paint)) {
         const Rect area = Intersection(piece.dest, bounds);
         const std::int64_t dw = piece.dest.Width(), dh = piece.dest.Height();
         const std::int64_t sw = piece.source.Width(), sh = piece.source.Height();
@@ -193,12 +199,6 @@ bool GdiSurface::DrawImage(const ImageDescription& description, const Rect& cont
     return true;
 }
 
-std::optional<Size> GdiSurface::ImageSize(std::wstring_view name, std::wstring_view resourceType) {
-    const DecodedImage* image = resources_.FindImage(std::wstring(name), std::wstring(resourceType), 0);
-    if (image == nullptr) return std::nullopt;
-    return Size{image->width, image->height};
-}
-
 void GdiSurface::DrawText(const Rect& rect, std::wstring_view text, std::uint32_t color, int font, unsigned style) {
     if (text.empty()) return;
     ApplyGdiClipIfStale();
@@ -206,15 +206,15 @@ void GdiSurface::DrawText(const Rect& rect, std::wstring_view text, std::uint32_
     const SelectedObject selected(dc, resources_.FontFor(font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ToColorRef(color));
-    RECT rc{rect.left, rect.top, rect.right, rect.bottom};
+    RECT rc = ToRECT(rect);
     ::DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rc, style);
     GdiFlush();
 }
 
-void GdiSurface::DrawRoundFrame(const Rect& rect, int width, Size round, std::uint32_t color, int penStyle) {
+void GdiSurface::DrawRoundFrame(const Rect& rect, int width, Size round, std::uint32_t color, LineStyle style) {
     ApplyGdiClipIfStale();
     HDC dc = canvas_.Dc();
-    UniqueGdiObject pen(CreatePen(penStyle, width, ToColorRef(color)));
+    UniqueGdiObject pen(CreatePen(PenStyle(style), width, ToColorRef(color)));
     const SelectedObject selectedPen(dc, pen.get());
     const SelectedObject selectedBrush(dc, GetStockObject(NULL_BRUSH));
     RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, round.cx, round.cy);

@@ -62,9 +62,8 @@ public:
     void FillRect(const Rect& rect, std::uint32_t color) override;
     void FillGradient(const Rect& rect, std::uint32_t from, std::uint32_t to, bool horizontal, int bands) override;
     bool DrawImage(const ImageDescription& description, const Rect& control, const Rect& paint) override;
-    std::optional<Size> ImageSize(std::wstring_view name, std::wstring_view resourceType) override;
     void DrawText(const Rect& rect, std::wstring_view text, std::uint32_t color, int font, unsigned style) override;
-    void DrawRoundFrame(const Rect& rect, int width, Size round, std::uint32_t color, int penStyle) override;
+    void DrawRoundFrame(const Rect& rect, int width, Size round, std::uint32_t color, LineStyle style) override;
     void PushClip(const Rect& rect, Size round) override;
     void PopClip() override;
 

@@ -9,6 +9,7 @@
 #include "toolkit/controls/control.h"
 #include "toolkit/image/image_description.h"
 #include "toolkit/markup/markup_reader.h"
+#include "toolkit/platform/win32_geometry.h"
 #include "toolkit/resources/resource_index.h"
 
 namespace SkinUI {
@@ -180,7 +181,7 @@ void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type,
     if (control != nullptr) msg.sVirtualWnd = control->GetVirtualWnd();
     msg.pSender = control;
     msg.dwTimestamp = GetTickCount();
-    msg.ptMouse = {lastMouse_.x, lastMouse_.y};
+    msg.ptMouse = ToPOINT(lastMouse_);
     msg.wParam = wParam;
     msg.lParam = lParam;
     if (async) {
@@ -235,7 +236,7 @@ void CPaintManagerUI::SendEvent(CControlUI* control, EventType type, WPARAM wPar
     TEventUI event;
     event.Type = type;
     event.pSender = control;
-    event.ptMouse = {lastMouse_.x, lastMouse_.y};
+    event.ptMouse = ToPOINT(lastMouse_);
     event.chKey = key;
     event.wParam = wParam;
     event.lParam = lParam;
@@ -285,7 +286,7 @@ void CPaintManagerUI::KillTimer(CControlUI* control, UINT_PTR id) {
 
 void CPaintManagerUI::Invalidate(const Rect& area) {
     if (window_ == nullptr || area.IsEmpty()) return;
-    const RECT rc{area.left, area.top, area.right, area.bottom};
+    const RECT rc = ToRECT(area);
     InvalidateRect(window_, &rc, FALSE);
 }
 
@@ -301,7 +302,7 @@ void CPaintManagerUI::UpdateLayout() {
         RECT client{};
         GetClientRect(window_, &client);
         if (client.right > client.left && client.bottom > client.top) {
-            root_->PlaceControl({client.left, client.top, client.right, client.bottom}, false);
+            root_->PlaceControl(FromRECT(client), false);
         }
     } else {
         root_->PlaceControl(root_->GetPos(), false);
@@ -322,8 +323,7 @@ void CPaintManagerUI::Paint() {
         const PaintDc dc(window_);
         RECT client{};
         GetClientRect(window_, &client);
-        const RECT& paint = dc.area();
-        const Rect area{paint.left, paint.top, paint.right, paint.bottom};
+        const Rect area = FromRECT(dc.area());
         if (dc.get() != nullptr && !area.IsEmpty() && client.right > 0 && client.bottom > 0) {
             // Kept from paint to paint (caret blinks and progress steps repaint small areas);
             // only the area being painted is cleared and copied to the screen.
@@ -449,7 +449,7 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
             POINT cursor{};
             GetCursorPos(&cursor);
             ScreenToClient(window_, &cursor);
-            CControlUI* control = FindControlAt({cursor.x, cursor.y});
+            CControlUI* control = FindControlAt(FromPOINT(cursor));
             if (control == nullptr) return false;
             SendEvent(control, EventType::SetCursor);
             result = TRUE;

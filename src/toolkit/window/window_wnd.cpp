@@ -4,6 +4,7 @@
 
 #include "toolkit/controls/control.h"
 #include "toolkit/platform/gdi_owners.h"
+#include "toolkit/platform/win32_geometry.h"
 #include "toolkit/window/layout_builder.h"
 
 namespace SkinUI {
@@ -160,7 +161,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&) {
     const bool inCaption = point.x >= client.left + caption.left && point.x < client.right - caption.right &&
                            point.y >= caption.top && (attributes.caption.bottom == -1 || point.y < caption.bottom);
     if (!inCaption) return HTCLIENT;
-    for (const CControlUI* c = m_PaintManager.FindControlAt({point.x, point.y}); c != nullptr; c = c->GetParent()) {
+    for (const CControlUI* c = m_PaintManager.FindControlAt(FromPOINT(point)); c != nullptr; c = c->GetParent()) {
         if (!c->IsPassive()) return HTCLIENT;
     }
     return HTCAPTION;
