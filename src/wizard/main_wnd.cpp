@@ -17,6 +17,7 @@
 #include "wizard/progress_widget.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_widget.h"
+#include "wizard/window_icon.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ struct ItemIdListFree {
 }  // namespace
 
 void CMainWnd::OnWindowReady() {
+    ShowProgramIcon(GetHWND());
     BindControls();
     BuildHandlerTable();
 }
