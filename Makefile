@@ -10,7 +10,7 @@ CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(or
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: all build host deps configure test demo bench fuzz stamp wizard bench-wizard skin-images clean
+.PHONY: all build host deps configure test demo bench fuzz stamp sign wizard bench-wizard skin-images clean
 
 all: build
 
@@ -50,20 +50,34 @@ wizard: build
 bench-wizard: build
 	scripts/wizard/first_paint_bench.sh $(BUILD)
 
-# Redraws the product skin's images (skin/img) from their drawing script.
+# Redraws the product skin's images (skin/img) and the program's icon from their drawing script.
 skin-images:
-	python3 scripts/skin/draw_images.py skin
+	python3 scripts/skin/draw_images.py skin resources/setup.ico
+
+# The signing values reach the tools through the environment, so the password never shows on a
+# command line. A time stamp is added only when TIMESTAMP_URL names a service.
+sign stamp: export QUILLO_SIGN_CERT = $(CERT)
+sign stamp: export QUILLO_SIGN_PASS = $(PASS)
+sign stamp: export QUILLO_SIGN_TIMESTAMP_URL = $(TIMESTAMP_URL)
 
 # A copy of the installer for one distribution channel: make stamp CHANNEL=abcd [SETUP=...] [OUT=...]
+# [CERT=<file.pfx> [PASS=...]]. A signed installer is stamped only with CERT, which signs the copy.
 # The values reach the tool through the environment, so no character of an id is read by the shell.
 SETUP ?= $(BUILD)/bin/setup.exe
 stamp: export QUILLO_STAMP_CHANNEL = $(CHANNEL)
 stamp: export QUILLO_STAMP_SETUP = $(SETUP)
 stamp: export QUILLO_STAMP_OUT = $(OUT)
 # The default input is built first; an installer given with SETUP is taken as it is.
-stamp: $(if $(filter file,$(origin SETUP)),build)
-	@[ -n "$$QUILLO_STAMP_CHANNEL" ] || { echo "usage: make stamp CHANNEL=<id> [SETUP=$(SETUP)] [OUT=<file>]" >&2; exit 2; }
+stamp: $(if $(filter file,$(origin SETUP)),build) $(if $(CERT),host)
+	@[ -n "$$QUILLO_STAMP_CHANNEL" ] || { echo "usage: make stamp CHANNEL=<id> [SETUP=$(SETUP)] [OUT=<file>] [CERT=<file.pfx> [PASS=<password>]]" >&2; exit 2; }
 	python3 scripts/stamp-channel.py "$$QUILLO_STAMP_CHANNEL" "$$QUILLO_STAMP_SETUP" $${QUILLO_STAMP_OUT:+"$$QUILLO_STAMP_OUT"}
+
+# A signed copy of the installer: make sign CERT=<file.pfx> [PASS=...] [SETUP=...] [OUT=...] [TIMESTAMP_URL=...]
+sign: export QUILLO_SIGN_SETUP = $(SETUP)
+sign: export QUILLO_SIGN_OUT = $(or $(OUT),$(BUILD)/bin/setup-signed.exe)
+sign: $(if $(filter file,$(origin SETUP)),build) host
+	@[ -n "$$QUILLO_SIGN_CERT" ] || { echo "usage: make sign CERT=<file.pfx> [PASS=<password>] [SETUP=$(SETUP)] [OUT=$(BUILD)/bin/setup-signed.exe] [TIMESTAMP_URL=<url>]" >&2; exit 2; }
+	python3 scripts/sign-setup.py "$$QUILLO_SIGN_CERT" "$$QUILLO_SIGN_SETUP" "$$QUILLO_SIGN_OUT"
 
 clean:
 	rm -rf $(BUILD)

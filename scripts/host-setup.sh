@@ -10,6 +10,7 @@ packages=(
   wine wine64 wine32:i386
   7zip nsis xvfb xdotool imagemagick fonts-wqy-microhei
   clang libclang-rt-14-dev
+  osslsigncode
 )
 
 missing=()

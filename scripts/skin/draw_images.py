@@ -4,9 +4,12 @@
 Every image is drawn from shapes (rounded rectangles, circles, strokes) with anti-aliased
 edges, once per display scale the toolkit asks for: name.png at 100 %, name@125.png,
 name@150.png and name@200.png above it, so the skin stays crisp on high-density screens.
-The output depends only on this file: running it twice writes the same bytes.
+The program's icon is drawn from the same design as the logo, once per pixel size Windows
+picks from (title bar and taskbar at every display scale, Explorer's views up to 256), and
+written as one .ico file. The output depends only on this file: running it twice writes the
+same bytes.
 
-usage: draw_images.py <skin folder>   (writes <skin folder>/img/*.png)
+usage: draw_images.py <skin folder> [<icon file>]   (writes <skin folder>/img/*.png and the icon)
 """
 
 import math
@@ -85,6 +88,26 @@ class Canvas:
         header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                 + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+    def icon_bitmap_bytes(self):
+        """The image as an icon directory entry's bitmap: a BITMAPINFOHEADER of twice the height
+        (colour rows, then mask rows), 32-bit BGRA rows bottom-up, then the 1-bit mask, which marks
+        the fully transparent pixels for systems that draw icons without their alpha channel."""
+        header = struct.pack("<IiiHHIIiiII", 40, self.width, 2 * self.height, 1, 32, 0, 0, 0, 0, 0, 0)
+        colour = bytearray()
+        mask = bytearray()
+        mask_stride = ((self.width + 31) // 32) * 4
+        for y in reversed(range(self.height)):
+            row_mask = bytearray(mask_stride)
+            for x in range(self.width):
+                r, g, b, a = self.pixels[y * self.width + x]
+                if a <= 0.0:
+                    colour += b"\0\0\0\0"
+                    row_mask[x // 8] |= 0x80 >> (x % 8)
+                    continue
+                colour += bytes((_byte(b / a), _byte(g / a), _byte(r / a), _byte(a)))
+            mask += row_mask
+        return header + bytes(colour) + bytes(mask)
 
 
 def _byte(value):
@@ -168,6 +191,47 @@ def logo(k):
     c.fill(ring(40 * k, 40 * k, 19 * k, 4.5 * k), gradient(20 * k, 20 * k, 60 * k, 60 * k, BRAND_FROM, BRAND_TO))
     c.fill(circle(40 * k, 40 * k, 8.5 * k), solid(RECORD_RED))
     return c
+
+
+def app_icon(s):
+    """The logo's white tile, lens ring and record dot at s x s pixels. The tile fills more of the
+    square than the logo's does, and the ring is kept at least about a pixel and a half wide, so
+    the mark still reads at 16 pixels; small sizes trade the soft shadow for a thin outline, which
+    keeps the white tile apart from a white background."""
+    c = Canvas(s, s)
+    small = s < 32
+    margin = s / 32.0 if small else s / 16.0
+    u = (s - 2 * margin) / 68.0  # the logo's tile is 68 units wide
+    centre = s / 2.0
+    tile = rounded_rect(margin, margin, s - margin, s - margin, 18 * u)
+    if small:
+        c.fill(tile, solid((0xB8, 0xC2, 0xDC)))
+        c.fill(rounded_rect(margin + 1, margin + 1, s - margin - 1, s - margin - 1, 18 * u - 1), solid(WHITE))
+    else:
+        c.fill(lambda x, y: tile(x, y - 1.5 * u), solid((0x1B, 0x23, 0x5C), 0.28), softness=3 * u)
+        c.fill(tile, solid(WHITE))
+    ring_width = max(4.5 * u, 0.8)
+    c.fill(ring(centre, centre, 19 * u, ring_width),
+           gradient(centre - 20 * u, centre - 20 * u, centre + 20 * u, centre + 20 * u, BRAND_FROM, BRAND_TO))
+    c.fill(circle(centre, centre, max(8.5 * u, 1.6)), solid(RECORD_RED))
+    return c
+
+
+# The icon's sizes in pixels; the largest is stored as PNG, the others as bitmaps.
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+def icon_file_bytes(sizes=ICON_SIZES):
+    entries, images = [], []
+    offset = 6 + 16 * len(sizes)
+    for size in sizes:
+        canvas = app_icon(size)
+        data = canvas.png_bytes() if size >= 256 else canvas.icon_bitmap_bytes()
+        # Width and height 0 stand for 256 in an icon directory entry.
+        entries.append(struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset))
+        images.append(data)
+        offset += len(data)
+    return struct.pack("<HHH", 0, 1, len(sizes)) + b"".join(entries) + b"".join(images)
 
 
 def pill_button(rgb_from, rgb_to, flat=None):
@@ -294,7 +358,7 @@ def file_name(name, scale):
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         sys.stderr.write(__doc__)
         return 2
     folder = os.path.join(argv[1], "img")
@@ -304,6 +368,9 @@ def main(argv):
             data = draw(scale / 100.0).png_bytes()
             with open(os.path.join(folder, file_name(name, scale)), "wb") as out:
                 out.write(data)
+    if len(argv) == 3:
+        with open(argv[2], "wb") as out:
+            out.write(icon_file_bytes())
     return 0
 
 

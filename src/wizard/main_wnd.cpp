@@ -17,6 +17,7 @@
 #include "wizard/progress_widget.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_widget.h"
+#include "wizard/window_icon.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void CMainWnd::OnWindowReady() {
         MessageBoxW(nullptr, SkinUI::LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
         ExitProcess(1);
     }
+    ShowProgramIcon(GetHWND());
     BindControls();
     BuildHandlerTable();
 }

@@ -76,6 +76,14 @@ class StampChannel(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertFalse(os.path.exists(out))
 
+    def test_refuses_an_output_folder_that_does_not_exist(self):
+        # This ended in a Python traceback from the temporary file beside the output.
+        out = os.path.join(self.folder.name, "missing", "out.exe")
+        result = run_tool("abcd", self.file_with(MARKER), out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("does not exist", result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+
     def test_refuses_to_stamp_the_input_itself(self):
         setup = self.file_with(MARKER)
         self.assertEqual(run_tool("abcd", setup, setup).returncode, 1)
