@@ -28,7 +28,9 @@ SEVENZIP_EXTRA_DECODERS=(
 )
 
 # All of it is the unpacking path: compiled for speed, in sections so that unreached code drops.
-SEVENZIP_CFLAGS=("${DEPS_SPEED_FLAGS[@]}" -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64
+# GCC 12 for i686 Windows puts an inline stdcall method and its partially inlined clone in
+# sections of conflicting types once each function has a section of its own; no partial inlining.
+SEVENZIP_CFLAGS=("${DEPS_SPEED_FLAGS[@]}" -fno-partial-inlining -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64
                  -D_LARGEFILE_SOURCE "${SEVENZIP_DEFINES[@]}")
 
 # Print "<directory>/<name>" for each object named in an nmake bundle

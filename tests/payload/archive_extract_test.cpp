@@ -58,6 +58,22 @@ TEST(ExtractArchive, AnItemWithoutANameIsWrittenAsContent) {
     EXPECT_EQ(content, "nameless\n");
 }
 
+// Files are finished (time, close, attributes) while later items decode: a later item of the
+// same name still replaces the earlier one, and takes its own time.
+TEST(ExtractArchive, ALaterItemOfTheSameNameReplacesTheEarlierOne) {
+    const ScratchFolder scratch(L"quillo-extract-duplicate");
+    ASSERT_EQ(ExtractArchive(Fixture(L"duplicate.7z").c_str(), scratch.path().c_str(), nullptr, nullptr),
+              ExtractResult::Completed);
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(scratch / L"zero.txt", content));
+    EXPECT_EQ(content, "Quillo test payload\r\n");
+    WIN32_FILE_ATTRIBUTE_DATA want{};
+    WIN32_FILE_ATTRIBUTE_DATA got{};
+    ASSERT_TRUE(GetFileAttributesExW(Fixture(L"tree\\readme.txt").c_str(), GetFileExInfoStandard, &want));
+    ASSERT_TRUE(GetFileAttributesExW((scratch / L"zero.txt").c_str(), GetFileExInfoStandard, &got));
+    EXPECT_EQ(CompareFileTime(&want.ftLastWriteTime, &got.ftLastWriteTime), 0);
+}
+
 // A file another program holds open without sharing stops the unpacking.
 TEST(ExtractArchive, AFileHeldOpenStopsTheRun) {
     const ScratchFolder scratch(L"quillo-extract-held");

@@ -48,6 +48,10 @@ hostile unc '\\server\share\escape.txt'
 hostile device 'data/NUL.txt'
 hostile stream 'zero.txt:escape'
 
+# Two items of one name: the empty zero.txt, then readme.txt's bytes under that name.
+cp "$out/good.7z" "$out/duplicate.7z"
+7zz rn -bso0 -bsp0 "$out/duplicate.7z" readme.txt zero.txt
+
 # One file whose path in the archive alone is longer than MAX_PATH (260): six folders of 45
 # letters each ("aaa…\bbb…\…\fff…") and "deep.txt".
 long_tree=$out/long_tree
