@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/installer_composer.h"
+#include "engine/step_clock.h"
 #include "params/install_params.h"
 #include "payload/archive_extract.h"
 #include "payload/com_servers.h"
@@ -20,6 +21,7 @@ bool CStepsScript::Run() {
         composer_->PostState(InstallFailed);
         return false;
     }
+    StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
     const std::wstring payloadPath = GetPayloadTempPath();
 
@@ -30,6 +32,7 @@ bool CStepsScript::Run() {
     EndProductProcesses();
     GrantEveryoneAccessToTree(installDirectory);
     RemoveComServersBeforeUnpack(installDirectory);
+    clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
     // The payload file stays open, shared for reading only, from its creation to the end of its
@@ -40,12 +43,15 @@ bool CStepsScript::Run() {
         composer_->PostState(InstallFailed);
         return false;
     }
+    clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
     if (!UnpackPayload(std::move(payloadFile), installDirectory, composer_)) {
         composer_->PostState(InstallFailed);
         return false;
     }
+    clock.Lap("unpacking");
     GrantEveryoneAccessToTree(installDirectory);
+    clock.Lap("permissions");
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 
     ReregisterComServers(installDirectory);
@@ -53,7 +59,9 @@ bool CStepsScript::Run() {
     ShortcutStep(installDirectory);
     UninstallEntryStep(installDirectory);
     AppInfoStep(installDirectory);
+    clock.Lap("registration");
     InstallReportStep();
+    clock.Lap("report");
 
     composer_->PostComplete();
     return true;
