@@ -16,6 +16,7 @@
 #include "payload_fixtures.h"
 #include "base/path_join.h"
 #include "base/unique_resource.h"
+#include "params/product.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
@@ -106,6 +107,31 @@ TEST(SilentInstall, NoOtherProcessCanChangeOrSwapThePayloadFileBeforeItIsUnpacke
 }
 
 // An item whose install path passes MAX_PATH is unpacked, and the permission walk reaches it.
+// Regression: the per-user data file kept the install folder in the ANSI code page, so on a
+// Western system "C:\软件 目录" came back as question marks, and an update without /dir went
+// into the default folder as a second copy.
+TEST(SilentInstall, AnUpdateWithoutDirFindsAFolderNamedOutsideTheCodePage) {
+    const std::wstring parent = L"C:\\软件 目录";
+    const std::wstring installFolder = parent + L"\\ZEVudedEdudev";
+    const std::wstring userDataFile = UserDataFile(UserDataFolder(GetLocalAppDataPath()));
+    DeleteFileW(userDataFile.c_str());
+    ASSERT_TRUE(EnsureDirectory(parent));
+
+    const ChildResult first = RunSetupVariant(L"good", parent);
+    ASSERT_EQ(first.exitCode, 0u) << first.output;
+    wchar_t recorded[1024] = {};
+    GetPrivateProfileStringW(L"Globals", L"InstallPath", L"", recorded, 1024, userDataFile.c_str());
+    EXPECT_EQ(std::wstring(recorded), installFolder);
+
+    ASSERT_TRUE(DeleteFileW((installFolder + L"\\readme.txt").c_str()));
+    const ChildResult update = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent");
+    EXPECT_EQ(update.exitCode, 0u) << update.output;
+    ExpectSameTree(Fixture(L"tree"), installFolder);
+
+    DeleteFileW(userDataFile.c_str());
+    RemoveTree(parent);
+}
+
 TEST(SilentInstall, InstallsAnItemWhosePathPassesMaxPath) {
     const ScratchFolder parent(L"quillo-install-long");
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
