@@ -11,7 +11,7 @@
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
-#include "system/process_control.h"
+#include "system/desktop_user_start.h"
 #include "toolkit/controls/container.h"
 #include "wizard/complete_widget.h"
 #include "wizard/install_folder_choice.h"
@@ -257,6 +257,7 @@ void CMainWnd::OnInstallComplete() {
 
 void CMainWnd::FinishInstall() {
     const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
-    if (PathFileExistsW(launcher.c_str())) RunCommandLine(QuotedProgramPath(launcher), true);
+    // The product runs with the desktop user's rights, not the installer's elevated ones.
+    if (PathFileExistsW(launcher.c_str())) StartAsDesktopUser(launcher);
     Close();
 }
