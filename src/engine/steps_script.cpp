@@ -5,14 +5,15 @@
 #include <utility>
 
 #include "base/unique_resource.h"
+#include "engine/install_phases.h"
 #include "engine/installer_composer.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "payload/archive_extract.h"
 #include "payload/payload_resource.h"
+#include "payload/staged_install.h"
 #include "registration/com_servers.h"
 #include "registration/registry_entries.h"
-#include "system/known_folders.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
 
@@ -22,6 +23,7 @@ namespace {
 // a whole percentage under its own status text.
 void PostUnpackProgress(float percent, void* composer) {
     static_cast<CInstallerComposer*>(composer)->PostProgress(L"正在解压文件...", static_cast<int>(percent));
+    ReachInstallPhase(InstallPhase::Unpacking);
 }
 
 }  // namespace
@@ -36,36 +38,44 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
-    EnsureDirectory(installDirectory);
-
-    EndProcessesByName(product::kExecutables);
-    GrantEveryoneAccessToTree(installDirectory);
-    RemoveComServersBeforeUnpack(installDirectory);
+    StagedInstall::RecoverLeftovers(installFolder);
+    StagedInstall staged(installFolder);
+    if (!staged.Begin(params_->GetString(param::kInstallFolderMadeAtStart) == installFolder)) return Fail(staged);
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
     // The payload file stays open, shared for reading only, from its creation to the end of its
     // unpacking, and is unpacked through that same handle: no other process can change or swap
     // the archive in between.
     UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
-    if (!payloadFile) {
-        composer_->PostState(InstallFailed);
-        return false;
-    }
+    if (!payloadFile) return Fail(staged);
     composer_->PostProgress(L"开始解压文件...", 0);
-    if (!UnpackPayload(std::move(payloadFile), installDirectory, &PostUnpackProgress, composer_)) {
-        composer_->PostState(InstallFailed);
-        return false;
+    if (!UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress, composer_)) {
+        return Fail(staged);
     }
+
+    // Only a complete, checked payload ends the product's programs: until here they kept running.
+    EndProcessesByName(product::kExecutables);
+    RemoveComServersBeforeUnpack(installDirectory);
+    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); })) return Fail(staged);
     GrantEveryoneAccessToTree(installDirectory);
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 
     ReregisterComServers(installDirectory);
     RunFirstRunProgram(installDirectory);
     ShortcutStep(installDirectory);
+    ReachInstallPhase(InstallPhase::Registering);
     UninstallEntryStep(installDirectory);
+    // From here on the new version stands: what follows only records and reports it.
+    staged.Commit();
     AppInfoStep(installDirectory);
     InstallReportStep();
 
     composer_->PostComplete();
     return true;
+}
+
+bool CStepsScript::Fail(StagedInstall& staged) {
+    staged.RollBack();
+    composer_->PostState(InstallFailed);
+    return false;
 }

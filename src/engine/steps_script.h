@@ -4,6 +4,7 @@
 
 class CInstallerComposer;
 class InstallParams;
+class StagedInstall;
 
 // The install sequence, bound to the parameter table it installs from.
 class CStepsScript {
@@ -23,6 +24,9 @@ public:
     bool InstallReportStep();
 
 private:
+    // Undoes what the install changed and reports the failure. Always false.
+    bool Fail(StagedInstall& staged);
+
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
 };
