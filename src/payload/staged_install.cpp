@@ -183,7 +183,14 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
     std::vector<JournalRecord> plan;
     std::set<std::wstring> heldAsTheyAre;
     for (const StagedItem& item : items) {
-        const EntryKind found = InspectEntry(Below(folders_.install, item.path));
+        const std::wstring target = Below(folders_.install, item.path);
+        const EntryKind found = InspectEntry(target);
+        // Moving a link aside is not safe on every system (some rename or empty what it leads
+        // to), so the install stops here, before anything has been changed.
+        if (found == EntryKind::Link) {
+            ReportExtractError("A link stands where the product has an item", target);
+            return false;
+        }
         if (item.isFolder && found == EntryKind::Folder) {
             heldAsTheyAre.insert(item.path);
             plan.push_back({JournalAction::CreatedFolder, item.path});  // marks the place; not recorded
@@ -218,8 +225,7 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
                 return false;
             case JournalAction::Replaced:
                 MakeBackupFolders(folders_.backup, step.path);
-                // A rename moves a link itself, never its target, and takes a file a program runs
-                // from out of the way as well as any other.
+                // A rename takes a file a program runs from out of the way as well as any other.
                 if (MoveFileExW(target.c_str(), Below(folders_.backup, step.path).c_str(), 0)) break;
                 ReportExtractError("Can not delete output file", target);
                 return false;

@@ -18,10 +18,10 @@
 // run made goes too.
 //
 // No link (symbolic link, junction, mount point) found at or below the install folder is ever
-// followed: a link standing where the product has a file or folder is itself moved into the
-// backup and a real file or folder takes its place, and every folder moved through is held open
-// without delete sharing from its check to the end of its use, so it cannot be swapped for a
-// link in between. The install folder itself may be a link; it is used as it leads.
+// followed: a link standing where the product has a file or folder fails the move-in before
+// anything is moved, and every folder moved through is held open without delete sharing from
+// its check to the end of its use, so it cannot be swapped for a link in between. The install
+// folder itself may be a link; it is used as it leads.
 class StagedInstall {
 public:
     explicit StagedInstall(const std::wstring& installFolder);
@@ -44,8 +44,9 @@ public:
     const std::wstring& StagingFolder() const { return staging_; }
 
     // Moves every staged item into the install folder, calling `afterEachMove` (when given) after
-    // each file or folder is moved. False at the first item that cannot be moved (a file held
-    // without delete sharing, a folder swapped for a link meanwhile).
+    // each file or folder is moved. False, before anything is moved, when a link stands at an
+    // item's path; false at the first item that cannot be moved (a file held without delete
+    // sharing, a folder swapped for a link meanwhile).
     bool MoveIn(const std::function<void()>& afterEachMove = {});
 
     // The install holds: the commit is recorded, then staging, backup and journal are removed.

@@ -13,14 +13,56 @@ constexpr DWORD kOpenNameItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_RE
 
 bool IsMissingError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-// The attributes of the name itself. Both the handle and the name are asked: a system that opens
-// a link's target despite the reparse flag still shows the link in the name's attributes.
+// The path the system gives an open handle, read with grow-and-retry; empty when it cannot tell.
+std::wstring FinalPathOf(HANDLE opened) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(opened, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) return {};
+        if (length < path.size()) return path.substr(0, length);
+        path.assign(length + 1, L'\0');
+    }
+}
+
+bool SameText(std::wstring_view left, std::wstring_view right) {
+    return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(), static_cast<int>(right.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// True when what `opened` reached is the entry named by the last component of `path` in its
+// folder, not something a link leads to. Folder and entry are compared as the system names them
+// now, so the folder itself may be reached through a link.
+bool IsWhereItsNameSays(HANDLE opened, const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L'\\');
+    if (separator == std::wstring::npos) return false;
+    const UniqueFileHandle folder(CreateFileW(path.substr(0, separator).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return true;
+    const std::wstring folderPath = FinalPathOf(folder.get());
+    const std::wstring entryPath = FinalPathOf(opened);
+    // A system that cannot name what was opened (Wine past MAX_PATH) leaves the judgement to the
+    // attributes, which a system honouring the reparse flag gets right on their own.
+    if (folderPath.empty() || entryPath.empty()) return true;
+    const std::wstring_view name = std::wstring_view(path).substr(separator + 1);
+    std::wstring expected = folderPath;
+    if (expected.back() != L'\\') expected += L'\\';
+    expected += name;
+    return SameText(entryPath, expected);
+}
+
+// The attributes of the name itself. The handle, the name and where the handle leads are all
+// asked: a system that opens a link's target despite the reparse flag may still show a folder
+// link in the name's attributes, and shows any link in the path it gives the opened target.
 std::optional<DWORD> AttributesOfOpened(HANDLE opened, const std::wstring& path) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(opened, &information)) return std::nullopt;
     const DWORD byName = GetFileAttributesW(path.c_str());
     if (byName == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return information.dwFileAttributes | (byName & FILE_ATTRIBUTE_REPARSE_POINT);
+    DWORD attributes = information.dwFileAttributes | (byName & FILE_ATTRIBUTE_REPARSE_POINT);
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !IsWhereItsNameSays(opened, path)) {
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    }
+    return attributes;
 }
 
 EntryKind KindOf(DWORD attributes) {
@@ -67,9 +109,8 @@ EntryKind InspectEntry(const std::wstring& path) {
     const UniqueFileHandle entry(
         CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, kOpenNameItself, nullptr));
     if (!entry) {
-        const DWORD error = GetLastError();
-        if (IsMissingError(error)) return EntryKind::Missing;
-        // Held without sharing by another program: the name still tells what it is.
+        // Held without sharing by another program, or a link whose target is missing: the name
+        // still tells what it is.
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
         return KindOf(attributes);
