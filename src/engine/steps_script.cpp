@@ -62,6 +62,10 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     ReregisterComServers(installDirectory);
     RunFirstRunProgram(installDirectory);
+    for (const std::wstring& file : ShortcutFiles(installDirectory)) {
+        // A link found where one is to be written is not written through.
+        if (!staged.ProtectFile(file)) return Fail(staged);
+    }
     ShortcutStep(installDirectory);
     ReachInstallPhase(InstallPhase::Registering);
     UninstallEntryStep(installDirectory);

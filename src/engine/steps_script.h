@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CInstallerComposer;
 class InstallParams;
@@ -20,6 +21,8 @@ public:
     // The steps that read the parameter table themselves. Each returns true; the sequence goes
     // on whatever they did.
     bool ShortcutStep(const std::wstring& installDirectory);
+    // The files ShortcutStep would write or delete with the current choices.
+    std::vector<std::wstring> ShortcutFiles(const std::wstring& installDirectory) const;
     bool AppInfoStep(const std::wstring& installDirectory);
     bool InstallReportStep();
 

@@ -18,7 +18,7 @@ bool TakesPath(JournalAction action) {
 std::optional<JournalAction> ActionOfTag(wchar_t tag) {
     for (const JournalAction action : {JournalAction::CreatedInstallFolder, JournalAction::CreatedFolder,
                                        JournalAction::Replaced, JournalAction::Added, JournalAction::MovedIn,
-                                       JournalAction::Committed}) {
+                                       JournalAction::Written, JournalAction::Committed}) {
         if (static_cast<wchar_t>(action) == tag) return action;
     }
     return std::nullopt;
@@ -29,6 +29,13 @@ std::optional<JournalRecord> ParseLine(std::wstring_view line) {
     const std::optional<JournalAction> action = ActionOfTag(line[0]);
     if (!action) return std::nullopt;
     const std::wstring_view path = line.substr(2);
+    if (*action == JournalAction::Written) {
+        // A whole path from a drive's root, each name after it as safe as an item's.
+        if (path.size() < 4 || path[1] != L':' || path[2] != L'\\') return std::nullopt;
+        const std::optional<std::wstring> below = TryMakeSafeItemPath(path.substr(3));
+        if (!below || *below != path.substr(3)) return std::nullopt;
+        return JournalRecord{*action, std::wstring(path)};
+    }
     if (!TakesPath(*action)) {
         if (!path.empty()) return std::nullopt;
         return JournalRecord{*action, {}};

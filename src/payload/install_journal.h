@@ -9,7 +9,7 @@
 // arithmetic, kept apart from the file operations that read and act on it.
 //
 // A record is one line: a tag character, a tab, a path below the install folder (empty for the
-// folder-wide records), a line feed. A line without its line feed was cut short by a kill and
+// folder-wide records; a whole path for a file written elsewhere), a line feed. A line without its line feed was cut short by a kill and
 // is not a record; a line with an unknown tag or with a path that could leave the install folder
 // is garbage and is skipped, so a damaged journal still yields every sound record it holds.
 
@@ -19,6 +19,8 @@ enum class JournalAction : wchar_t {
     Replaced = L'B',              // what stood at the path is moved into the backup folder
     Added = L'A',                 // the staged item at the path is moved into the install folder
     MovedIn = L'M',               // every staged item stands in the install folder
+    Written = L'W',               // a file outside the staged items (a link) is written, its
+                                  // earlier copy kept in the backup folder
     Committed = L'C',             // the install holds: nothing is to be undone any more
 };
 

@@ -241,6 +241,43 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
     return Record({{JournalAction::MovedIn, {}}});
 }
 
+std::wstring StagedInstall::WrittenFileCopy(std::size_t index) const {
+    return folders_.backup + L"\\~written" + std::to_wstring(index);
+}
+
+bool StagedInstall::ProtectFile(const std::wstring& path) {
+    const auto index = static_cast<std::size_t>(
+        std::count_if(recorded_.begin(), recorded_.end(),
+                      [](const JournalRecord& record) { return record.action == JournalAction::Written; }));
+    if (!Record({{JournalAction::Written, path}})) return false;
+    switch (InspectEntry(path)) {
+        case EntryKind::Missing:
+            return true;
+        case EntryKind::File:
+            // A copy keeps the bytes, the write time and the attributes; the file itself stays
+            // in place for the step that replaces it.
+            return CopyFileW(path.c_str(), WrittenFileCopy(index).c_str(), TRUE) != FALSE;
+        default:
+            // Writing there would go through a link, or over a folder.
+            ReportExtractError("Can not write through what stands at", path);
+            return false;
+    }
+}
+
+void StagedInstall::RestoreWrittenFile(const std::wstring& path, std::size_t index) {
+    const std::wstring copy = WrittenFileCopy(index);
+    if (InspectEntry(copy) == EntryKind::File) {
+        MoveFileExW(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+        return;
+    }
+    if (InspectEntry(path) != EntryKind::File) return;
+    DeleteFileW(path.c_str());
+    // A folder made for the file alone (the product's start-menu folder) goes with it; one that
+    // holds anything else stays.
+    const std::size_t separator = path.find_last_of(L'\\');
+    if (separator != std::wstring::npos) RemoveDirectoryW(path.substr(0, separator).c_str());
+}
+
 void StagedInstall::Commit() {
     if (!begun_ || finished_) return;
     Record({{JournalAction::Committed, {}}});
@@ -259,6 +296,10 @@ void StagedInstall::RollBack() {
         return InspectEntry(Below(folders_.backup, path)) != EntryKind::Missing;
     };
     bool restoredAll = true;
+    std::size_t writtenFiles = 0;
+    for (const JournalRecord& record : recorded_) {
+        if (record.action == JournalAction::Written) ++writtenFiles;
+    }
     HeldFolders held(folders_.install);
     held.HoldInstallFolder();
     for (auto record = recorded_.rbegin(); record != recorded_.rend(); ++record) {
@@ -284,6 +325,9 @@ void StagedInstall::RollBack() {
                 held.Release(path);
                 RemoveTreeNoFollow(target);
                 if (!MoveFileExW(Below(folders_.backup, path).c_str(), target.c_str(), 0)) restoredAll = false;
+                break;
+            case JournalAction::Written:
+                RestoreWrittenFile(path, --writtenFiles);
                 break;
             case JournalAction::CreatedInstallFolder:
                 held.ReleaseAll();

@@ -49,6 +49,12 @@ public:
     // sharing, a folder swapped for a link meanwhile).
     bool MoveIn(const std::function<void()>& afterEachMove = {});
 
+    // Records that the install is about to write the file at `path` (outside the staged items: a
+    // link in the start menu, on the desktop or in the install folder), keeping a copy of what is
+    // there now in the backup folder. A rollback puts that copy back, or removes the file when
+    // there was none. False when it cannot be recorded or copied.
+    bool ProtectFile(const std::wstring& path);
+
     // The install holds: the commit is recorded, then staging, backup and journal are removed.
     void Commit();
 
@@ -57,6 +63,9 @@ public:
 
 private:
     bool Record(const std::vector<JournalRecord>& records);
+    // Where the earlier copy of the file of the `index`-th written-file record is kept.
+    std::wstring WrittenFileCopy(std::size_t index) const;
+    void RestoreWrittenFile(const std::wstring& path, std::size_t index);
     void RemoveTransactionFiles();
 
     TransactionFolders folders_;  // in extended-length form

@@ -12,6 +12,7 @@ TEST(InstallJournal, EveryRecordReadsBackAsWritten) {
         {JournalAction::CreatedInstallFolder, L""}, {JournalAction::CreatedFolder, L"data"},
         {JournalAction::Replaced, L"data\\a.txt"},   {JournalAction::Added, L"data\\a.txt"},
         {JournalAction::Added, L"软件 目录\\b c.dll"}, {JournalAction::MovedIn, L""},
+        {JournalAction::Written, L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Q\\卸载.lnk"},
         {JournalAction::Committed, L""},
     };
     std::wstring text;
@@ -41,6 +42,8 @@ TEST(InstallJournal, KeepsOnlySoundRecordsOfADamagedJournal) {
         {"stream name", L"A\tx.txt:evil\n", {}},
         {"item record without a path", L"A\t\n", {}},
         {"folder-wide record with a path", L"R\tC:\\\nC\tx\n", {}},
+        {"written file without a drive", L"W\tx.lnk\nW\t\\\\server\\share\\x.lnk\n", {}},
+        {"written file with a parent step", L"W\tC:\\Users\\..\\Windows\\x.dll\n", {}},
         {"binary noise", std::wstring(L"\x0001\xFFFF\t\n\n\t\t\n", 8) + L"D\tkept\n", {{JournalAction::CreatedFolder, L"kept"}}},
     };
     for (const DamagedJournal& journal : cases) {

@@ -3,10 +3,13 @@
 // left beside it. A fresh install that fails leaves no install folder.
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "base/unique_resource.h"
 #include "payload/transaction_folders.h"
@@ -136,6 +139,41 @@ TEST_P(KilledInstall, TheNextRunPutsVersionOneBack) {
     ExpectNothingOfTheAttemptLeft(install);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, KilledInstall, testing::Values(L"unpacking", L"moving-in"));
+// The links an install writes, as they are now (nothing where there is none).
+std::map<std::wstring, std::string> ProductLinks(const std::wstring& install) {
+    std::map<std::wstring, std::string> links;
+    std::vector<std::wstring> paths = {install + L"\\访问官方网站.url"};
+    for (const int folder : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_PROGRAMS}) {
+        wchar_t found[MAX_PATH] = {};
+        if (!SHGetSpecialFolderPathW(nullptr, found, folder, FALSE)) continue;
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制.lnk");
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制\\Quillo屏幕录制.lnk");
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制\\卸载.lnk");
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制\\访问官方网站.url");
+    }
+    for (const std::wstring& path : paths) {
+        std::string bytes;
+        links[path] = ReadWholeFile(path, bytes) ? bytes : "(none)";
+    }
+    return links;
+}
+
+// Killed after writing its links: the next run removes them again (or puts back the earlier
+// ones), and the folder the killed run made goes too.
+TEST(RollbackInstall, AFreshInstallKilledWhileRegisteringLeavesNoFolderAndNoLink) {
+    const ScratchFolder parent(L"quillo-rollback-killed-fresh");
+    const std::wstring install = parent / L"ZEVudedEdudev";
+    const auto linksBefore = ProductLinks(install);
+    KillInstallAt(L"registering", parent.path());
+    EXPECT_NE(ProductLinks(install), linksBefore) << "the killed run wrote its links";
+    const ChildResult next = RunSetupVariant(L"missing", parent.path());
+    ASSERT_TRUE(next.started);
+    EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+    EXPECT_FALSE(Exists(install));
+    EXPECT_EQ(ProductLinks(install), linksBefore);
+    ExpectNothingOfTheAttemptLeft(install);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledInstall, testing::Values(L"unpacking", L"moving-in", L"registering"));
 
 }  // namespace
