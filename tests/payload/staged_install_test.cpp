@@ -71,39 +71,42 @@ TEST(StagedInstall, ACommitLeavesTheNewVersionBesideWhatItDoesNotShip) {
     ExpectNoTransactionLeft(install);
 }
 
-TEST(StagedInstall, ARollbackPutsBackEveryFileWithItsTimeAndAttributes) {
-    const ScratchFolder scratch(L"staged-rollback");
-    const std::wstring install = scratch / L"ZEVudedEdudev";
-    InstallVersionOne(install);
-    const auto versionOne = SnapshotTree(install);
-    {
-        StagedInstall staged(install);
-        ASSERT_TRUE(staged.Begin(false));
-        StageVersionTwo(staged.StagingFolder());
-        ASSERT_TRUE(staged.MoveIn());
-        staged.RollBack();
-    }
-    EXPECT_EQ(SnapshotTree(install), versionOne);
-    ExpectNoTransactionLeft(install);
-}
+enum class Ending { RolledBack, Abandoned };
 
-TEST(StagedInstall, AFileHeldWithoutDeleteSharingFailsTheMoveAndTheRollbackRestoresAll) {
-    const ScratchFolder scratch(L"staged-held");
-    const std::wstring install = scratch / L"ZEVudedEdudev";
-    InstallVersionOne(install);
-    const auto versionOne = SnapshotTree(install);
-    {
-        const UniqueFileHandle held(CreateFileW((install + L"\\sub\\b.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(held.valid());
-        StagedInstall staged(install);
-        ASSERT_TRUE(staged.Begin(false));
-        StageVersionTwo(staged.StagingFolder());
-        EXPECT_FALSE(staged.MoveIn());
-        staged.RollBack();
+struct UndoneInstall {
+    const char* what;
+    const wchar_t* heldFile;  // below the install folder, held without delete sharing
+    bool moveSucceeds;
+    Ending ending;
+};
+
+TEST(StagedInstall, AnUndoneInstallPutsBackEveryFileWithItsTimeAndAttributes) {
+    const UndoneInstall cases[] = {
+        {"rolled back after a complete move", nullptr, true, Ending::RolledBack},
+        {"a held file stops the move half-way", L"sub\\b.txt", false, Ending::RolledBack},
+        {"dropped without an ending, as a fault would leave it", nullptr, true, Ending::Abandoned},
+    };
+    for (const UndoneInstall& undone : cases) {
+        const ScratchFolder scratch(L"staged-undone");
+        const std::wstring install = scratch / L"ZEVudedEdudev";
+        InstallVersionOne(install);
+        const auto versionOne = SnapshotTree(install);
+        {
+            UniqueFileHandle held;
+            if (undone.heldFile != nullptr) {
+                held.reset(CreateFileW((install + L"\\" + undone.heldFile).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(held.valid());
+            }
+            StagedInstall staged(install);
+            ASSERT_TRUE(staged.Begin(false));
+            StageVersionTwo(staged.StagingFolder());
+            EXPECT_EQ(staged.MoveIn(), undone.moveSucceeds) << undone.what;
+            if (undone.ending == Ending::RolledBack) staged.RollBack();
+        }
+        EXPECT_EQ(SnapshotTree(install), versionOne) << undone.what;
+        ExpectNoTransactionLeft(install);
     }
-    EXPECT_EQ(SnapshotTree(install), versionOne);
-    ExpectNoTransactionLeft(install);
 }
 
 // A fresh install that fails leaves no folder, whether the run made it at start-up or here.
@@ -123,21 +126,6 @@ TEST(StagedInstall, AFailedFreshInstallLeavesNoInstallFolder) {
         EXPECT_FALSE(Exists(install)) << madeAtStart;
         ExpectNoTransactionLeft(install);
     }
-}
-
-// An install dropped without an ending (as a fault would leave it) is undone, not left half-done.
-TEST(StagedInstall, AnInstallLeftWithoutAnEndingIsRolledBack) {
-    const ScratchFolder scratch(L"staged-abandoned");
-    const std::wstring install = scratch / L"ZEVudedEdudev";
-    InstallVersionOne(install);
-    const auto versionOne = SnapshotTree(install);
-    {
-        StagedInstall staged(install);
-        ASSERT_TRUE(staged.Begin(false));
-        StageVersionTwo(staged.StagingFolder());
-        ASSERT_TRUE(staged.MoveIn());
-    }
-    EXPECT_EQ(SnapshotTree(install), versionOne);
 }
 
 void WriteJournal(const std::wstring& path, const std::wstring& text) {
