@@ -14,6 +14,7 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
     stateCallback_ = state;
     completeCallback_ = complete;
     outcome_ = InstallOutcome::NotRun;
+    cancelRequested_ = false;
 
     std::thread installThread;
     try {
@@ -35,7 +36,11 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
 
 void CInstallerComposer::RunScript(CStepsScript* script, const std::wstring& installFolder) {
     script->BindComposer(this);
-    outcome_ = script->Run(installFolder) ? InstallOutcome::Completed : InstallOutcome::Failed;
+    if (script->Run(installFolder)) {
+        outcome_ = InstallOutcome::Completed;
+    } else {
+        outcome_ = cancelRequested_ ? InstallOutcome::Cancelled : InstallOutcome::Failed;
+    }
 }
 
 void CInstallerComposer::Post(std::function<void()> closure) {

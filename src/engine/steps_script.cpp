@@ -49,14 +49,18 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
     if (!payloadFile) return Fail(staged);
     composer_->PostProgress(L"开始解压文件...", 0);
-    if (!UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress, composer_)) {
+    if (!UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress, composer_,
+                       composer_->CancelFlag())) {
         return Fail(staged);
     }
+    if (composer_->CancelRequested()) return Fail(staged);
 
     // Only a complete, checked payload ends the product's programs: until here they kept running.
     EndProcessesByName(product::kExecutables);
     RemoveComServersBeforeUnpack(installDirectory);
-    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); })) return Fail(staged);
+    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }) || composer_->CancelRequested()) {
+        return Fail(staged);
+    }
     GrantEveryoneAccessToTree(installDirectory);
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 
@@ -68,6 +72,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     }
     ShortcutStep(installDirectory);
     ReachInstallPhase(InstallPhase::Registering);
+    if (composer_->CancelRequested()) return Fail(staged);
     UninstallEntryStep(installDirectory);
     // From here on the new version stands: what follows only records and reports it.
     staged.Commit();
@@ -79,7 +84,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 }
 
 bool CStepsScript::Fail(StagedInstall& staged) {
+    const bool cancelled = composer_->CancelRequested();
+    if (cancelled) composer_->PostProgress(L"正在撤销安装...", 0);
     staged.RollBack();
-    composer_->PostState(InstallFailed);
+    composer_->PostState(cancelled ? InstallCancelled : InstallFailed);
     return false;
 }

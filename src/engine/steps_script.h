@@ -27,7 +27,8 @@ public:
     bool InstallReportStep();
 
 private:
-    // Undoes what the install changed and reports the failure. Always false.
+    // Undoes what the install changed and reports the failure, or the cancel when the user asked
+    // for one (saying first that it is being undone). Always false.
     bool Fail(StagedInstall& staged);
 
     InstallParams* params_ = nullptr;

@@ -98,6 +98,7 @@ ExitCode CNuvestraApp::RunWizard() {
     if (dispatcher_) dispatcher_->Drain();
     dispatcher_.reset();
     installLeftRunning_ = mainWindow->InstallStarted() && GetComposer()->LastOutcome() == InstallOutcome::NotRun;
+    const bool cancelled = mainWindow->CancelledByUser();
     mainWindow.reset();
-    return ExitCode::Success;
+    return cancelled ? ExitCode::UserCancelled : ExitCode::Success;
 }

@@ -65,7 +65,7 @@ void CMainWnd::BindControls() {
 void CMainWnd::BuildHandlerTable() {
     handlerTable_[L"click"] = {
         {L"btnMin", [this](SkinUI::TNotifyUI&) { SendMsg(WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
-        {L"btnClose", [this](SkinUI::TNotifyUI&) { Close(); }},
+        {L"btnClose", [this](SkinUI::TNotifyUI&) { CloseOrAskToCancel(); }},
         {L"btnStepInstall", [this](SkinUI::TNotifyUI&) { StartInstall(); }},
         {L"btnInstallComplete", [this](SkinUI::TNotifyUI&) { FinishInstall(); }},
         {L"btnProtocol", [](SkinUI::TNotifyUI&) { OpenWebPage(L"agree.html"); }},
@@ -168,9 +168,35 @@ bool CMainWnd::CanStartFromKeyboard() const {
 }
 
 LRESULT CMainWnd::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
-    // Closing from the system menu or with Alt+F4 would abandon a half-done install.
+    // Closing from the system menu or with Alt+F4 must not abandon a half-done install.
     handled = (wParam & 0xFFF0) == SC_CLOSE && installing_;
+    if (handled) CloseOrAskToCancel();
     return 0;
+}
+
+LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (message == WM_QUERYENDSESSION && installing_) {
+        // Logging off or shutting down cancels the install like the user's own cancel does, and
+        // is refused until it has been undone (or, while files are moved in, until that ends).
+        handled = true;
+        cancelRequested_ = true;
+        composer_.RequestCancel();
+        return FALSE;
+    }
+    return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
+}
+
+void CMainWnd::CloseOrAskToCancel() {
+    if (!installing_) {
+        Close();
+        return;
+    }
+    if (cancelRequested_) return;
+    const int answer = MessageBoxW(GetHWND(), L"确定要取消安装吗？", L"安装向导", MB_YESNO | MB_ICONQUESTION);
+    // The install may have ended while the question was open; then there is nothing to cancel.
+    if (answer != IDYES || !installing_) return;
+    cancelRequested_ = true;
+    composer_.RequestCancel();
 }
 
 void CMainWnd::OnWindowFinal(HWND window) {
@@ -252,6 +278,13 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
 }
 
 void CMainWnd::OnInstallState(const eState& state) {
+    if (state == InstallCancelled) {
+        // Undone: the window closes as the user asked.
+        installing_ = false;
+        installCancelled_ = true;
+        Close();
+        return;
+    }
     if (state != InstallFailed) return;
     // The install has stopped: say so, and let the window close again.
     installing_ = false;
