@@ -1,5 +1,7 @@
 #include "engine/installer_composer.h"
 
+#include <windows.h>
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -41,6 +43,11 @@ void CInstallerComposer::RunScript(CStepsScript* script, const std::wstring& ins
     } else {
         outcome_ = cancelRequested_ ? InstallOutcome::Cancelled : InstallOutcome::Failed;
     }
+}
+
+bool CInstallerComposer::AwaitCancelDecision() const {
+    while (cancelDecisionPending_.load() && !cancelRequested_.load()) Sleep(20);
+    return cancelRequested_.load();
 }
 
 void CInstallerComposer::Post(std::function<void()> closure) {

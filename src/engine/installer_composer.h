@@ -44,6 +44,11 @@ public:
     // second; moving files in is never interrupted, the install stops after it. Any thread.
     void RequestCancel() { cancelRequested_ = true; }
     bool CancelRequested() const { return cancelRequested_.load(); }
+    // While the user is being asked whether to cancel, the install waits at its next point of no
+    // return instead of passing it. Any thread.
+    void SetCancelDecisionPending(bool pending) { cancelDecisionPending_ = pending; }
+    // Waits for a pending decision, then says whether the install is to stop. The install thread.
+    bool AwaitCancelDecision() const;
     const std::atomic<bool>* CancelFlag() const { return &cancelRequested_; }
 
 private:
@@ -55,4 +60,5 @@ private:
     CompleteCallback completeCallback_;
     std::atomic<InstallOutcome> outcome_{InstallOutcome::NotRun};
     std::atomic<bool> cancelRequested_{false};
+    std::atomic<bool> cancelDecisionPending_{false};
 };

@@ -53,12 +53,12 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
                        composer_->CancelFlag())) {
         return Fail(staged);
     }
-    if (composer_->CancelRequested()) return Fail(staged);
+    if (composer_->AwaitCancelDecision()) return Fail(staged);
 
     // Only a complete, checked payload ends the product's programs: until here they kept running.
     EndProcessesByName(product::kExecutables);
     RemoveComServersBeforeUnpack(installDirectory);
-    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }) || composer_->CancelRequested()) {
+    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }) || composer_->AwaitCancelDecision()) {
         return Fail(staged);
     }
     GrantEveryoneAccessToTree(installDirectory);
@@ -72,7 +72,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     }
     ShortcutStep(installDirectory);
     ReachInstallPhase(InstallPhase::Registering);
-    if (composer_->CancelRequested()) return Fail(staged);
+    if (composer_->AwaitCancelDecision()) return Fail(staged);
     UninstallEntryStep(installDirectory);
     // From here on the new version stands: what follows only records and reports it.
     staged.Commit();
@@ -86,6 +86,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 bool CStepsScript::Fail(StagedInstall& staged) {
     const bool cancelled = composer_->CancelRequested();
     if (cancelled) composer_->PostProgress(L"正在撤销安装...", 0);
+    // The product's programs started since the move-in (the first-run program) would hold the
+    // files that are to be put back.
+    if (staged.HasTouchedInstallFolder()) EndProcessesByName(product::kExecutables);
     staged.RollBack();
     composer_->PostState(cancelled ? InstallCancelled : InstallFailed);
     return false;

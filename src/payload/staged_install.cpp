@@ -241,6 +241,13 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
     return Record({{JournalAction::MovedIn, {}}});
 }
 
+bool StagedInstall::HasTouchedInstallFolder() const {
+    return std::any_of(recorded_.begin(), recorded_.end(), [](const JournalRecord& record) {
+        return record.action == JournalAction::Added || record.action == JournalAction::Replaced ||
+               record.action == JournalAction::CreatedFolder;
+    });
+}
+
 std::wstring StagedInstall::WrittenFileCopy(std::size_t index) const {
     return folders_.backup + L"\\~written" + std::to_wstring(index);
 }

@@ -43,6 +43,9 @@ public:
 
     const std::wstring& StagingFolder() const { return staging_; }
 
+    // True once anything of the install folder may have been changed (the move-in has begun).
+    bool HasTouchedInstallFolder() const;
+
     // Moves every staged item into the install folder, calling `afterEachMove` (when given) after
     // each file or folder is moved. False, before anything is moved, when a link stands at an
     // item's path; false at the first item that cannot be moved (a file held without delete

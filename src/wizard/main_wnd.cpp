@@ -30,6 +30,16 @@ void OpenWebPage(const wchar_t* document) {
     ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+// The question box is the dialog window this thread shows over the wizard's window.
+BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && std::wstring(className) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, IDNO, 0);
+    }
+    return TRUE;
+}
+
 // Frees what the folder browser returned.
 struct ItemIdListFree {
     void operator()(LPITEMIDLIST list) const { CoTaskMemFree(list); }
@@ -191,12 +201,23 @@ void CMainWnd::CloseOrAskToCancel() {
         Close();
         return;
     }
-    if (cancelRequested_) return;
+    if (cancelRequested_ || askingToCancel_) return;
+    askingToCancel_ = true;
+    composer_.SetCancelDecisionPending(true);
     const int answer = MessageBoxW(GetHWND(), L"确定要取消安装吗？", L"安装向导", MB_YESNO | MB_ICONQUESTION);
-    // The install may have ended while the question was open; then there is nothing to cancel.
-    if (answer != IDYES || !installing_) return;
-    cancelRequested_ = true;
-    composer_.RequestCancel();
+    askingToCancel_ = false;
+    if (answer == IDYES && installing_) {
+        cancelRequested_ = true;
+        composer_.RequestCancel();
+    }
+    composer_.SetCancelDecisionPending(false);
+    // An install that ended while the question was open (it was dismissed then) has nothing
+    // left to cancel, and its last page stays for the user to see.
+}
+
+void CMainWnd::DismissCancelQuestion() {
+    if (!askingToCancel_) return;
+    EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
 }
 
 void CMainWnd::OnWindowFinal(HWND window) {
@@ -278,6 +299,7 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
 }
 
 void CMainWnd::OnInstallState(const eState& state) {
+    DismissCancelQuestion();
     if (state == InstallCancelled) {
         // Undone: the window closes as the user asked.
         installing_ = false;
@@ -293,6 +315,7 @@ void CMainWnd::OnInstallState(const eState& state) {
 
 void CMainWnd::OnInstallComplete() {
     installing_ = false;
+    DismissCancelQuestion();
     installComplete_ = true;
     SelectPage(CCompleteWidget::kPageIndex);
 }

@@ -82,6 +82,8 @@ private:
     // The close button, Alt+F4 and the system menu's close: during the install they ask whether
     // to cancel it, and a yes has the engine stop and undo it; otherwise the window closes.
     void CloseOrAskToCancel();
+    // Answers an open cancel question with no, once the install has ended under it.
+    void DismissCancelQuestion();
     void ToggleOptionsArea();
     void BrowseForInstallPath();
     // Enter starts the install only from the welcome page, and only with the agreement accepted.
@@ -101,6 +103,7 @@ private:
     bool installComplete_ = false;
     bool installStarted_ = false;
     bool cancelRequested_ = false;
+    bool askingToCancel_ = false;
     bool installCancelled_ = false;
     SkinUI::CTabLayoutUI* stepTabLayout_ = nullptr;
     SkinUI::CControlUI* welcomeBackground_ = nullptr;
