@@ -7,6 +7,7 @@
 #include "base/unique_resource.h"
 #include "engine/install_phases.h"
 #include "engine/installer_composer.h"
+#include "engine/step_clock.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "payload/archive_extract.h"
@@ -33,6 +34,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
         composer_->PostState(InstallFailed);
         return false;
     }
+    StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
     const std::wstring payloadPath = GetPayloadTempPath();
 
@@ -41,6 +43,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     StagedInstall::RecoverLeftovers(installFolder);
     StagedInstall staged(installFolder);
     if (!staged.Begin(params_->GetString(param::kInstallFolderMadeAtStart) == installFolder)) return Fail(staged);
+    clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
     // The payload file stays open, shared for reading only, from its creation to the end of its
@@ -48,6 +51,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     // the archive in between.
     UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
     if (!payloadFile) return Fail(staged);
+    clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
     if (!UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress, composer_,
                        composer_->CancelFlag())) {
@@ -61,7 +65,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }) || composer_->AwaitCancelDecision()) {
         return Fail(staged);
     }
+    clock.Lap("unpacking");
     GrantEveryoneAccessToTree(installDirectory);
+    clock.Lap("permissions");
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 
     ReregisterComServers(installDirectory);
@@ -77,7 +83,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     // From here on the new version stands: what follows only records and reports it.
     staged.Commit();
     AppInfoStep(installDirectory);
+    clock.Lap("registration");
     InstallReportStep();
+    clock.Lap("report");
 
     composer_->PostComplete();
     return true;
