@@ -1,9 +1,10 @@
-# quillo_setup_variant(<name> <archive> [DEPENDS <targets...>])
+# quillo_setup_variant(<name> <archive> [DEPENDS <targets...>] [SOURCES <files...>])
 # setup_<name>.exe: setup.exe's code around another payload archive, for tests and benchmarks.
-# An empty <archive> leaves the payload resource out altogether.
+# An empty <archive> leaves the payload resource out altogether; SOURCES are compiled in beside
+# setup.exe's own (a test's hooks).
 include("${CMAKE_CURRENT_LIST_DIR}/PayloadDigest.cmake")
 function(quillo_setup_variant name archive)
-  cmake_parse_arguments(ARG "EXCLUDE_FROM_ALL" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "EXCLUDE_FROM_ALL" "" "DEPENDS;SOURCES" ${ARGN})
   set(rc "${CMAKE_CURRENT_BINARY_DIR}/setup_${name}.rc")
   set(content "1 24 \"${CMAKE_SOURCE_DIR}/resources/setup.manifest\"\n")
   if(archive)
@@ -14,9 +15,9 @@ function(quillo_setup_variant name archive)
   endif()
   file(WRITE "${rc}" "${content}")
   if(ARG_EXCLUDE_FROM_ALL)
-    add_executable(setup_${name} WIN32 EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/src/shell/main.cpp" "${rc}")
+    add_executable(setup_${name} WIN32 EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/src/shell/main.cpp" "${rc}" ${ARG_SOURCES})
   else()
-    add_executable(setup_${name} WIN32 "${CMAKE_SOURCE_DIR}/src/shell/main.cpp" "${rc}")
+    add_executable(setup_${name} WIN32 "${CMAKE_SOURCE_DIR}/src/shell/main.cpp" "${rc}" ${ARG_SOURCES})
   endif()
   quillo_link_as_setup(setup_${name})
   if(ARG_DEPENDS)

@@ -1,5 +1,7 @@
 #include "engine/installer_composer.h"
 
+#include <windows.h>
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,6 +16,7 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
     stateCallback_ = state;
     completeCallback_ = complete;
     outcome_ = InstallOutcome::NotRun;
+    cancelRequested_ = false;
 
     std::thread installThread;
     try {
@@ -35,7 +38,16 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
 
 void CInstallerComposer::RunScript(CStepsScript* script, const std::wstring& installFolder) {
     script->BindComposer(this);
-    outcome_ = script->Run(installFolder) ? InstallOutcome::Completed : InstallOutcome::Failed;
+    if (script->Run(installFolder)) {
+        outcome_ = InstallOutcome::Completed;
+    } else {
+        outcome_ = cancelRequested_ ? InstallOutcome::Cancelled : InstallOutcome::Failed;
+    }
+}
+
+bool CInstallerComposer::AwaitCancelDecision() const {
+    while (cancelDecisionPending_.load() && !cancelRequested_.load()) Sleep(20);
+    return cancelRequested_.load();
 }
 
 void CInstallerComposer::Post(std::function<void()> closure) {

@@ -5,15 +5,16 @@
 #include <utility>
 
 #include "base/unique_resource.h"
+#include "engine/install_phases.h"
 #include "engine/installer_composer.h"
 #include "engine/step_clock.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "payload/archive_extract.h"
 #include "payload/payload_resource.h"
+#include "payload/staged_install.h"
 #include "registration/com_servers.h"
 #include "registration/registry_entries.h"
-#include "system/known_folders.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
 
@@ -23,6 +24,7 @@ namespace {
 // a whole percentage under its own status text.
 void PostUnpackProgress(float percent, void* composer) {
     static_cast<CInstallerComposer*>(composer)->PostProgress(L"正在解压文件...", static_cast<int>(percent));
+    ReachInstallPhase(InstallPhase::Unpacking);
 }
 
 }  // namespace
@@ -38,11 +40,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
-    EnsureDirectory(installDirectory);
-
-    EndProcessesByName(product::kExecutables);
-    GrantEveryoneAccessToTree(installDirectory);
-    RemoveComServersBeforeUnpack(installDirectory);
+    StagedInstall::RecoverLeftovers(installFolder);
+    StagedInstall staged(installFolder);
+    if (!staged.Begin(params_->GetString(param::kInstallFolderMadeAtStart) == installFolder)) return Fail(staged);
     clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
@@ -50,15 +50,20 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     // unpacking, and is unpacked through that same handle: no other process can change or swap
     // the archive in between.
     UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
-    if (!payloadFile) {
-        composer_->PostState(InstallFailed);
-        return false;
-    }
+    if (!payloadFile) return Fail(staged);
     clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
-    if (!UnpackPayload(std::move(payloadFile), installDirectory, &PostUnpackProgress, composer_)) {
-        composer_->PostState(InstallFailed);
-        return false;
+    if (!UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress, composer_,
+                       composer_->CancelFlag())) {
+        return Fail(staged);
+    }
+    if (composer_->AwaitCancelDecision()) return Fail(staged);
+
+    // Only a complete, checked payload ends the product's programs: until here they kept running.
+    EndProcessesByName(product::kExecutables);
+    RemoveComServersBeforeUnpack(installDirectory);
+    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }) || composer_->AwaitCancelDecision()) {
+        return Fail(staged);
     }
     clock.Lap("unpacking");
     GrantEveryoneAccessToTree(installDirectory);
@@ -67,8 +72,16 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     ReregisterComServers(installDirectory);
     RunFirstRunProgram(installDirectory);
+    for (const std::wstring& file : ShortcutFiles(installDirectory)) {
+        // A link found where one is to be written is not written through.
+        if (!staged.ProtectFile(file)) return Fail(staged);
+    }
     ShortcutStep(installDirectory);
+    ReachInstallPhase(InstallPhase::Registering);
+    if (composer_->AwaitCancelDecision()) return Fail(staged);
     UninstallEntryStep(installDirectory);
+    // From here on the new version stands: what follows only records and reports it.
+    staged.Commit();
     AppInfoStep(installDirectory);
     clock.Lap("registration");
     InstallReportStep();
@@ -76,4 +89,15 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     composer_->PostComplete();
     return true;
+}
+
+bool CStepsScript::Fail(StagedInstall& staged) {
+    const bool cancelled = composer_->CancelRequested();
+    if (cancelled) composer_->PostProgress(L"正在撤销安装...", 0);
+    // The product's programs started since the move-in (the first-run program) would hold the
+    // files that are to be put back.
+    if (staged.HasTouchedInstallFolder()) EndProcessesByName(product::kExecutables);
+    staged.RollBack();
+    composer_->PostState(cancelled ? InstallCancelled : InstallFailed);
+    return false;
 }

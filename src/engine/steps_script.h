@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CInstallerComposer;
 class InstallParams;
+class StagedInstall;
 
 // The install sequence, bound to the parameter table it installs from.
 class CStepsScript {
@@ -19,10 +21,16 @@ public:
     // The steps that read the parameter table themselves. Each returns true; the sequence goes
     // on whatever they did.
     bool ShortcutStep(const std::wstring& installDirectory);
+    // The files ShortcutStep would write or delete with the current choices.
+    std::vector<std::wstring> ShortcutFiles(const std::wstring& installDirectory) const;
     bool AppInfoStep(const std::wstring& installDirectory);
     bool InstallReportStep();
 
 private:
+    // Undoes what the install changed and reports the failure, or the cancel when the user asked
+    // for one (saying first that it is being undone). Always false.
+    bool Fail(StagedInstall& staged);
+
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
 };

@@ -54,11 +54,13 @@ Z7_COM7F_IMF(CArchiveOpenCallback::CryptoGetTextPassword(BSTR*)) { return Refuse
 // paths pass MAX_PATH. That form takes names literally; the item path check already refuses the
 // names (trailing dots and spaces, devices) the plain form would have rewritten.
 CArchiveExtractCallback::CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder,
-                                                 ExtractProgressFunction progress, void* progressTarget)
+                                                 ExtractProgressFunction progress, void* progressTarget,
+                                                 const std::atomic<bool>* cancel)
     : archive_(archive),
       outputFolder_(ExtendedLengthPath(outputFolder)),
       progress_(progress),
-      progressTarget_(progressTarget) {
+      progressTarget_(progressTarget),
+      cancel_(cancel) {
     if (!outputFolder_.empty() && !IsPathSeparator(outputFolder_.back())) outputFolder_ += L'\\';
 }
 
@@ -69,6 +71,7 @@ Z7_COM7F_IMF(CArchiveExtractCallback::SetTotal(UInt64 total)) {
 }
 
 Z7_COM7F_IMF(CArchiveExtractCallback::SetCompleted(const UInt64* completed)) {
+    if (cancel_ != nullptr && cancel_->load()) return E_ABORT;
     if (progress_ == nullptr || completed == nullptr) return S_OK;
     // An empty archive is complete from the start.
     float percent = 100.0f;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "CPP/7zip/Archive/IArchive.h"
@@ -31,8 +32,9 @@ class CArchiveExtractCallback final : public IArchiveExtractCallback,
 
 public:
     // `outputFolder` gets a trailing backslash when it has none.
+    // `cancel`, when given, stops the unpacking at the next progress report once it is true.
     CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder, ExtractProgressFunction progress,
-                            void* progressTarget);
+                            void* progressTarget, const std::atomic<bool>* cancel = nullptr);
 
     // Items that ended with a result other than OK (failed checks, damaged data).
     UInt64 ErrorCount() const { return errorCount_; }
@@ -70,5 +72,6 @@ private:
     int lastReportedPercent_ = -1;
     ExtractProgressFunction progress_ = nullptr;
     void* progressTarget_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
     FileFinisher finisher_;
 };

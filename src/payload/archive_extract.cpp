@@ -44,7 +44,8 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 }
 
 ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstring& outputFolder,
-                                 ExtractProgressFunction progress, void* progressTarget) {
+                                 ExtractProgressFunction progress, void* progressTarget,
+                                 const std::atomic<bool>* cancel) {
     if (!archiveFile) return ExtractResult::ArchiveNotReadable;
     CMyComPtr<IInArchive> archive;
     if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
@@ -57,13 +58,14 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     }
     UseEveryProcessor(archive);
 
-    auto* extractCallback = new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget);
+    auto* extractCallback = new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget, cancel);
     CMyComPtr<IArchiveExtractCallback> extractCallbackRef(extractCallback);
     HRESULT extracted = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, extractCallback);
     archive->Close();
     const HRESULT finished = extractCallback->FinishFiles();
     if (extracted == S_OK) extracted = finished;
     if (extractCallback->MetUnsafeItemPath()) return ExtractResult::UnsafeItemPath;
+    if (cancel != nullptr && cancel->load()) return ExtractResult::Cancelled;
     if (extracted != S_OK) return ExtractResult::ExtractStopped;
     // A damaged payload never counts as unpacked, even though every item was tried.
     if (extractCallback->ErrorCount() != 0) return ExtractResult::ItemsDamaged;
@@ -71,6 +73,7 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
 }
 
 bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, ExtractProgressFunction progress,
-                   void* progressTarget) {
-    return ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget) == ExtractResult::Completed;
+                   void* progressTarget, const std::atomic<bool>* cancel) {
+    return ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel) ==
+           ExtractResult::Completed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "base/unique_resource.h"
@@ -16,6 +17,7 @@ enum class ExtractResult : int {
     Completed = 14,           // every item unpacked and checked
     ItemsDamaged = 15,        // ran to its end, but some items failed their check
     UnsafeItemPath = 16,      // stopped at an item whose path leaves the output folder
+    Cancelled = 17,           // stopped because the caller asked it to
 };
 
 // Unpacks every item of the 7z archive at `archivePath` below `outputFolder`.
@@ -23,11 +25,14 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
                              ExtractProgressFunction progress, void* progressTarget);
 
 // The same, for an archive file already open for reading (the handle is owned from here on).
+// When `cancel` is given and becomes true, the unpacking stops at the library's next progress
+// report (well within a second) with Cancelled.
 ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& outputFolder,
-                                 ExtractProgressFunction progress, void* progressTarget);
+                                 ExtractProgressFunction progress, void* progressTarget,
+                                 const std::atomic<bool>* cancel = nullptr);
 
 // Unpacks the payload archive, open for reading in `archive` (owned from here on), into
 // `installFolder`, reporting the unpacked share through `progress` with `progressTarget`.
 // True only when every item was unpacked intact.
 bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, ExtractProgressFunction progress,
-                   void* progressTarget);
+                   void* progressTarget, const std::atomic<bool>* cancel = nullptr);

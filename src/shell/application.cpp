@@ -9,6 +9,7 @@
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "payload/payload_resource.h"
+#include "payload/staged_install.h"
 #include "reporting/channel_identity.h"
 #include "reporting/resource_cipher.h"
 #include "reporting/user_data_file.h"
@@ -79,6 +80,9 @@ ExitCode CNuvestraApp::RunSilent() {
 }
 
 ExitCode CNuvestraApp::RunWizard() {
+    // A run killed half-way is put right before the user sees anything, whether or not this one
+    // goes on to install.
+    StagedInstall::RecoverLeftovers(GetInstallParams()->GetString(param::kInstallPath));
     auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -94,6 +98,7 @@ ExitCode CNuvestraApp::RunWizard() {
     if (dispatcher_) dispatcher_->Drain();
     dispatcher_.reset();
     installLeftRunning_ = mainWindow->InstallStarted() && GetComposer()->LastOutcome() == InstallOutcome::NotRun;
+    const bool cancelled = mainWindow->CancelledByUser();
     mainWindow.reset();
-    return ExitCode::Success;
+    return cancelled ? ExitCode::UserCancelled : ExitCode::Success;
 }

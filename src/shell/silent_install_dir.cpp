@@ -10,6 +10,9 @@
 void ApplySilentInstallDir(const std::wstring& parentFolder) {
     if (parentFolder.empty()) return;
     const std::wstring target = SilentInstallFolder(parentFolder);
-    if (!PathFileExistsW(target.c_str()) && !EnsureDirectory(target)) return;
+    if (!PathFileExistsW(target.c_str())) {
+        if (!EnsureDirectory(target)) return;
+        GetInstallParams()->SetString(param::kInstallFolderMadeAtStart, target);
+    }
     GetInstallParams()->SetString(param::kInstallPath, target);
 }

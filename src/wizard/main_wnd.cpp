@@ -31,6 +31,16 @@ void OpenWebPage(const wchar_t* document) {
     ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+// The question box is the dialog window this thread shows over the wizard's window.
+BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && std::wstring(className) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, IDNO, 0);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script) : composer_(composer), script_(script) {}
@@ -61,7 +71,7 @@ void CMainWnd::BindControls() {
 void CMainWnd::BuildHandlerTable() {
     handlerTable_[L"click"] = {
         {L"btnMin", [this](SkinUI::TNotifyUI&) { SendMsg(WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
-        {L"btnClose", [this](SkinUI::TNotifyUI&) { Close(); }},
+        {L"btnClose", [this](SkinUI::TNotifyUI&) { CloseOrAskToCancel(); }},
         {L"btnStepInstall", [this](SkinUI::TNotifyUI&) { StartInstall(); }},
         {L"btnInstallComplete", [this](SkinUI::TNotifyUI&) { FinishInstall(); }},
         {L"btnProtocol", [](SkinUI::TNotifyUI&) { OpenWebPage(L"agree.html"); }},
@@ -164,9 +174,46 @@ bool CMainWnd::CanStartFromKeyboard() const {
 }
 
 LRESULT CMainWnd::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
-    // Closing from the system menu or with Alt+F4 would abandon a half-done install.
+    // Closing from the system menu or with Alt+F4 must not abandon a half-done install.
     handled = (wParam & 0xFFF0) == SC_CLOSE && installing_;
+    if (handled) CloseOrAskToCancel();
     return 0;
+}
+
+LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (message == WM_QUERYENDSESSION && installing_) {
+        // Logging off or shutting down cancels the install like the user's own cancel does, and
+        // is refused until it has been undone (or, while files are moved in, until that ends).
+        handled = true;
+        cancelRequested_ = true;
+        composer_.RequestCancel();
+        return FALSE;
+    }
+    return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
+}
+
+void CMainWnd::CloseOrAskToCancel() {
+    if (!installing_) {
+        Close();
+        return;
+    }
+    if (cancelRequested_ || askingToCancel_) return;
+    askingToCancel_ = true;
+    composer_.SetCancelDecisionPending(true);
+    const int answer = MessageBoxW(GetHWND(), L"确定要取消安装吗？", L"安装向导", MB_YESNO | MB_ICONQUESTION);
+    askingToCancel_ = false;
+    if (answer == IDYES && installing_) {
+        cancelRequested_ = true;
+        composer_.RequestCancel();
+    }
+    composer_.SetCancelDecisionPending(false);
+    // An install that ended while the question was open (it was dismissed then) has nothing
+    // left to cancel, and its last page stays for the user to see.
+}
+
+void CMainWnd::DismissCancelQuestion() {
+    if (!askingToCancel_) return;
+    EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
 }
 
 void CMainWnd::OnWindowFinal(HWND window) {
@@ -243,6 +290,14 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
 }
 
 void CMainWnd::OnInstallState(const eState& state) {
+    DismissCancelQuestion();
+    if (state == InstallCancelled) {
+        // Undone: the window closes as the user asked.
+        installing_ = false;
+        installCancelled_ = true;
+        Close();
+        return;
+    }
     if (state != InstallFailed) return;
     // The install has stopped: say so, and let the window close again.
     installing_ = false;
@@ -251,6 +306,7 @@ void CMainWnd::OnInstallState(const eState& state) {
 
 void CMainWnd::OnInstallComplete() {
     installing_ = false;
+    DismissCancelQuestion();
     installComplete_ = true;
     SelectPage(CCompleteWidget::kPageIndex);
 }
