@@ -42,6 +42,15 @@ bool FreeForAnotherThread() {
     return acquired;
 }
 
+// Waits until some process has made the lock, which it takes in the same step. Another install
+// started before that could take the lock first: under load the first child can start last.
+bool LockTakenWithin(DWORD milliseconds) {
+    for (const ULONGLONG deadline = GetTickCount64() + milliseconds; GetTickCount64() < deadline; Sleep(10)) {
+        if (UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, kInstallLockName))) return true;
+    }
+    return false;
+}
+
 // Who holds the lock decides: nobody, a running holder, a holder that ended without letting go.
 TEST(InstallLock, IsRefusedOnlyWhileAnotherHolderRuns) {
     EXPECT_TRUE(FreeForAnotherThread()) << "nobody holds it";
@@ -79,6 +88,7 @@ TEST(OneInstallAtATime, ASecondInstallDuringTheFirstsUnpackingExits1618) {
     const ScratchFolder parent(L"quillo-install-second");
     InstallHeldInItsUnpacking first(L"good", parent.path());
     ASSERT_TRUE(first.started());
+    ASSERT_TRUE(LockTakenWithin(30000));
 
     const ChildResult second = RunSetupGood(parent.path());
     EXPECT_TRUE(first.running());
