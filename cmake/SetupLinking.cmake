@@ -14,8 +14,9 @@ function(quillo_link_as_setup target)
   # file too, so the image can be mapped as it is: otherwise Wine reads all of it, payload
   # included, into memory at start.
   target_link_options(${target} PRIVATE -municode -s -Wl,--file-alignment,4096)
-  # Neither DLL is on Windows' KnownDLLs list, so a static import would be looked for in the
-  # program's own folder first, which is often a downloads folder others can write to. bcrypt.dll
-  # is also missing on Windows XP, where a static import would stop the program from starting.
-  quillo_delay_load(${target} bcrypt crypt32)
+  # None of these DLLs is on Windows' KnownDLLs list, so a static import would be looked for in
+  # the program's own folder first, which is often a downloads folder others can write to.
+  # bcrypt.dll is also missing on Windows XP, where a static import would stop the program from
+  # starting. comctl32.dll is loaded only when the wizard first shows a tooltip.
+  quillo_delay_load(${target} bcrypt crypt32 comctl32)
 endfunction()

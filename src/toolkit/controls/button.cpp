@@ -95,7 +95,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
         case EventType::KeyDown:
-            if (keyboardEnabled_ && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) {
+            if (keyboardEnabled_ && (event.chKey == VK_SPACE || (event.chKey == VK_RETURN && ActivatesOnEnter()))) {
                 Activate();
                 return;
             }
@@ -142,6 +142,8 @@ void CButtonUI::DoEvent(TEventUI& event) {
     CLabelUI::DoEvent(event);
 }
 
+bool CButtonUI::ActivatesOnEnter() const { return keyboardEnabled_ && IsEnabled() && IsVisibleOnScreen(); }
+
 bool CButtonUI::Activate() {
     if (!IsVisibleOnScreen() || !IsEnabled()) return false;
     Notify(L"click");
@@ -155,7 +157,7 @@ bool CButtonUI::Activate() {
 
 unsigned CButtonUI::PaintState() const {
     unsigned state = state_ & (kStateHot | kStatePushed);
-    if (focused_) state |= kStateFocused;
+    if (ShowsFocus()) state |= kStateFocused;
     if (!IsEnabled()) state |= kStateDisabled;
     if (manager_ != nullptr && !manager_->IsWindowEnabled()) state &= kStateDisabled;
     return state;
@@ -214,6 +216,21 @@ void CButtonUI::PaintText(DrawSurface& surface) {
         color = focusedTextColor_;
     }
     DrawTextIn(surface, text_, color);
+}
+
+bool CButtonUI::ShowsFocus() const {
+    return focused_ && (manager_ == nullptr || manager_->KeyboardCuesShown());
+}
+
+void CButtonUI::PaintBorder(DrawSurface& surface) {
+    CLabelUI::PaintBorder(surface);
+    const bool skinHasFocusLook = focusedImage_.IsSet() || focusedTextColor_ != 0 || focusBorderColor_ != 0;
+    if (skinHasFocusLook || !ShowsFocus()) return;
+    const int inset = Scaled(2);
+    const Rect frame{item_.left + inset, item_.top + inset, item_.right - inset, item_.bottom - inset};
+    if (frame.IsEmpty()) return;
+    // One pixel at every scale: the system draws a wider pen solid, not dotted.
+    surface.DrawRoundFrame(frame, 1, {}, BaseTextColor(), LineStyle::Dot);
 }
 
 void COptionUI::SetAttribute(std::wstring_view name, std::wstring_view value) {

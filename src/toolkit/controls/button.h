@@ -23,6 +23,7 @@ public:
     std::wstring_view GetClass() const override { return L"ButtonUI"; }
     bool IsPassive() const override { return false; }
     bool AcceptsFocus() const override { return true; }
+    bool ActivatesOnEnter() const override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) override;
     void DoEvent(TEventUI& event) override;
@@ -34,6 +35,10 @@ protected:
     void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;
     void PaintForeImage(DrawSurface& surface, const Rect& paint) override;
     void PaintText(DrawSurface& surface) override;
+    // The skin's border, then a dotted focus rectangle when the skin gives the focus no look.
+    void PaintBorder(DrawSurface& surface) override;
+    // Focus is shown once the keyboard is in use, as the system's own controls do.
+    bool ShowsFocus() const override;
     // The state as painting sees it: a disabled window shows its buttons in their normal state.
     unsigned PaintState() const;
     // Cuts the state strips into the looks they provide, once the markup has set every
@@ -66,6 +71,8 @@ protected:
 class COptionUI : public CButtonUI {
 public:
     std::wstring_view GetClass() const override { return L"OptionUI"; }
+    // Space toggles an option; Enter stays the window's default action, as in a dialog.
+    bool ActivatesOnEnter() const override { return false; }
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
     bool Activate() override;
 

@@ -270,7 +270,7 @@ void CControlUI::PaintBorder(DrawSurface& surface) {
     if (borderColor_ == 0 && focusBorderColor_ == 0) return;
     const int size = Scaled(borderSize_);
     const Size round{Scaled(borderRound_.cx), Scaled(borderRound_.cy)};
-    const bool focusColored = focused_ && focusBorderColor_ != 0;
+    const bool focusColored = ShowsFocus() && focusBorderColor_ != 0;
     const std::uint32_t color = focusColored ? focusBorderColor_ : borderColor_;
     if (size >= 1 && (round.cx >= 1 || round.cy >= 1)) {
         surface.DrawRoundFrame(item_, size, round, color, borderStyle_);

@@ -59,6 +59,9 @@ public:
     void SetKeyboardEnabled(bool enabled) { keyboardEnabled_ = enabled; }
     // Whether clicking or tabbing may give it the keyboard focus.
     virtual bool AcceptsFocus() const { return false; }
+    // Whether Enter, while it has the focus, is this control's to act on (a push button) rather
+    // than the window's default action.
+    virtual bool ActivatesOnEnter() const { return false; }
     bool IsFocused() const { return focused_; }
     void SetFocus();
 
@@ -121,6 +124,8 @@ protected:
     // Called when the geometry changed: the parent lays out again.
     void GeometryChanged() { NeedParentUpdate(); }
     virtual void OnFocusChanged() { Invalidate(); }
+    // Whether painting shows the control as focused.
+    virtual bool ShowsFocus() const { return focused_; }
 
     CPaintManagerUI* manager_ = nullptr;
     CControlUI* parent_ = nullptr;

@@ -3,14 +3,19 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/image/image_description.h"
+#include "toolkit/layout/reading_order.h"
 #include "toolkit/markup/markup_reader.h"
 #include "toolkit/platform/win32_geometry.h"
+#include "toolkit/platform/window_dpi.h"
 #include "toolkit/resources/resource_index.h"
+#include "toolkit/window/message_failure.h"
 
 namespace SkinUI {
 namespace {
@@ -109,13 +114,19 @@ bool CPaintManagerUI::TranslateMessage(const MSG& msg) {
 int CPaintManagerUI::RunMessageLoop() {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (TranslateMessage(msg)) continue;
-        ::TranslateMessage(&msg);
+        // The filters run here, outside any window procedure, so their failures are caught here;
+        // the window procedures catch their own (an exception cannot cross the system's frames).
         try {
-            DispatchMessageW(&msg);
+            if (TranslateMessage(msg)) continue;
+        } catch (const std::exception& failure) {
+            LogMessageFailure(msg.message, failure.what());
+            continue;
         } catch (...) {
-            // A failure inside one message's handling must not end the window's life.
+            LogMessageFailure(msg.message, nullptr);
+            continue;
         }
+        ::TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
 }
@@ -124,9 +135,8 @@ void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
     window_ = window;
     name_ = name != nullptr ? name : L"";
     if (window != nullptr) {
-        const WindowDc screen(nullptr);
-        const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
-        SetScalePercent(dpi > 0 ? MulDiv(dpi, 100, 96) : 100);
+        toolTip_ = std::make_unique<ToolTip>(window);
+        SetScalePercent(ScalePercentOfDpi(WindowDpi(window)));
         auto& managers = Managers();
         if (std::find(managers.begin(), managers.end(), this) == managers.end()) managers.push_back(this);
     }
@@ -252,6 +262,12 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control != nullptr && focus_ == control) SendEvent(control, EventType::SetFocus);
 }
 
+void CPaintManagerUI::ShowKeyboardCues() {
+    if (keyboardCues_) return;
+    keyboardCues_ = true;
+    if (focus_ != nullptr) focus_->Invalidate();
+}
+
 void CPaintManagerUI::MoveFocus(bool forward) {
     if (root_ == nullptr) return;
     std::vector<CControlUI*> stops;
@@ -259,6 +275,12 @@ void CPaintManagerUI::MoveFocus(bool forward) {
         if (c.AcceptsFocus() && c.IsEnabled() && c.IsKeyboardEnabled() && c.IsVisibleOnScreen()) stops.push_back(&c);
     });
     if (stops.empty()) return;
+    std::vector<Rect> boxes;
+    boxes.reserve(stops.size());
+    for (const CControlUI* stop : stops) boxes.push_back(stop->GetPos());
+    std::vector<CControlUI*> inTree;
+    inTree.swap(stops);
+    for (const std::size_t index : ReadingOrder(boxes)) stops.push_back(inTree[index]);
     const auto current = std::find(stops.begin(), stops.end(), focus_);
     std::size_t index = 0;
     if (current != stops.end()) {
@@ -349,6 +371,7 @@ void CPaintManagerUI::UpdateHover(Point point) {
     hover_ = control;
     if (old != nullptr) SendEvent(old, EventType::MouseLeave);
     if (control != nullptr && hover_ == control) SendEvent(control, EventType::MouseEnter);
+    if (toolTip_) toolTip_->Follow(hover_ ? hover_->GetPos() : Rect{}, hover_ ? hover_->GetToolTip() : std::wstring());
 }
 
 bool CPaintManagerUI::HandleMouse(UINT message, WPARAM, LPARAM lParam) {
@@ -435,6 +458,7 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         case WM_RBUTTONUP:
             return HandleMouse(message, wParam, lParam);
         case WM_KEYDOWN:
+            ShowKeyboardCues();
             if (wParam == VK_TAB) {
                 MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
             } else {
@@ -598,16 +622,25 @@ const DecodedImage* CPaintManagerUI::FindImage(const std::wstring& name, const s
     if (!resourceType.empty()) {
         bytes = ReadModuleResource(path, resourceType);
     } else {
-        // An image made for the display's scale when the skin has one, else the image itself.
-        if (scale_ != 100) bytes = ReadSkinBinary(ScaledImageName(path, scale_));
-        if (bytes) {
-            madeFor = scale_;
-        } else {
-            bytes = ReadSkinBinary(path);
+        // The image made for the window's scale when the skin has one, else the nearest the
+        // drawing scales best.
+        for (const int scale : ImageScalesToTry(scale_)) {
+            bytes = ReadSkinBinary(ScaledImageName(path, scale));
+            if (bytes) {
+                madeFor = scale;
+                break;
+            }
         }
     }
     std::optional<DecodedImage> image;
-    if (bytes) image = DecodeImage(*bytes, mask);
+    try {
+        if (bytes) image = DecodeImage(*bytes, mask);
+    } catch (const std::bad_alloc&) {
+        // Not drawn this time; not remembered either, so a later paint with memory to spare
+        // tries again.
+        LogToolkitFailure("no memory to decode an image");
+        return nullptr;
+    }
     if (image) image->scalePercent = madeFor;
     const auto inserted = images_.emplace(key, std::move(image)).first;
     return inserted->second ? &*inserted->second : nullptr;

@@ -16,6 +16,7 @@
 #include "toolkit/platform/gdi_owners.h"
 #include "toolkit/render/decoded_image.h"
 #include "toolkit/render/gdi_surface.h"
+#include "toolkit/window/tool_tip.h"
 #include "toolkit/window/ui_types.h"
 
 namespace SkinUI {
@@ -102,8 +103,13 @@ public:
     // Focus, timers and repainting.
     CControlUI* GetFocus() const { return focus_; }
     void SetFocus(CControlUI* control);
-    // Moves the focus to the next (or previous) control that accepts it.
+    // Moves the focus to the next (or previous) control that accepts it, in reading order.
     void MoveFocus(bool forward);
+    // The tooltip of the control under the mouse; null for a manager without a window.
+    const ToolTip* GetToolTip() const { return toolTip_.get(); }
+    // Focus looks are shown once a key has been pressed in the window, as the system does.
+    bool KeyboardCuesShown() const { return keyboardCues_; }
+    void ShowKeyboardCues();
     bool SetTimer(CControlUI* control, UINT_PTR id, UINT elapse);
     void KillTimer(CControlUI* control, UINT_PTR id);
     void Invalidate(const Rect& area);
@@ -177,6 +183,7 @@ private:
     bool trackingMouse_ = false;
     bool needLayout_ = false;
     bool firstPaintDone_ = false;
+    bool keyboardCues_ = false;
     std::map<std::pair<CControlUI*, UINT_PTR>, UINT_PTR> timers_;
     UINT_PTR nextTimerId_ = 1;
     std::map<int, LoadedFont> fonts_;
@@ -188,6 +195,7 @@ private:
     WindowAttributes attributes_;
     UniqueMemoryDc measureDc_;
     std::unique_ptr<Canvas> paintCanvas_;
+    std::unique_ptr<ToolTip> toolTip_;
 };
 
 }  // namespace SkinUI
