@@ -8,6 +8,7 @@
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/progress.h"
 #include "toolkit/render/gdi_surface.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/layout_builder.h"
@@ -362,6 +363,43 @@ TEST_F(PaintingTest, AFocusedButtonWithoutAFocusLookGetsAFocusRectangle) {
         const bool framed = std::find(surface.calls.begin(), surface.calls.end(), L"round FF000001") != surface.calls.end();
         EXPECT_EQ(framed, !skinLook) << (skinLook ? "the skin's look alone" : "the default rectangle");
     }
+}
+
+// With high contrast on, the system's colours replace the skin's, and its pictures are left out.
+TEST_F(PaintingTest, HighContrastDrawsWithTheSystemsColours) {
+    SystemColors colors;
+    colors.window = 0xFF000001;
+    colors.windowText = 0xFF000002;
+    colors.grayText = 0xFF000003;
+    colors.buttonFace = 0xFF000004;
+    colors.buttonText = 0xFF000005;
+    colors.hotLight = 0xFF000008;
+    manager_.SetHighContrast(colors);
+    CControlUI* root = Build(L"<VerticalLayout bkimage=\"nine.bmp\" bkcolor=\"#FFFFFFFF\">"
+                             L"<Label text=\"L\" textcolor=\"#FF123456\"/>"
+                             L"<Button text=\"B\" normalimage=\"red.bmp\" textcolor=\"#FF123456\"/>"
+                             L"<Button text=\"K\" textcolor=\"#FF123456\"/>"
+                             L"<Button text=\"D\" normalimage=\"red.bmp\" enabled=\"false\"/>"
+                             L"<CheckBox text=\"C\" selected=\"true\" normalimage=\"red.bmp\"/>"
+                             L"<Progress value=\"50\" foreimage=\"red.bmp\"/></VerticalLayout>",
+                             60, 120);
+    RecordingSurface surface;
+    root->DoPaint(surface, {0, 0, 60, 120});
+    const auto drew = [&](const std::wstring& call) {
+        return std::find(surface.calls.begin(), surface.calls.end(), call) != surface.calls.end();
+    };
+    EXPECT_TRUE(surface.images.empty()) << "a skin picture is drawn";
+    EXPECT_TRUE(drew(L"fill FF000001")) << "the window colour behind";
+    EXPECT_TRUE(drew(L"text L FF000002")) << "a label in the window text colour";
+    EXPECT_TRUE(drew(L"fill FF000004")) << "a push button in the button colour";
+    EXPECT_TRUE(drew(L"text B FF000005"));
+    EXPECT_TRUE(drew(L"text K FF000008")) << "a bare text button is a link";
+    EXPECT_TRUE(drew(L"text D FF000003")) << "a disabled button in grey text";
+    EXPECT_TRUE(drew(L"text C FF000002"));
+    manager_.SetHighContrast(std::nullopt);
+    RecordingSurface plain;
+    root->DoPaint(plain, {0, 0, 60, 120});
+    EXPECT_FALSE(plain.images.empty()) << "high contrast turned off draws the skin again";
 }
 
 TEST_F(PaintingTest, EditShowsItsTipOnlyWhileEmptyAndUnfocused) {

@@ -12,9 +12,11 @@
 #include "toolkit/image/image_description.h"
 #include "toolkit/layout/reading_order.h"
 #include "toolkit/markup/markup_reader.h"
+#include "toolkit/platform/high_contrast.h"
 #include "toolkit/platform/win32_geometry.h"
 #include "toolkit/platform/window_dpi.h"
 #include "toolkit/resources/resource_index.h"
+#include "toolkit/window/accessible_client.h"
 #include "toolkit/window/message_failure.h"
 
 namespace SkinUI {
@@ -69,6 +71,10 @@ std::optional<std::vector<std::uint8_t>> ReadSkinBinary(const std::wstring& name
 CPaintManagerUI::CPaintManagerUI() : measureDc_(CreateCompatibleDC(nullptr)) {}
 
 CPaintManagerUI::~CPaintManagerUI() {
+    if (accessible_ != nullptr) {
+        accessible_->Disconnect();
+        accessible_->Release();
+    }
     // Controls tell the manager they are going while it is still whole.
     root_.reset();
     auto& managers = Managers();
@@ -136,6 +142,7 @@ void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
     name_ = name != nullptr ? name : L"";
     if (window != nullptr) {
         toolTip_ = std::make_unique<ToolTip>(window);
+        highContrast_ = ReadHighContrastColors();
         SetScalePercent(ScalePercentOfDpi(WindowDpi(window)));
         auto& managers = Managers();
         if (std::find(managers.begin(), managers.end(), this) == managers.end()) managers.push_back(this);
@@ -259,7 +266,20 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     CControlUI* old = focus_;
     focus_ = control;
     if (old != nullptr) SendEvent(old, EventType::KillFocus);
-    if (control != nullptr && focus_ == control) SendEvent(control, EventType::SetFocus);
+    if (control != nullptr && focus_ == control) {
+        SendEvent(control, EventType::SetFocus);
+        NotifyAccessibility(EVENT_OBJECT_FOCUS, control);
+    }
+}
+
+void CPaintManagerUI::SetHighContrast(std::optional<SystemColors> colors) {
+    highContrast_ = colors;
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void CPaintManagerUI::NotifyAccessibility(DWORD event, const CControlUI* control) const {
+    if (window_ == nullptr) return;
+    NotifyWinEvent(event, window_, OBJID_CLIENT, control != nullptr ? AccessibleChildId(*this, control) : CHILDID_SELF);
 }
 
 void CPaintManagerUI::ShowKeyboardCues() {
@@ -439,6 +459,20 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         case WM_ERASEBKGND:
             result = 1;
             return true;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
+            if (accessible_ == nullptr) accessible_ = new AccessibleClient(*this, window_);
+            result = LresultFromObject(IID_IAccessible, wParam, accessible_);
+            return true;
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            // High contrast turned on or off, or its colours changed.
+            SetHighContrast(ReadHighContrastColors());
+            return false;
+        case WM_DESTROY:
+            // Readers holding the object hear from now on that the window is gone.
+            if (accessible_ != nullptr) accessible_->Disconnect();
+            return false;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) NeedLayout();
             return true;

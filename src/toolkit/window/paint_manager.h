@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/attributes/system_colors.h"
 #include "toolkit/layout/geometry.h"
 #include "toolkit/platform/gdi_owners.h"
 #include "toolkit/render/decoded_image.h"
@@ -21,6 +22,7 @@
 
 namespace SkinUI {
 
+class AccessibleClient;
 class CControlUI;
 class COptionUI;
 
@@ -105,6 +107,14 @@ public:
     void SetFocus(CControlUI* control);
     // Moves the focus to the next (or previous) control that accepts it, in reading order.
     void MoveFocus(bool forward);
+    // The system's colours while high contrast is on, which painting then uses in place of the
+    // skin's; null otherwise. Read when the window is bound and again when the setting changes.
+    const SystemColors* HighContrast() const { return highContrast_ ? &*highContrast_ : nullptr; }
+    void SetHighContrast(std::optional<SystemColors> colors);
+
+    // Tells screen readers of `event` (EVENT_OBJECT_...) on `control`, null for the whole client area.
+    void NotifyAccessibility(DWORD event, const CControlUI* control) const;
+
     // The tooltip of the control under the mouse; null for a manager without a window.
     const ToolTip* GetToolTip() const { return toolTip_.get(); }
     // Focus looks are shown once a key has been pressed in the window, as the system does.
@@ -184,6 +194,7 @@ private:
     bool needLayout_ = false;
     bool firstPaintDone_ = false;
     bool keyboardCues_ = false;
+    std::optional<SystemColors> highContrast_;
     std::map<std::pair<CControlUI*, UINT_PTR>, UINT_PTR> timers_;
     UINT_PTR nextTimerId_ = 1;
     std::map<int, LoadedFont> fonts_;
@@ -196,6 +207,8 @@ private:
     UniqueMemoryDc measureDc_;
     std::unique_ptr<Canvas> paintCanvas_;
     std::unique_ptr<ToolTip> toolTip_;
+    // Made at a screen reader's first question; readers may hold it after the window is gone.
+    AccessibleClient* accessible_ = nullptr;
 };
 
 }  // namespace SkinUI
