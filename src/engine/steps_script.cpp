@@ -6,6 +6,7 @@
 
 #include "base/unique_resource.h"
 #include "engine/installer_composer.h"
+#include "engine/step_clock.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "payload/archive_extract.h"
@@ -31,6 +32,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
         composer_->PostState(InstallFailed);
         return false;
     }
+    StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
     const std::wstring payloadPath = GetPayloadTempPath();
 
@@ -41,6 +43,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     EndProcessesByName(product::kExecutables);
     GrantEveryoneAccessToTree(installDirectory);
     RemoveComServersBeforeUnpack(installDirectory);
+    clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
     // The payload file stays open, shared for reading only, from its creation to the end of its
@@ -51,12 +54,15 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
         composer_->PostState(InstallFailed);
         return false;
     }
+    clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
     if (!UnpackPayload(std::move(payloadFile), installDirectory, &PostUnpackProgress, composer_)) {
         composer_->PostState(InstallFailed);
         return false;
     }
+    clock.Lap("unpacking");
     GrantEveryoneAccessToTree(installDirectory);
+    clock.Lap("permissions");
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 
     ReregisterComServers(installDirectory);
@@ -64,7 +70,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     ShortcutStep(installDirectory);
     UninstallEntryStep(installDirectory);
     AppInfoStep(installDirectory);
+    clock.Lap("registration");
     InstallReportStep();
+    clock.Lap("report");
 
     composer_->PostComplete();
     return true;

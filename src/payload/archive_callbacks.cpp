@@ -32,6 +32,11 @@ std::string OperationResultText(Int32 result) {
     return "Error #" + std::to_string(result);
 }
 
+DWORD SettableAttributes(UInt32 archived) {
+    const DWORD attributes = archived & kSettableAttributes;
+    return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
 HRESULT RefusePassword() {
     WriteDiagnostic("Password is not defined");
     return E_ABORT;
@@ -148,6 +153,8 @@ Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStre
 HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) {
     const DWORD existing = GetFileAttributesW(diskPath_.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES) {
+        // An earlier item of the same name may still be held by the finisher.
+        RINOK(finisher_.WaitForAll())
         if ((existing & FILE_ATTRIBUTE_READONLY) != 0) {
             SetFileAttributesW(diskPath_.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
         }
@@ -169,12 +176,19 @@ HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) 
     return S_OK;
 }
 
+// The file's data are written here; setting its time, closing it and setting its attributes are
+// left to the finisher.
 HRESULT CArchiveExtractCallback::CloseItemFile() {
     if (outFile_ == nullptr) return S_OK;
-    const HRESULT result = outFile_->Close(item_.timeDefined ? &item_.modificationTime : nullptr);
+    FileFinisher::File file;
+    const HRESULT written = outFile_->Complete(file.handle);
     outFile_ = nullptr;
     outFileRef_.Release();
-    return result;
+    file.path = diskPath_;
+    if (item_.timeDefined) file.modificationTime = item_.modificationTime;
+    if (extractMode_ && item_.attributesDefined) file.attributes = SettableAttributes(item_.attributes);
+    const HRESULT finished = file.handle ? finisher_.Finish(std::move(file)) : S_OK;
+    return written != S_OK ? written : finished;
 }
 
 Z7_COM7F_IMF(CArchiveExtractCallback::PrepareOperation(Int32 askExtractMode)) {
@@ -189,10 +203,11 @@ Z7_COM7F_IMF(CArchiveExtractCallback::SetOperationResult(Int32 operationResult))
         ++errorCount_;
         WriteToStandardOutput("  :  " + OperationResultText(operationResult) + " : " + OemFromWide(itemPath_) + "\n");
     }
+    // A file's attributes are set by the finisher once it is closed; a folder's here.
+    const bool fileItem = outFile_ != nullptr;
     RINOK(CloseItemFile())
-    if (extractMode_ && item_.attributesDefined) {
-        const DWORD attributes = item_.attributes & kSettableAttributes;
-        SetFileAttributesW(diskPath_.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
+    if (!fileItem && extractMode_ && item_.attributesDefined) {
+        SetFileAttributesW(diskPath_.c_str(), SettableAttributes(item_.attributes));
     }
     return S_OK;
 }

@@ -9,6 +9,7 @@
 #include "CPP/Common/MyCom.h"
 #include "payload/archive_streams.h"
 #include "payload/extract_progress.h"
+#include "payload/file_finisher.h"
 
 // Answers the archive library while it opens the payload. The payload is never enciphered, so
 // a password request is refused.
@@ -37,6 +38,9 @@ public:
     UInt64 ErrorCount() const { return errorCount_; }
     // True when an item's path would have left the output folder; such an item stops the run.
     bool MetUnsafeItemPath() const { return metUnsafeItemPath_; }
+    // Waits until every unpacked file is finished (time set, closed, attributes set). S_OK, or
+    // the first failure; the unpacking is complete only after this.
+    HRESULT FinishFiles() { return finisher_.WaitForAll(); }
 
 private:
     struct ItemProperties {
@@ -66,4 +70,5 @@ private:
     int lastReportedPercent_ = -1;
     ExtractProgressFunction progress_ = nullptr;
     void* progressTarget_ = nullptr;
+    FileFinisher finisher_;
 };

@@ -59,8 +59,10 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
 
     auto* extractCallback = new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget);
     CMyComPtr<IArchiveExtractCallback> extractCallbackRef(extractCallback);
-    const HRESULT extracted = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, extractCallback);
+    HRESULT extracted = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, extractCallback);
     archive->Close();
+    const HRESULT finished = extractCallback->FinishFiles();
+    if (extracted == S_OK) extracted = finished;
     if (extractCallback->MetUnsafeItemPath()) return ExtractResult::UnsafeItemPath;
     if (extracted != S_OK) return ExtractResult::ExtractStopped;
     // A damaged payload never counts as unpacked, even though every item was tried.
