@@ -43,8 +43,11 @@ bench: build
 	scripts/wizard/first_paint_bench.sh $(BUILD)
 
 # The wizard on a virtual display, driven through its pages; screenshots in $(BUILD)/wizard.
+# Every display scale the skin is checked at, unless WIZARD_SCALE names one.
+WIZARD_SCALES ?= $(or $(WIZARD_SCALE),100 125 150 175 200)
+
 wizard: build
-	scripts/wizard/screenshots.sh $(BUILD)
+	for scale in $(WIZARD_SCALES); do WIZARD_SCALE=$$scale scripts/wizard/screenshots.sh $(BUILD) || exit 1; done
 
 # Start-up speed of the wizard: setup.exe started to its first painted window (goal: 0.5 s).
 bench-wizard: build

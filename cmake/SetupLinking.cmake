@@ -15,8 +15,10 @@ function(quillo_link_as_setup target)
   # included, into memory at start.
   # Sections nothing reaches are dropped (the code is compiled with a section per function).
   target_link_options(${target} PRIVATE -municode -s -Wl,--file-alignment,4096 -Wl,--gc-sections)
-  # Neither DLL is on Windows' KnownDLLs list, so a static import would be looked for in the
-  # program's own folder first, which is often a downloads folder others can write to. bcrypt.dll
-  # is also missing on Windows XP, where a static import would stop the program from starting.
-  quillo_delay_load(${target} bcrypt crypt32)
+  # None of these DLLs is on Windows' KnownDLLs list, so a static import would be looked for in
+  # the program's own folder first, which is often a downloads folder others can write to.
+  # bcrypt.dll is also missing on Windows XP, where a static import would stop the program from
+  # starting. comctl32.dll is loaded only when the wizard first shows a tooltip, oleacc.dll when a
+  # screen reader first asks for the window's controls.
+  quillo_delay_load(${target} bcrypt crypt32 comctl32 oleacc)
 endfunction()

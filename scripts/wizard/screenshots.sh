@@ -6,7 +6,7 @@
 #   <build>/wizard/3-progress.png         right after "立即安装"
 #   <build>/wizard/4-complete.png         the install has finished
 #   <build>/wizard/5-failed.png           a setup.exe whose payload is damaged, after "立即安装"
-# With WIZARD_SCALE=125|150|200 the prefix reports that display scale (screenshots then go to
+# With WIZARD_SCALE=125|150|175|200 (any percentage) the prefix reports that display scale (screenshots then go to
 # <build>/wizard/<scale>/).
 # usage: screenshots.sh <build-dir>
 set -euo pipefail
@@ -27,7 +27,7 @@ wine_dir="$build/wine"
 wine_fresh_prefix "$wine_dir" wizard-prefix
 export WINEPREFIX="$wine_dir/wizard-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-x11_start_display
+x11_start_display "$scale"
 setup_pid=
 cleanup() {
   [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true

@@ -2,11 +2,13 @@
 # virtual display, finding a window by its title, clicks at window-relative places, pixel
 # colours and screenshots. Source it.
 
-# Starts a private Xvfb display and exports DISPLAY.
+# Starts a private Xvfb display and exports DISPLAY. With a display scale (percent) as argument
+# the screen grows with it, as a laptop's screen at that scale has the pixels for it.
 x11_start_display() {
+  local scale=${1:-100}
   local number=$(( 500 + $$ % 400 ))
   while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  Xvfb ":$number" -screen 0 "$((1280 * scale / 100))x$((800 * scale / 100))x24" -nolisten tcp </dev/null >/dev/null 2>&1 &
   x11_xvfb_pid=$!
   export DISPLAY=":$number"
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$number" ] && return 0; sleep 0.1; done

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -17,7 +18,17 @@ std::atomic<HWND> dispatchWindow{nullptr};
 LRESULT CALLBACK DispatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunClosureMessage) {
         const std::unique_ptr<std::function<void()>> closure(reinterpret_cast<std::function<void()>*>(lParam));
-        if (closure && *closure) (*closure)();
+        // An exception cannot unwind through the system's frames that called this procedure;
+        // one report that fails is dropped, and the wizard goes on.
+        try {
+            if (closure && *closure) (*closure)();
+        } catch (const std::exception& failure) {
+            OutputDebugStringA("ui dispatcher: a posted task failed: ");
+            OutputDebugStringA(failure.what());
+            OutputDebugStringA("\n");
+        } catch (...) {
+            OutputDebugStringA("ui dispatcher: a posted task failed\n");
+        }
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

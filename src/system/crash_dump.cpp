@@ -22,6 +22,24 @@ UniqueModule LoadSystemDbgHelp() {
     return UniqueModule(LoadLibraryW(JoinPath(systemFolder, L"dbghelp.dll").c_str()));
 }
 
+// Raised in no thread: names the dump of a process that std::terminate ended.
+constexpr DWORD kUncaughtCxxExceptionCode = 0xE0435854;
+
+// std::terminate's handler: the C++ runtime would abort without a trace, so the dump is written
+// here, from the terminating thread's own state, before the process ends.
+[[noreturn]] void DumpAndTerminate() {
+    CONTEXT context{};
+    RtlCaptureContext(&context);
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = kUncaughtCxxExceptionCode;
+    record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
+    record.ExceptionAddress = __builtin_return_address(0);
+    EXCEPTION_POINTERS pointers{&record, &context};
+    CrashDumpFilter(&pointers);
+    TerminateProcess(GetCurrentProcess(), kTerminateExitCode);
+    ExitProcess(kTerminateExitCode);
+}
+
 }  // namespace
 
 LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers) {
@@ -43,6 +61,10 @@ LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-CrashDumpFilterInstallation::CrashDumpFilterInstallation() : previous_(SetUnhandledExceptionFilter(CrashDumpFilter)) {}
+CrashDumpFilterInstallation::CrashDumpFilterInstallation()
+    : previous_(SetUnhandledExceptionFilter(CrashDumpFilter)), previousTerminate_(std::set_terminate(DumpAndTerminate)) {}
 
-CrashDumpFilterInstallation::~CrashDumpFilterInstallation() { SetUnhandledExceptionFilter(previous_); }
+CrashDumpFilterInstallation::~CrashDumpFilterInstallation() {
+    std::set_terminate(previousTerminate_);
+    SetUnhandledExceptionFilter(previous_);
+}

@@ -66,6 +66,11 @@ void CMainWnd::BindControls() {
     TaskbarProgress::Get().Bind(GetHWND());
     SelectPage(CWelcomeWidget::kPageIndex);
     ShowOptionsArea(false);
+    FocusControl(L"btnStepInstall");
+}
+
+void CMainWnd::FocusControl(const wchar_t* name) {
+    if (SkinUI::CControlUI* control = m_PaintManager.FindControlByName(name)) control->SetFocus();
 }
 
 void CMainWnd::BuildHandlerTable() {
@@ -163,8 +168,19 @@ bool CMainWnd::OnDefaultKey(WPARAM key) {
         } else if (CanStartFromKeyboard()) {
             StartInstall();
         }
+    } else if (key == VK_ESCAPE) {
+        PressCloseButton();
     }
     return WindowImplBase::OnDefaultKey(key);
+}
+
+void CMainWnd::PressCloseButton() {
+    // Whatever the close button does in the install's current state, Escape does the same.
+    if (SkinUI::CControlUI* closeButton = m_PaintManager.FindControlByName(L"btnClose")) {
+        m_PaintManager.SendNotification(closeButton, L"click");
+    } else {
+        Close();
+    }
 }
 
 bool CMainWnd::CanStartFromKeyboard() const {
@@ -309,6 +325,7 @@ void CMainWnd::OnInstallComplete() {
     DismissCancelQuestion();
     installComplete_ = true;
     SelectPage(CCompleteWidget::kPageIndex);
+    FocusControl(L"btnInstallComplete");
 }
 
 void CMainWnd::FinishInstall() {

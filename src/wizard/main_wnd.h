@@ -89,6 +89,9 @@ private:
     void BrowseForInstallPath();
     // Enter starts the install only from the welcome page, and only with the agreement accepted.
     bool CanStartFromKeyboard() const;
+    // Escape: the close button's click, whatever that does in the install's current state.
+    void PressCloseButton();
+    void FocusControl(const wchar_t* name);
 
     CInstallerComposer& composer_;
     CStepsScript& script_;

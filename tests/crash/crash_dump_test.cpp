@@ -4,6 +4,7 @@
 
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
+#include "system/crash_dump.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ protected:
         ASSERT_TRUE(CopyFileW((BuildBinFolder() + L"crash_probe.exe").c_str(), probe_.c_str(), FALSE));
     }
 
-    ChildResult Crash() const { return RunChild(L"\"" + probe_ + L"\"", 30000); }
+    ChildResult Crash(const std::wstring& how = L"") const { return RunChild(L"\"" + probe_ + L"\" " + how, 30000); }
 
     ScratchFolder folder_{L"crash-dump"};
     std::wstring probe_ = folder_ / L"crash_probe.exe";
@@ -26,6 +27,17 @@ TEST_F(CrashDump, AnAccessViolationOnAnotherThreadLeavesADumpBesideTheProgram) {
     // Ended by the filter at once: no dialog keeps it waiting.
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, static_cast<unsigned long>(EXCEPTION_ACCESS_VIOLATION));
+    std::string dump;
+    ASSERT_TRUE(ReadWholeFile(dump_, dump));
+    EXPECT_EQ(dump.substr(0, 4), "MDMP");
+}
+
+// std::terminate would otherwise abort with no trace of where the exception came from.
+TEST_F(CrashDump, AnExceptionNothingCatchesLeavesADumpToo) {
+    const ChildResult run = Crash(L"throw");
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, kTerminateExitCode);
     std::string dump;
     ASSERT_TRUE(ReadWholeFile(dump_, dump));
     EXPECT_EQ(dump.substr(0, 4), "MDMP");

@@ -61,6 +61,9 @@ TEST_F(SetupImage, ManifestAsksForAdministratorAndDeclaresSupportedSystems) {
     // Windows 8.1 is the newest system declared.
     EXPECT_NE(manifest.find("{1f676c76-80e1-4239-95bb-83d0f6d0da78}"), std::string::npos);
     EXPECT_NE(manifest.find("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), std::string::npos);
+    // Without a DPI declaration the system stretches the window as a bitmap at 125 % and up.
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
 }
 
 TEST_F(SetupImage, CarriesThePayloadArchiveAndTheSkin) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/progress.h"
 #include "toolkit/render/gdi_surface.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/layout_builder.h"
@@ -39,6 +41,12 @@ std::vector<std::uint8_t> SkinArchive() {
         .Add("half.bmp", MakeBmp(200, 12, [](int x, int) { return x < 100 ? 0xFF0000AAu : 0xFFAA00AAu; }))
         .Add("glass.bmp", SolidBmp(1, 1, 0x80000000))
         .Add("red.bmp", SolidBmp(4, 4, 0xFFFF0000))
+        .Add("pick.bmp", SolidBmp(4, 4, 0xFF100000))
+        .Add("pick@125.bmp", SolidBmp(5, 5, 0xFF200000))
+        .Add("pick@150.bmp", SolidBmp(6, 6, 0xFF300000))
+        .Add("pick@200.bmp", SolidBmp(8, 8, 0xFF400000))
+        .Add("lines.bmp", SolidBmp(16, 4, 0xFFFF0000))
+        .Add("lines@200.bmp", MakeBmp(32, 8, [](int x, int) { return x % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu; }))
         .Build();
 }
 
@@ -152,6 +160,45 @@ TEST_F(PaintingTest, AtTwiceTheScaleTheImageMadeForItIsUsedOrThePlainOneMeasured
     EXPECT_EQ(At(100, 30), 0xFF0000u);
     EXPECT_EQ(At(2, 2), 0x0000FFu);
     EXPECT_EQ(At(7, 30), 0xFF0000u) << "the plain image's 5-pixel corners are not taken as 10";
+}
+
+// A skin draws its images at a few scales: each scale takes its own, one between takes the
+// nearest larger (drawn smaller), one above them all the largest, and an image the skin has only
+// at 100 % is drawn at every scale. The image fills the control whichever it is.
+TEST_F(PaintingTest, EachScaleDrawsTheImageMadeForItOrTheNearestLarger) {
+    struct Case {
+        int scale;
+        const wchar_t* image;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {100, L"pick.bmp", 0x100000}, {125, L"pick.bmp", 0x200000}, {150, L"pick.bmp", 0x300000},
+        {175, L"pick.bmp", 0x400000}, {200, L"pick.bmp", 0x400000}, {225, L"pick.bmp", 0x400000},
+        {500, L"pick.bmp", 0x400000}, {150, L"red.bmp", 0xFF0000},  {500, L"red.bmp", 0xFF0000},
+    };
+    for (const Case& c : cases) {
+        manager_.SetScalePercent(c.scale);
+        const int side = 4 * c.scale / 100;
+        Build(L"<Control bkimage=\"" + std::wstring(c.image) + L"\"/>", side, side);
+        Paint();
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{side - 1, side - 1}, std::pair{side / 2, side / 2}}) {
+            EXPECT_EQ(At(x, y), c.expected) << c.scale << " % at " << x << "," << y;
+        }
+    }
+}
+
+// Drawn at 175 % from its 200 % image, a pattern of one-pixel lines is blended, not cut into
+// a coarser pattern of whole lines as picking the nearest pixel would.
+TEST_F(PaintingTest, ShrinkingBlendsNeighbouringPixels) {
+    manager_.SetScalePercent(175);
+    Build(L"<Control bkimage=\"lines.bmp\"/>", 28, 7);
+    Paint();
+    int blended = 0;
+    for (int x = 0; x < 28; ++x) {
+        const int red = Red(At(x, 3));
+        if (red > 0x30 && red < 0xD0) ++blended;
+    }
+    EXPECT_GE(blended, 10);
 }
 
 TEST_F(PaintingTest, TilesRepeatUnscaledAndTheLastIsCut) {
@@ -289,6 +336,8 @@ TEST_F(PaintingTest, ButtonTextColourPerState) {
     };
     EXPECT_EQ(textColour(), L"text B FF000001");
     Send(*button, EventType::SetFocus);
+    EXPECT_EQ(textColour(), L"text B FF000001") << "focus shows only once the keyboard is in use";
+    manager_.ShowKeyboardCues();
     EXPECT_EQ(textColour(), L"text B FF000004");
     Send(*button, EventType::MouseEnter);
     EXPECT_EQ(textColour(), L"text B FF000002") << "hot comes before focused";
@@ -299,6 +348,58 @@ TEST_F(PaintingTest, ButtonTextColourPerState) {
     Send(*button, EventType::KillFocus);
     button->SetEnabled(false);
     EXPECT_EQ(textColour(), L"text B FF000005");
+}
+
+// A skin may give the focus no look of its own; a focused button is then still seen to be.
+TEST_F(PaintingTest, AFocusedButtonWithoutAFocusLookGetsAFocusRectangle) {
+    manager_.ShowKeyboardCues();
+    for (const bool skinLook : {false, true}) {
+        CControlUI* button = Build(skinLook ? L"<Button text=\"B\" textcolor=\"#FF000001\" focusedtextcolor=\"#FF000004\"/>"
+                                            : L"<Button text=\"B\" textcolor=\"#FF000001\"/>",
+                                   50, 20);
+        Send(*button, EventType::SetFocus);
+        RecordingSurface surface;
+        button->DoPaint(surface, {0, 0, 50, 20});
+        const bool framed = std::find(surface.calls.begin(), surface.calls.end(), L"round FF000001") != surface.calls.end();
+        EXPECT_EQ(framed, !skinLook) << (skinLook ? "the skin's look alone" : "the default rectangle");
+    }
+}
+
+// With high contrast on, the system's colours replace the skin's, and its pictures are left out.
+TEST_F(PaintingTest, HighContrastDrawsWithTheSystemsColours) {
+    SystemColors colors;
+    colors.window = 0xFF000001;
+    colors.windowText = 0xFF000002;
+    colors.grayText = 0xFF000003;
+    colors.buttonFace = 0xFF000004;
+    colors.buttonText = 0xFF000005;
+    colors.hotLight = 0xFF000008;
+    manager_.SetHighContrast(colors);
+    CControlUI* root = Build(L"<VerticalLayout bkimage=\"nine.bmp\" bkcolor=\"#FFFFFFFF\">"
+                             L"<Label text=\"L\" textcolor=\"#FF123456\"/>"
+                             L"<Button text=\"B\" normalimage=\"red.bmp\" textcolor=\"#FF123456\"/>"
+                             L"<Button text=\"K\" textcolor=\"#FF123456\"/>"
+                             L"<Button text=\"D\" normalimage=\"red.bmp\" enabled=\"false\"/>"
+                             L"<CheckBox text=\"C\" selected=\"true\" normalimage=\"red.bmp\"/>"
+                             L"<Progress value=\"50\" foreimage=\"red.bmp\"/></VerticalLayout>",
+                             60, 120);
+    RecordingSurface surface;
+    root->DoPaint(surface, {0, 0, 60, 120});
+    const auto drew = [&](const std::wstring& call) {
+        return std::find(surface.calls.begin(), surface.calls.end(), call) != surface.calls.end();
+    };
+    EXPECT_TRUE(surface.images.empty()) << "a skin picture is drawn";
+    EXPECT_TRUE(drew(L"fill FF000001")) << "the window colour behind";
+    EXPECT_TRUE(drew(L"text L FF000002")) << "a label in the window text colour";
+    EXPECT_TRUE(drew(L"fill FF000004")) << "a push button in the button colour";
+    EXPECT_TRUE(drew(L"text B FF000005"));
+    EXPECT_TRUE(drew(L"text K FF000008")) << "a bare text button is a link";
+    EXPECT_TRUE(drew(L"text D FF000003")) << "a disabled button in grey text";
+    EXPECT_TRUE(drew(L"text C FF000002"));
+    manager_.SetHighContrast(std::nullopt);
+    RecordingSurface plain;
+    root->DoPaint(plain, {0, 0, 60, 120});
+    EXPECT_FALSE(plain.images.empty()) << "high contrast turned off draws the skin again";
 }
 
 TEST_F(PaintingTest, EditShowsItsTipOnlyWhileEmptyAndUnfocused) {

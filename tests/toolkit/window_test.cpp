@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,8 @@ public:
     bool ready = false;
     bool final = false;
 
+    CPaintManagerUI& Manager() { return m_PaintManager; }
+
 protected:
     const wchar_t* WindowClassName() const override { return L"QuilloToolkitTestWindow"; }
     std::wstring GetLayoutFile() const override { return L"Dlg\\Main.xml"; }
@@ -65,7 +71,9 @@ protected:
                 .Add("Dlg/Main.xml",
                      "<Window size=\"300,200\" caption=\"0,0,0,40\" roundcorner=\"4,4\">"
                      "<VerticalLayout bkcolor=\"#FFFFFFFF\"><Control height=\"40\"/>"
-                     "<Button name=\"closebtn\" height=\"30\"/><Control/></VerticalLayout></Window>",
+                     "<Button name=\"closebtn\" height=\"30\" tooltip=\"Close it\"/><Control/>"
+                     "<HorizontalLayout height=\"20\"><Button name=\"ok\"/><CheckBox name=\"agree\"/></HorizontalLayout>"
+                     "</VerticalLayout></Window>",
                      true)
                 .Add("Row.xml", "<HorizontalLayout height=\"10\"/>")
                 .Add("Loop.xml", "<VerticalLayout><Include source=\"Loop.xml\" count=\"100\"/></VerticalLayout>")
@@ -114,6 +122,149 @@ TEST_F(WindowTest, BuildsFromTheSkinAndClosesThroughCloseBtn) {
     EXPECT_FALSE(IsWindow(hwnd)) << "closebtn posts WM_CLOSE, which destroys the window";
     EXPECT_TRUE(window.final);
     EXPECT_EQ(window.GetHWND(), nullptr);
+}
+
+// A control whose first paint fails as a decoder out of memory would.
+class FailingFirstPaint : public CControlUI {
+public:
+    int paints = 0;
+
+protected:
+    void PaintBkColor(DrawSurface& surface) override {
+        if (++paints == 1) throw std::bad_alloc();
+        CControlUI::PaintBkColor(surface);
+    }
+};
+
+// Regression: an exception during a message cannot unwind through the system's frames, so it
+// ended the process through std::terminate.
+TEST_F(WindowTest, AnExceptionWhilePaintingLeavesTheWindowWorking) {
+    TestWindow window;
+    ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
+    auto* root = dynamic_cast<CContainerUI*>(window.Manager().GetRoot());
+    ASSERT_NE(root, nullptr);
+    auto* failing = new FailingFirstPaint;
+    root->AddChild(failing);
+    const HWND hwnd = window.GetHWND();
+
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(failing->paints, 1);
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE)) << "the failed paint is asked for again and again";
+
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(failing->paints, 2) << "the next paint runs as usual";
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 55));
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(150, 55));
+    PumpMessages(hwnd);
+    EXPECT_FALSE(IsWindow(hwnd)) << "the window still answers its close button";
+}
+
+// Keys as the message loop delivers them: through the window's filters, then to the window.
+void PressKeys(HWND hwnd, const std::vector<std::pair<WPARAM, LPARAM>>& keys) {
+    for (const auto& [key, flags] : keys) PostMessageW(hwnd, WM_KEYDOWN, key, flags);
+    PostQuitMessage(0);
+    CPaintManagerUI::RunMessageLoop();
+}
+
+constexpr LPARAM kFirstPress = 0;
+constexpr LPARAM kHeldRepeat = LPARAM{1} << 30;
+
+// Regression: Enter ran the window's default action and then activated the focused button as
+// well, so one Enter on a finish button could start the product twice.
+TEST_F(WindowTest, EnterActsOnceAndSpaceTogglesTheFocusedCheckBox) {
+    struct Case {
+        const char* what;
+        const wchar_t* focused;  // null: nothing has the focus
+        std::vector<std::pair<WPARAM, LPARAM>> keys;
+        std::vector<WPARAM> defaultKeys;
+        std::vector<std::wstring> notifications;
+    };
+    const std::vector<Case> cases = {
+        {"a focused button takes Enter", L"ok", {{VK_RETURN, kFirstPress}}, {}, {L"click ok"}},
+        {"a held Enter acts once", L"ok", {{VK_RETURN, kFirstPress}, {VK_RETURN, kHeldRepeat}}, {}, {L"click ok"}},
+        {"without a focused button Enter is the default action", nullptr, {{VK_RETURN, kFirstPress}}, {VK_RETURN}, {}},
+        {"a focused check box leaves Enter to the default action", L"agree", {{VK_RETURN, kFirstPress}}, {VK_RETURN}, {}},
+        {"Space toggles a focused check box", L"agree", {{VK_SPACE, kFirstPress}}, {},
+         {L"click agree", L"selectchanged agree"}},
+        {"Escape is the default action even on a button", L"ok", {{VK_ESCAPE, kFirstPress}}, {VK_ESCAPE}, {}},
+    };
+    for (const Case& c : cases) {
+        TestWindow window;
+        ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
+        UpdateWindow(window.GetHWND());
+        PumpMessages(window.GetHWND());
+        if (c.focused != nullptr) window.Manager().FindControlByName(c.focused)->SetFocus();
+        window.notifications.clear();
+        PressKeys(window.GetHWND(), c.keys);
+        EXPECT_EQ(window.defaultKeys, c.defaultKeys) << c.what;
+        EXPECT_EQ(window.notifications, c.notifications) << c.what;
+    }
+}
+
+TEST_F(WindowTest, TabMovesTheFocusInReadingOrderAndShowsIt) {
+    TestWindow window;
+    ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
+    UpdateWindow(window.GetHWND());
+    CPaintManagerUI& manager = window.Manager();
+    EXPECT_FALSE(manager.KeyboardCuesShown()) << "focus looks before any key was pressed";
+    std::vector<std::wstring> order;
+    for (int i = 0; i < 4; ++i) {
+        PressKeys(window.GetHWND(), {{VK_TAB, kFirstPress}});
+        order.push_back(manager.GetFocus() ? manager.GetFocus()->GetName() : L"<none>");
+    }
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"closebtn", L"ok", L"agree", L"closebtn"}));
+    EXPECT_TRUE(manager.KeyboardCuesShown());
+    // Shift+Tab goes back: the keyboard state is what the manager reads.
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PressKeys(window.GetHWND(), {{VK_TAB, kFirstPress}});
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(manager.GetFocus()->GetName(), L"agree");
+}
+
+// The window moved between monitors at 100 % and 150 %: the system suggests the rectangle, and
+// the controls, fonts and images follow the new scale.
+TEST_F(WindowTest, ADpiChangeRescalesTheWindowToTheSuggestedRectangle) {
+    TestWindow window;
+    ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
+    ASSERT_EQ(window.Manager().ScalePercent(), 100) << "the test display runs at 96 dots per inch";
+    CControlUI* closeButton = window.Manager().FindControlByName(L"closebtn");
+    struct Step {
+        int dpi;
+        RECT suggested;
+        int scale;
+    };
+    for (const Step& step : {Step{144, {100, 50, 550, 350}, 150}, Step{96, {20, 30, 320, 230}, 100}}) {
+        SendMessageW(window.GetHWND(), WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi),
+                     reinterpret_cast<LPARAM>(&step.suggested));
+        UpdateWindow(window.GetHWND());
+        RECT placed{};
+        GetWindowRect(window.GetHWND(), &placed);
+        EXPECT_EQ(window.Manager().ScalePercent(), step.scale);
+        EXPECT_TRUE(EqualRect(&placed, &step.suggested)) << step.dpi;
+        EXPECT_EQ(closeButton->GetFixedHeight(), 30 * step.scale / 100);
+        EXPECT_EQ(closeButton->GetPos().Height(), 30 * step.scale / 100) << "laid out again";
+    }
+}
+
+TEST_F(WindowTest, AControlWithATooltipShowsItWhileTheMouseIsOverIt) {
+    TestWindow window;
+    ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
+    UpdateWindow(window.GetHWND());
+    const ToolTip* tip = window.Manager().GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    SendMessageW(window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(150, 55));
+    EXPECT_EQ(tip->Text(), L"Close it");
+    ASSERT_NE(tip->Handle(), nullptr);
+    EXPECT_EQ(SendMessageW(tip->Handle(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    SendMessageW(window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(150, 20));
+    EXPECT_EQ(tip->Text(), L"");
+    EXPECT_EQ(SendMessageW(tip->Handle(), TTM_GETTOOLCOUNT, 0, 0), 0) << "a control without a tooltip shows none";
 }
 
 TEST_F(WindowTest, CenterWindowCentresOnTheWorkArea) {

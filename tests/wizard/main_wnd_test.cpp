@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <oleacc.h>
 
 #include <memory>
 #include <string>
@@ -172,6 +173,125 @@ TEST_F(MainWindow, TheInstallButtonFollowsTheAgreementBox) {
     EXPECT_FALSE(Find(L"btnStepInstall")->IsEnabled());
     agreement->SetSelected(true);
     EXPECT_TRUE(Find(L"btnStepInstall")->IsEnabled());
+}
+
+// One child of the window's accessible object as a screen reader reads it.
+struct ReadChild {
+    std::wstring name;
+    long role = 0;
+    long state = 0;
+    long id = 0;
+};
+
+std::vector<ReadChild> ReadChildren(IAccessible* client) {
+    long count = 0;
+    client->get_accChildCount(&count);
+    std::vector<VARIANT> children(static_cast<std::size_t>(count));
+    long obtained = 0;
+    AccessibleChildren(client, 0, count, children.data(), &obtained);
+    std::vector<ReadChild> read;
+    for (long i = 0; i < obtained; ++i) {
+        VARIANT& child = children[static_cast<std::size_t>(i)];
+        if (child.vt != VT_I4) {
+            VariantClear(&child);
+            continue;
+        }
+        ReadChild entry;
+        entry.id = child.lVal;
+        BSTR name = nullptr;
+        if (client->get_accName(child, &name) == S_OK) entry.name = name;
+        SysFreeString(name);
+        VARIANT value;
+        if (client->get_accRole(child, &value) == S_OK) entry.role = value.lVal;
+        if (client->get_accState(child, &value) == S_OK) entry.state = value.lVal;
+        read.push_back(entry);
+    }
+    return read;
+}
+
+const ReadChild* Named(const std::vector<ReadChild>& children, const std::wstring& name) {
+    for (const ReadChild& child : children) {
+        if (child.name == name) return &child;
+    }
+    return nullptr;
+}
+
+// Our controls have no windows of their own: a screen reader learns of them from the window's
+// accessible object alone.
+TEST_F(MainWindow, AScreenReaderReadsTheWelcomePagesControls) {
+    IAccessible* client = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(window_->GetHWND(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&client)),
+              S_OK);
+    ASSERT_NE(client, nullptr);
+    const std::vector<ReadChild> children = ReadChildren(client);
+    struct Expected {
+        const wchar_t* name;
+        long role;
+        long state;  // these bits set, among others
+    };
+    const Expected expected[] = {
+        {L"立即安装", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSED | STATE_SYSTEM_FOCUSABLE},
+        {L"我已阅读并同意", ROLE_SYSTEM_CHECKBUTTON, STATE_SYSTEM_CHECKED | STATE_SYSTEM_FOCUSABLE},
+        {L"《用户协议》", ROLE_SYSTEM_LINK, STATE_SYSTEM_FOCUSABLE},
+        {L"自定义安装", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
+        {L"最小化", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
+        {L"关闭", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
+        {L"Quillo屏幕录制", ROLE_SYSTEM_STATICTEXT, 0},
+    };
+    for (const Expected& e : expected) {
+        const ReadChild* child = Named(children, e.name);
+        ASSERT_NE(child, nullptr) << testing::PrintToString(std::wstring(e.name));
+        EXPECT_EQ(child->role, e.role) << testing::PrintToString(std::wstring(e.name));
+        EXPECT_EQ(child->state & e.state, e.state) << testing::PrintToString(std::wstring(e.name));
+    }
+    EXPECT_EQ(Named(children, L"安装位置"), nullptr) << "the collapsed options area is read";
+
+    Find<SkinUI::CCheckBoxUI>(L"checkboxProtocol")->SetSelected(false);
+    const std::vector<ReadChild> after = ReadChildren(client);
+    ASSERT_NE(Named(after, L"立即安装"), nullptr);
+    EXPECT_NE(Named(after, L"立即安装")->state & STATE_SYSTEM_UNAVAILABLE, 0) << "the install button without the agreement";
+    EXPECT_EQ(Named(after, L"我已阅读并同意")->state & STATE_SYSTEM_CHECKED, 0);
+    client->Release();
+}
+
+std::vector<std::pair<HWND, LONG>>& FocusEvents() {
+    static std::vector<std::pair<HWND, LONG>> events;
+    return events;
+}
+
+void CALLBACK RecordFocusEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_CLIENT) FocusEvents().emplace_back(window, child);
+}
+
+TEST_F(MainWindow, AFocusChangeIsToldToScreenReaders) {
+    FocusEvents().clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, RecordFocusEvent,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    Find(L"checkboxProtocol")->SetFocus();
+    MSG message;
+    for (int i = 0; i < 50 && FocusEvents().empty(); ++i) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(10);
+    }
+    UnhookWinEvent(hook);
+    ASSERT_FALSE(FocusEvents().empty());
+    const auto [window, child] = FocusEvents().back();
+    EXPECT_EQ(window, window_->GetHWND());
+    IAccessible* client = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&client)),
+              S_OK);
+    VARIANT id;
+    VariantInit(&id);
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR name = nullptr;
+    EXPECT_EQ(client->get_accName(id, &name), S_OK);
+    EXPECT_EQ(std::wstring(name ? name : L""), L"我已阅读并同意");
+    SysFreeString(name);
+    client->Release();
 }
 
 // Regression: a page the layout dropped (placed where no child can go) was deleted by the layout

@@ -5,10 +5,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "base/path_join.h"
 #include "params/product.h"
+#include "reporting/statistics_receiver.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
@@ -67,6 +69,14 @@ std::string LauncherLog(const std::wstring& installFolder) {
     return log;
 }
 
+// How many times the launcher wrote its line to the demo log.
+int LauncherStarts(const std::wstring& installFolder) {
+    const std::string log = LauncherLog(installFolder);
+    int starts = 0;
+    for (std::size_t at = log.find("Launcher.exe"); at != std::string::npos; at = log.find("Launcher.exe", at + 1)) ++starts;
+    return starts;
+}
+
 // Each test installs into a folder of its own whose name has blanks (the launcher must still be
 // the one started), offered to the wizard as the folder of an earlier install.
 class WizardTest : public ::testing::Test {
@@ -94,9 +104,16 @@ protected:
     // The complete page: the finish button sits where the install button was, and the product's
     // files are in place.
     bool WaitForCompletePage(const WizardDriver& wizard) const {
-        return WaitUntil(
-            [&] { return IsFilePath(installFolder_ / L"Launcher.exe") && OnInstallButtonPage(wizard); },
+        bool closed = false;
+        const bool shown = WaitUntil(
+            [&] {
+                // A closed window shows no page: there is nothing to wait for.
+                closed = !wizard.WindowAlive();
+                return closed || (IsFilePath(installFolder_ / L"Launcher.exe") && OnInstallButtonPage(wizard));
+            },
             kInstallTimeout);
+        EXPECT_FALSE(closed) << "the window closed before the complete page";
+        return shown && !closed;
     }
 
     ScratchFolder installFolder_{L"quillo wizard e2e"};
@@ -175,9 +192,17 @@ TEST_F(WizardTest, InstallsAndTheFinishButtonStartsTheLauncherAndCloses) {
         << "the launcher did not run; log: " << LauncherLog(installFolder_.path());
 }
 
+// Regression (test race): the install was held only by the first-run program's two seconds, and
+// under load Alt+F4 was handled after the install had ended, when it rightly closes the window;
+// the test then watched the screen behind a closed window for the complete page. The install
+// is now held at its statistics report, by a service that answers nothing until the test lets it
+// go, so the key is handled during the install however slowly the wizard runs.
 TEST_F(WizardTest, AltF4DuringTheInstallAsksToCancelAndNoLetsItFinish) {
-    // The first-run program stays, so the install waits on it for two seconds.
-    WizardDriver wizard(BuildBinFolder() + L"setup.exe", /*stayVariable=*/true);
+    auto statistics = std::make_unique<StatisticsReceiver>(StatisticsReceiver::Behaviour::NeverAnswer);
+    ASSERT_TRUE(statistics->listening());
+    SetEnvironmentVariableW(L"QUILLO_TEST_STATS_PORT", std::to_wstring(statistics->port()).c_str());
+    WizardDriver wizard(BuildBinFolder() + L"setup_loopback.exe");
+    SetEnvironmentVariableW(L"QUILLO_TEST_STATS_PORT", nullptr);
     ASSERT_TRUE(wizard.WaitForWindow());
     ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
 
@@ -187,6 +212,8 @@ TEST_F(WizardTest, AltF4DuringTheInstallAsksToCancelAndNoLetsItFinish) {
     ASSERT_TRUE(WaitForProgressPage(wizard));
     // Starting hides the options area again.
     EXPECT_TRUE(SameSize(wizard.WindowSize(), kCollapsed));
+    ASSERT_TRUE(WaitUntil([&] { return statistics->connections() > 0; }, kInstallTimeout))
+        << "the install never reached its report";
 
     wizard.PressKey(VK_F4, VK_MENU);
     const HWND question = WaitForCancelQuestion(wizard);
@@ -194,12 +221,42 @@ TEST_F(WizardTest, AltF4DuringTheInstallAsksToCancelAndNoLetsItFinish) {
     EXPECT_TRUE(wizard.WindowAlive()) << "Alt+F4 closed the window during the install";
     PostMessageW(question, WM_COMMAND, IDNO, 0);
 
+    statistics.reset();
     ASSERT_TRUE(WaitForCompletePage(wizard));
     wizard.PressKey(VK_RETURN);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(WaitUntil([&] { return LauncherLog(installFolder_.path()).find("Launcher.exe") != std::string::npos; }, 10s));
+    // The finish button has the focus: Enter is its click alone, not the page's default action too.
+    Sleep(1000);
+    EXPECT_EQ(LauncherStarts(installFolder_.path()), 1) << LauncherLog(installFolder_.path());
+}
+
+// The keyboard alone: the install button has the focus when the window opens, Tab goes on to
+// the agreement box, Space clears and sets it, Shift+Tab comes back and Space installs; on the
+// complete page Escape closes the window without starting the product.
+TEST_F(WizardTest, TheKeyboardAloneInstallsAndEscapeLeaves) {
+    WizardDriver wizard(BuildBinFolder() + L"setup.exe");
+    ASSERT_TRUE(wizard.WaitForWindow());
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+
+    wizard.PressKey(VK_TAB);
+    wizard.PressKey(VK_SPACE);
+    EXPECT_TRUE(WaitUntil([&] { return IsDisabledGrey(wizard.PixelAt(kInstallButtonSample.x, kInstallButtonSample.y)); }, 5s))
+        << "Space after one Tab did not clear the agreement box";
+    wizard.PressKey(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
+    wizard.PressKey(VK_TAB, VK_SHIFT);
+    wizard.PressKey(VK_SPACE);
+    ASSERT_TRUE(WaitForCompletePage(wizard)) << "Space on the install button did not install";
+
+    wizard.PressKey(VK_ESCAPE);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    Sleep(1000);
+    EXPECT_EQ(LauncherStarts(installFolder_.path()), 0) << "Escape started the product";
 }
 
 // The close button during the install asks; yes undoes the install (here while it waits on the

@@ -1,5 +1,7 @@
 #include "toolkit/controls/button.h"
 
+#include <algorithm>
+
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/attributes/text_style.h"
 #include "toolkit/controls/container.h"
@@ -95,7 +97,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
         case EventType::KeyDown:
-            if (keyboardEnabled_ && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) {
+            if (keyboardEnabled_ && (event.chKey == VK_SPACE || (event.chKey == VK_RETURN && ActivatesOnEnter()))) {
                 Activate();
                 return;
             }
@@ -142,6 +144,13 @@ void CButtonUI::DoEvent(TEventUI& event) {
     CLabelUI::DoEvent(event);
 }
 
+AccessibleRole CButtonUI::GetAccessibleRole() const {
+    return normalImage_.IsSet() || stateImage_.IsSet() || bkColor_ != 0 || bkImage_.IsSet() ? AccessibleRole::PushButton
+                                                                                            : AccessibleRole::Link;
+}
+
+bool CButtonUI::ActivatesOnEnter() const { return keyboardEnabled_ && IsEnabled() && IsVisibleOnScreen(); }
+
 bool CButtonUI::Activate() {
     if (!IsVisibleOnScreen() || !IsEnabled()) return false;
     Notify(L"click");
@@ -155,7 +164,7 @@ bool CButtonUI::Activate() {
 
 unsigned CButtonUI::PaintState() const {
     unsigned state = state_ & (kStateHot | kStatePushed);
-    if (focused_) state |= kStateFocused;
+    if (ShowsFocus()) state |= kStateFocused;
     if (!IsEnabled()) state |= kStateDisabled;
     if (manager_ != nullptr && !manager_->IsWindowEnabled()) state &= kStateDisabled;
     return state;
@@ -214,6 +223,39 @@ void CButtonUI::PaintText(DrawSurface& surface) {
         color = focusedTextColor_;
     }
     DrawTextIn(surface, text_, color);
+}
+
+bool CButtonUI::ShowsFocus() const {
+    return focused_ && (manager_ == nullptr || manager_->KeyboardCuesShown());
+}
+
+void CButtonUI::PaintBorder(DrawSurface& surface) {
+    CLabelUI::PaintBorder(surface);
+    const bool skinHasFocusLook = focusedImage_.IsSet() || focusedTextColor_ != 0 || focusBorderColor_ != 0;
+    if (skinHasFocusLook || !ShowsFocus()) return;
+    PaintFocusRectangle(surface, BaseTextColor());
+}
+
+void CButtonUI::PaintFocusRectangle(DrawSurface& surface, std::uint32_t color) const {
+    const int inset = Scaled(2);
+    const Rect frame{item_.left + inset, item_.top + inset, item_.right - inset, item_.bottom - inset};
+    if (frame.IsEmpty()) return;
+    // One pixel at every scale: the system draws a wider pen solid, not dotted.
+    surface.DrawRoundFrame(frame, 1, {}, color, LineStyle::Dot);
+}
+
+void CButtonUI::PaintHighContrast(DrawSurface& surface, const Rect&, const SystemColors& colors) {
+    const unsigned state = PaintState();
+    std::uint32_t text = colors.hotLight;
+    if (GetAccessibleRole() == AccessibleRole::PushButton) {
+        const bool active = (state & (kStateHot | kStatePushed)) != 0 && !(state & kStateDisabled);
+        surface.FillRect(item_, active ? colors.highlight : colors.buttonFace);
+        surface.DrawFrame(item_, std::max(1, Scaled(1)), (state & kStateDisabled) ? colors.grayText : colors.buttonText);
+        text = active ? colors.highlightText : colors.buttonText;
+    }
+    if (state & kStateDisabled) text = colors.grayText;
+    DrawTextIn(surface, text_, text);
+    if (ShowsFocus()) PaintFocusRectangle(surface, text);
 }
 
 void COptionUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
@@ -318,6 +360,18 @@ void CCheckBoxUI::SetAttribute(std::wstring_view name, std::wstring_view value) 
         return;
     }
     COptionUI::SetAttribute(name, value);
+}
+
+void CCheckBoxUI::PaintHighContrast(DrawSurface& surface, const Rect&, const SystemColors& colors) {
+    const std::uint32_t ink = IsEnabled() ? colors.windowText : colors.grayText;
+    const int side = Scaled(16);
+    const int top = item_.top + (item_.Height() - side) / 2;
+    const Rect box{item_.left, top, item_.left + side, top + side};
+    surface.DrawFrame(box, std::max(1, Scaled(1)), ink);
+    const int inset = Scaled(4);
+    if (IsSelected()) surface.FillRect({box.left + inset, box.top + inset, box.right - inset, box.bottom - inset}, ink);
+    DrawTextIn(surface, text_, ink);
+    if (ShowsFocus()) PaintFocusRectangle(surface, ink);
 }
 
 bool CCheckBoxUI::Activate() {

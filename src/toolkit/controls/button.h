@@ -23,6 +23,9 @@ public:
     std::wstring_view GetClass() const override { return L"ButtonUI"; }
     bool IsPassive() const override { return false; }
     bool AcceptsFocus() const override { return true; }
+    bool ActivatesOnEnter() const override;
+    // A button drawn as bare text (no image, no background) reads as a link.
+    AccessibleRole GetAccessibleRole() const override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) override;
     void DoEvent(TEventUI& event) override;
@@ -34,6 +37,14 @@ protected:
     void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;
     void PaintForeImage(DrawSurface& surface, const Rect& paint) override;
     void PaintText(DrawSurface& surface) override;
+    // The skin's border, then a dotted focus rectangle when the skin gives the focus no look.
+    void PaintBorder(DrawSurface& surface) override;
+    // A push button in the system's button colours, a link in its link colour.
+    void PaintHighContrast(DrawSurface& surface, const Rect& paint, const SystemColors& colors) override;
+    // A dotted rectangle just inside the control.
+    void PaintFocusRectangle(DrawSurface& surface, std::uint32_t color) const;
+    // Focus is shown once the keyboard is in use, as the system's own controls do.
+    bool ShowsFocus() const override;
     // The state as painting sees it: a disabled window shows its buttons in their normal state.
     unsigned PaintState() const;
     // Cuts the state strips into the looks they provide, once the markup has set every
@@ -66,6 +77,10 @@ protected:
 class COptionUI : public CButtonUI {
 public:
     std::wstring_view GetClass() const override { return L"OptionUI"; }
+    // A toggle: a push button whose selection reads as pressed.
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::PushButton; }
+    // Space toggles an option; Enter stays the window's default action, as in a dialog.
+    bool ActivatesOnEnter() const override { return false; }
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
     bool Activate() override;
 
@@ -99,6 +114,13 @@ protected:
 class CCheckBoxUI : public COptionUI {
 public:
     std::wstring_view GetClass() const override { return L"CheckBoxUI"; }
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::CheckBox; }
+
+protected:
+    // A box in the text colour, filled while checked, before the text.
+    void PaintHighContrast(DrawSurface& surface, const Rect& paint, const SystemColors& colors) override;
+
+public:
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
     bool Activate() override;
     bool GetCheck() const { return IsSelected(); }

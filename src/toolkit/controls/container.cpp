@@ -140,7 +140,11 @@ bool CTabLayoutUI::SelectTab(int index) {
     }
     NeedParentUpdate();
     Invalidate();
-    if (manager_ != nullptr) manager_->SendNotification(this, L"tabselect", static_cast<WPARAM>(index), old, false);
+    if (manager_ != nullptr) {
+        // Another page's controls: readers read the window's children again.
+        manager_->NotifyAccessibility(EVENT_OBJECT_REORDER, nullptr);
+        manager_->SendNotification(this, L"tabselect", static_cast<WPARAM>(index), old, false);
+    }
     return true;
 }
 

@@ -227,7 +227,19 @@ void CControlUI::DoPaint(DrawSurface& surface, const Rect& paint) {
     if (rounded) surface.PopClip();
 }
 
+const SystemColors* CControlUI::HighContrastColors() const {
+    return manager_ != nullptr ? manager_->HighContrast() : nullptr;
+}
+
+void CControlUI::PaintHighContrast(DrawSurface& surface, const Rect&, const SystemColors& colors) {
+    if (bkColor_ != 0 || bkImage_.IsSet()) surface.FillRect(item_, colors.window);
+}
+
 void CControlUI::PaintContent(DrawSurface& surface, const Rect& paint) {
+    if (const SystemColors* colors = HighContrastColors()) {
+        PaintHighContrast(surface, paint, *colors);
+        return;
+    }
     PaintBkColor(surface);
     PaintBkImage(surface, paint);
     PaintStatusImage(surface, paint);
@@ -270,7 +282,9 @@ void CControlUI::PaintBorder(DrawSurface& surface) {
     if (borderColor_ == 0 && focusBorderColor_ == 0) return;
     const int size = Scaled(borderSize_);
     const Size round{Scaled(borderRound_.cx), Scaled(borderRound_.cy)};
-    const bool focusColored = focused_ && focusBorderColor_ != 0;
+    const bool focusColored = ShowsFocus() && focusBorderColor_ != 0;
+    // A frame only for the focus is not drawn at all without it.
+    if (!focusColored && borderColor_ == 0) return;
     const std::uint32_t color = focusColored ? focusBorderColor_ : borderColor_;
     if (size >= 1 && (round.cx >= 1 || round.cy >= 1)) {
         surface.DrawRoundFrame(item_, size, round, color, borderStyle_);

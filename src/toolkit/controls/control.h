@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/attributes/system_colors.h"
+#include "toolkit/controls/accessible_role.h"
 #include "toolkit/image/image_description.h"
 #include "toolkit/layout/control_geometry.h"
 #include "toolkit/layout/layout_item.h"
@@ -59,6 +61,11 @@ public:
     void SetKeyboardEnabled(bool enabled) { keyboardEnabled_ = enabled; }
     // Whether clicking or tabbing may give it the keyboard focus.
     virtual bool AcceptsFocus() const { return false; }
+    // Whether Enter, while it has the focus, is this control's to act on (a push button) rather
+    // than the window's default action.
+    virtual bool ActivatesOnEnter() const { return false; }
+    // What a screen reader is told this control is; None keeps it from the reader.
+    virtual AccessibleRole GetAccessibleRole() const { return AccessibleRole::None; }
     bool IsFocused() const { return focused_; }
     void SetFocus();
 
@@ -104,6 +111,11 @@ public:
 
 protected:
     virtual void PaintContent(DrawSurface& surface, const Rect& paint);
+    // Painting while high contrast is on: the system's colours in place of the skin's colours and
+    // pictures. A control with a background fills it with the window colour.
+    virtual void PaintHighContrast(DrawSurface& surface, const Rect& paint, const SystemColors& colors);
+    // The system's colours while high contrast is on; null otherwise.
+    const SystemColors* HighContrastColors() const;
     virtual void PaintBkColor(DrawSurface& surface);
     virtual void PaintBkImage(DrawSurface& surface, const Rect& paint);
     virtual void PaintStatusImage(DrawSurface& surface, const Rect& paint);
@@ -121,6 +133,8 @@ protected:
     // Called when the geometry changed: the parent lays out again.
     void GeometryChanged() { NeedParentUpdate(); }
     virtual void OnFocusChanged() { Invalidate(); }
+    // Whether painting shows the control as focused.
+    virtual bool ShowsFocus() const { return focused_; }
 
     CPaintManagerUI* manager_ = nullptr;
     CControlUI* parent_ = nullptr;

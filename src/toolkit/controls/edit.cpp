@@ -284,6 +284,12 @@ void CEditUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {
     DrawImage(surface, paint, normalImage_);
 }
 
+void CEditUI::PaintHighContrast(DrawSurface& surface, const Rect&, const SystemColors& colors) {
+    surface.FillRect(item_, colors.window);
+    surface.DrawFrame(item_, std::max(1, Scaled(1)), focused_ ? colors.highlight : colors.windowText);
+    PaintText(surface);
+}
+
 void CEditUI::PaintText(DrawSurface& surface) {
     const Rect area = TextRect();
     if (area.IsEmpty()) return;

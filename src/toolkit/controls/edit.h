@@ -13,6 +13,7 @@ public:
 
     CEditUI();
     std::wstring_view GetClass() const override { return L"EditUI"; }
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::EditableText; }
     bool IsPassive() const override { return false; }
     bool AcceptsFocus() const override { return true; }
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
@@ -36,6 +37,8 @@ public:
 protected:
     void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;
     void PaintText(DrawSurface& surface) override;
+    // The window colour, a frame (the highlight colour while focused) and the text.
+    void PaintHighContrast(DrawSurface& surface, const Rect& paint, const SystemColors& colors) override;
     void OnFocusChanged() override;
 
 private:

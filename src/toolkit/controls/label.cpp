@@ -48,6 +48,7 @@ Size CLabelUI::DesiredSize(Size available) {
 }
 
 std::uint32_t CLabelUI::BaseTextColor() const {
+    if (const SystemColors* colors = HighContrastColors()) return IsEnabled() ? colors->windowText : colors->grayText;
     if (IsEnabled()) {
         if (textColor_ != 0) return textColor_;
         return manager_ != nullptr ? manager_->DefaultFontColor() : 0xFF000000u;
@@ -66,5 +67,10 @@ void CLabelUI::DrawTextIn(DrawSurface& surface, std::wstring_view text, std::uin
 }
 
 void CLabelUI::PaintText(DrawSurface& surface) { DrawTextIn(surface, text_, BaseTextColor()); }
+
+void CLabelUI::PaintHighContrast(DrawSurface& surface, const Rect& paint, const SystemColors& colors) {
+    CControlUI::PaintHighContrast(surface, paint, colors);
+    PaintText(surface);
+}
 
 }  // namespace SkinUI

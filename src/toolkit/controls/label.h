@@ -9,6 +9,10 @@ class CLabelUI : public CControlUI {
 public:
     CLabelUI();
     std::wstring_view GetClass() const override { return L"LabelUI"; }
+    // Text is read; a label without any is decoration.
+    AccessibleRole GetAccessibleRole() const override {
+        return GetText().empty() ? AccessibleRole::None : AccessibleRole::StaticText;
+    }
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
     Size DesiredSize(Size available) override;
 
@@ -19,6 +23,7 @@ public:
 
 protected:
     void PaintText(DrawSurface& surface) override;
+    void PaintHighContrast(DrawSurface& surface, const Rect& paint, const SystemColors& colors) override;
     // The colour for the text now: enabled or disabled colour, or the window's defaults.
     std::uint32_t BaseTextColor() const;
     Rect TextRect() const;

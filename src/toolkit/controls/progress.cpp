@@ -1,7 +1,10 @@
 #include "toolkit/controls/progress.h"
 
+#include <algorithm>
+
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/attributes/text_style.h"
+#include "toolkit/window/paint_manager.h"
 
 namespace SkinUI {
 
@@ -33,6 +36,17 @@ void CProgressUI::SetValue(int value) {
     if (value == range_.value || value < range_.minimum || value > range_.maximum) return;
     range_.value = value;
     Invalidate();
+    if (manager_ != nullptr) manager_->NotifyAccessibility(EVENT_OBJECT_VALUECHANGE, this);
+}
+
+void CProgressUI::PaintHighContrast(DrawSurface& surface, const Rect&, const SystemColors& colors) {
+    surface.FillRect(item_, colors.window);
+    const Rect filled = ProgressFilledPart(range_, horizontal_, {item_.Width(), item_.Height()});
+    if (!filled.IsEmpty()) {
+        surface.FillRect({item_.left + filled.left, item_.top + filled.top, item_.left + filled.right, item_.top + filled.bottom},
+                         colors.highlight);
+    }
+    surface.DrawFrame(item_, std::max(1, Scaled(1)), colors.windowText);
 }
 
 void CProgressUI::PaintStatusImage(DrawSurface& surface, const Rect& paint) {

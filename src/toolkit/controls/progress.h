@@ -11,6 +11,7 @@ class CProgressUI : public CLabelUI {
 public:
     CProgressUI();
     std::wstring_view GetClass() const override { return L"ProgressUI"; }
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::ProgressBar; }
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
 
     int GetMinValue() const { return range_.minimum; }
@@ -22,6 +23,8 @@ public:
 protected:
     void PaintStatusImage(DrawSurface& surface, const Rect& paint) override;
     void PaintForeImage(DrawSurface&, const Rect&) override {}
+    // A frame in the text colour, the filled part in the highlight colour.
+    void PaintHighContrast(DrawSurface& surface, const Rect& paint, const SystemColors& colors) override;
 
 private:
     ProgressRange range_;

@@ -1,6 +1,7 @@
 #include "toolkit/image/image_description.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "toolkit/attributes/attribute_values.h"
 
@@ -81,6 +82,19 @@ std::wstring ScaledImageName(std::wstring_view name, int scalePercent) {
         }
     }
     return scaled;
+}
+
+std::vector<int> ImageScalesToTry(int scalePercent) {
+    std::vector<int> scales;
+    if (scalePercent <= 100) return {100};
+    for (const int scale : kImageScales) {
+        if (scale >= scalePercent) scales.push_back(scale);
+    }
+    for (auto it = std::rbegin(kImageScales); it != std::rend(kImageScales); ++it) {
+        if (*it < scalePercent) scales.push_back(*it);
+    }
+    scales.push_back(100);
+    return scales;
 }
 
 }  // namespace SkinUI

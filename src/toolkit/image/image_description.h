@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/layout/geometry.h"
 
@@ -35,5 +36,13 @@ ImageDescription ParseImageDescription(std::wstring_view text);
 // The name under which an image drawn at `scalePercent` is looked up: icon.png at 200 % is
 // icon@200.png.
 std::wstring ScaledImageName(std::wstring_view name, int scalePercent);
+
+// The scales a skin may draw its images at, besides 100 % (the plain name).
+inline constexpr int kImageScales[] = {125, 150, 175, 200, 250, 300, 400};
+
+// The scales at which an image is looked for when the window is at `scalePercent`, best first:
+// the window's own, then the larger ones from the nearest up (a larger picture scaled down keeps
+// its detail), then the smaller ones from the nearest down, and 100 % last.
+std::vector<int> ImageScalesToTry(int scalePercent);
 
 }  // namespace SkinUI

@@ -1,5 +1,6 @@
 #include "toolkit/render/decoded_image.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -13,6 +14,34 @@
 #include <stb_image.h>
 
 namespace SkinUI {
+
+std::uint32_t DecodedImage::AreaMean(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                                     std::int64_t unitX, std::int64_t unitY) const {
+    const int firstX = static_cast<int>(std::clamp<std::int64_t>(left / unitX, 0, width - 1));
+    const int firstY = static_cast<int>(std::clamp<std::int64_t>(top / unitY, 0, height - 1));
+    const int endX = static_cast<int>(std::clamp<std::int64_t>((right + unitX - 1) / unitX, firstX + 1, width));
+    const int endY = static_cast<int>(std::clamp<std::int64_t>((bottom + unitY - 1) / unitY, firstY + 1, height));
+    std::int64_t sums[4] = {};
+    std::int64_t total = 0;
+    for (int y = firstY; y < endY; ++y) {
+        const std::int64_t wy = std::min<std::int64_t>(bottom, (y + 1) * unitY) - std::max<std::int64_t>(top, y * unitY);
+        if (wy <= 0) continue;
+        for (int x = firstX; x < endX; ++x) {
+            const std::int64_t wx = std::min<std::int64_t>(right, (x + 1) * unitX) - std::max<std::int64_t>(left, x * unitX);
+            if (wx <= 0) continue;
+            const std::uint32_t p = At(x, y);
+            // Premultiplied channels average correctly as they are.
+            for (int channel = 0; channel < 4; ++channel) sums[channel] += ((p >> (channel * 8)) & 0xFF) * wx * wy;
+            total += wx * wy;
+        }
+    }
+    if (total == 0) return At(firstX, firstY);
+    std::uint32_t mean = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+        mean |= static_cast<std::uint32_t>((sums[channel] + total / 2) / total) << (channel * 8);
+    }
+    return mean;
+}
 
 std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes, std::uint32_t mask) {
     if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;

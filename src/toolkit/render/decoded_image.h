@@ -21,6 +21,12 @@ struct DecodedImage {
     std::vector<std::uint32_t> pixels;
 
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // The mean of the image over the area from (left, top) to (right, bottom), given in units
+    // of 1/unitX and 1/unitY of a pixel: a pixel partly inside counts by how much of it is
+    // inside. Shrinking an image by this keeps thin lines and soft edges that picking the
+    // nearest pixel would break up. The area must lie inside the image.
+    std::uint32_t AreaMean(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                           std::int64_t unitX, std::int64_t unitY) const;
 };
 
 // Decodes PNG, JPEG, BMP or GIF (first frame). Pixels whose colour equals `mask` (compared

@@ -180,6 +180,9 @@ bool GdiSurface::DrawImage(const ImageDescription& description, const Rect& cont
         const Rect area = Intersection(piece.dest, bounds);
         const std::int64_t dw = piece.dest.Width(), dh = piece.dest.Height();
         const std::int64_t sw = piece.source.Width(), sh = piece.source.Height();
+        // A larger image drawn smaller (at a scale the skin has no image for) is averaged over
+        // the area each pixel covers; an image drawn at its size or larger takes the nearest pixel.
+        const bool shrinking = sw > dw || sh > dh;
         for (int y = area.top; y < area.bottom; ++y) {
             const int sy = piece.source.top + static_cast<int>((y - piece.dest.top) * sh / dh);
             std::uint32_t* row = pixels + static_cast<std::size_t>(y) * canvas_.Width();
@@ -187,7 +190,14 @@ bool GdiSurface::DrawImage(const ImageDescription& description, const Rect& cont
                 if (rounded && !InsideRoundClips(x, y)) continue;
                 const int sx = piece.source.left + static_cast<int>((x - piece.dest.left) * sw / dw);
                 if (sx < 0 || sy < 0 || sx >= image->width || sy >= image->height) continue;
-                const std::uint32_t source = image->At(sx, sy);
+                // In units of 1/dw and 1/dh of a source pixel, this pixel's area starts exactly
+                // where the nearest-pixel mapping puts it and spans sw by sh.
+                const std::uint32_t source =
+                    shrinking ? image->AreaMean(piece.source.left * dw + (x - piece.dest.left) * sw,
+                                                piece.source.top * dh + (y - piece.dest.top) * sh,
+                                                piece.source.left * dw + (x + 1 - piece.dest.left) * sw,
+                                                piece.source.top * dh + (y + 1 - piece.dest.top) * sh, dw, dh)
+                              : image->At(sx, sy);
                 if (blend) {
                     BlendPixel(row[x], source, description.fade);
                 } else {

@@ -3,14 +3,21 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/image/image_description.h"
+#include "toolkit/layout/reading_order.h"
 #include "toolkit/markup/markup_reader.h"
+#include "toolkit/platform/high_contrast.h"
 #include "toolkit/platform/win32_geometry.h"
+#include "toolkit/platform/window_dpi.h"
 #include "toolkit/resources/resource_index.h"
+#include "toolkit/window/accessible_client.h"
+#include "toolkit/window/message_failure.h"
 
 namespace SkinUI {
 namespace {
@@ -64,6 +71,10 @@ std::optional<std::vector<std::uint8_t>> ReadSkinBinary(const std::wstring& name
 CPaintManagerUI::CPaintManagerUI() : measureDc_(CreateCompatibleDC(nullptr)) {}
 
 CPaintManagerUI::~CPaintManagerUI() {
+    if (accessible_ != nullptr) {
+        accessible_->Disconnect();
+        accessible_->Release();
+    }
     // Controls tell the manager they are going while it is still whole.
     root_.reset();
     auto& managers = Managers();
@@ -109,13 +120,19 @@ bool CPaintManagerUI::TranslateMessage(const MSG& msg) {
 int CPaintManagerUI::RunMessageLoop() {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (TranslateMessage(msg)) continue;
-        ::TranslateMessage(&msg);
+        // The filters run here, outside any window procedure, so their failures are caught here;
+        // the window procedures catch their own (an exception cannot cross the system's frames).
         try {
-            DispatchMessageW(&msg);
+            if (TranslateMessage(msg)) continue;
+        } catch (const std::exception& failure) {
+            LogMessageFailure(msg.message, failure.what());
+            continue;
         } catch (...) {
-            // A failure inside one message's handling must not end the window's life.
+            LogMessageFailure(msg.message, nullptr);
+            continue;
         }
+        ::TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
 }
@@ -124,9 +141,9 @@ void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
     window_ = window;
     name_ = name != nullptr ? name : L"";
     if (window != nullptr) {
-        const WindowDc screen(nullptr);
-        const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
-        SetScalePercent(dpi > 0 ? MulDiv(dpi, 100, 96) : 100);
+        toolTip_ = std::make_unique<ToolTip>(window);
+        highContrast_ = ReadHighContrastColors();
+        SetScalePercent(ScalePercentOfDpi(WindowDpi(window)));
         auto& managers = Managers();
         if (std::find(managers.begin(), managers.end(), this) == managers.end()) managers.push_back(this);
     }
@@ -249,7 +266,26 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     CControlUI* old = focus_;
     focus_ = control;
     if (old != nullptr) SendEvent(old, EventType::KillFocus);
-    if (control != nullptr && focus_ == control) SendEvent(control, EventType::SetFocus);
+    if (control != nullptr && focus_ == control) {
+        SendEvent(control, EventType::SetFocus);
+        NotifyAccessibility(EVENT_OBJECT_FOCUS, control);
+    }
+}
+
+void CPaintManagerUI::SetHighContrast(std::optional<SystemColors> colors) {
+    highContrast_ = colors;
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void CPaintManagerUI::NotifyAccessibility(DWORD event, const CControlUI* control) const {
+    if (window_ == nullptr) return;
+    NotifyWinEvent(event, window_, OBJID_CLIENT, control != nullptr ? AccessibleChildId(*this, control) : CHILDID_SELF);
+}
+
+void CPaintManagerUI::ShowKeyboardCues() {
+    if (keyboardCues_) return;
+    keyboardCues_ = true;
+    if (focus_ != nullptr) focus_->Invalidate();
 }
 
 void CPaintManagerUI::MoveFocus(bool forward) {
@@ -259,6 +295,12 @@ void CPaintManagerUI::MoveFocus(bool forward) {
         if (c.AcceptsFocus() && c.IsEnabled() && c.IsKeyboardEnabled() && c.IsVisibleOnScreen()) stops.push_back(&c);
     });
     if (stops.empty()) return;
+    std::vector<Rect> boxes;
+    boxes.reserve(stops.size());
+    for (const CControlUI* stop : stops) boxes.push_back(stop->GetPos());
+    std::vector<CControlUI*> inTree;
+    inTree.swap(stops);
+    for (const std::size_t index : ReadingOrder(boxes)) stops.push_back(inTree[index]);
     const auto current = std::find(stops.begin(), stops.end(), focus_);
     std::size_t index = 0;
     if (current != stops.end()) {
@@ -349,6 +391,7 @@ void CPaintManagerUI::UpdateHover(Point point) {
     hover_ = control;
     if (old != nullptr) SendEvent(old, EventType::MouseLeave);
     if (control != nullptr && hover_ == control) SendEvent(control, EventType::MouseEnter);
+    if (toolTip_) toolTip_->Follow(hover_ ? hover_->GetPos() : Rect{}, hover_ ? hover_->GetToolTip() : std::wstring());
 }
 
 bool CPaintManagerUI::HandleMouse(UINT message, WPARAM, LPARAM lParam) {
@@ -416,6 +459,20 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         case WM_ERASEBKGND:
             result = 1;
             return true;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
+            if (accessible_ == nullptr) accessible_ = new AccessibleClient(*this, window_);
+            result = LresultFromObject(IID_IAccessible, wParam, accessible_);
+            return true;
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            // High contrast turned on or off, or its colours changed.
+            SetHighContrast(ReadHighContrastColors());
+            return false;
+        case WM_DESTROY:
+            // Readers holding the object hear from now on that the window is gone.
+            if (accessible_ != nullptr) accessible_->Disconnect();
+            return false;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) NeedLayout();
             return true;
@@ -435,6 +492,7 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
         case WM_RBUTTONUP:
             return HandleMouse(message, wParam, lParam);
         case WM_KEYDOWN:
+            ShowKeyboardCues();
             if (wParam == VK_TAB) {
                 MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
             } else {
@@ -598,16 +656,25 @@ const DecodedImage* CPaintManagerUI::FindImage(const std::wstring& name, const s
     if (!resourceType.empty()) {
         bytes = ReadModuleResource(path, resourceType);
     } else {
-        // An image made for the display's scale when the skin has one, else the image itself.
-        if (scale_ != 100) bytes = ReadSkinBinary(ScaledImageName(path, scale_));
-        if (bytes) {
-            madeFor = scale_;
-        } else {
-            bytes = ReadSkinBinary(path);
+        // The image made for the window's scale when the skin has one, else the nearest the
+        // drawing scales best.
+        for (const int scale : ImageScalesToTry(scale_)) {
+            bytes = ReadSkinBinary(ScaledImageName(path, scale));
+            if (bytes) {
+                madeFor = scale;
+                break;
+            }
         }
     }
     std::optional<DecodedImage> image;
-    if (bytes) image = DecodeImage(*bytes, mask);
+    try {
+        if (bytes) image = DecodeImage(*bytes, mask);
+    } catch (const std::bad_alloc&) {
+        // Not drawn this time; not remembered either, so a later paint with memory to spare
+        // tries again.
+        LogToolkitFailure("no memory to decode an image");
+        return nullptr;
+    }
     if (image) image->scalePercent = madeFor;
     const auto inserted = images_.emplace(key, std::move(image)).first;
     return inserted->second ? &*inserted->second : nullptr;

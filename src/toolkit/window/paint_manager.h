@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/attributes/system_colors.h"
 #include "toolkit/layout/geometry.h"
 #include "toolkit/platform/gdi_owners.h"
 #include "toolkit/render/decoded_image.h"
 #include "toolkit/render/gdi_surface.h"
+#include "toolkit/window/tool_tip.h"
 #include "toolkit/window/ui_types.h"
 
 namespace SkinUI {
 
+class AccessibleClient;
 class CControlUI;
 class COptionUI;
 
@@ -102,8 +105,21 @@ public:
     // Focus, timers and repainting.
     CControlUI* GetFocus() const { return focus_; }
     void SetFocus(CControlUI* control);
-    // Moves the focus to the next (or previous) control that accepts it.
+    // Moves the focus to the next (or previous) control that accepts it, in reading order.
     void MoveFocus(bool forward);
+    // The system's colours while high contrast is on, which painting then uses in place of the
+    // skin's; null otherwise. Read when the window is bound and again when the setting changes.
+    const SystemColors* HighContrast() const { return highContrast_ ? &*highContrast_ : nullptr; }
+    void SetHighContrast(std::optional<SystemColors> colors);
+
+    // Tells screen readers of `event` (EVENT_OBJECT_...) on `control`, null for the whole client area.
+    void NotifyAccessibility(DWORD event, const CControlUI* control) const;
+
+    // The tooltip of the control under the mouse; null for a manager without a window.
+    const ToolTip* GetToolTip() const { return toolTip_.get(); }
+    // Focus looks are shown once a key has been pressed in the window, as the system does.
+    bool KeyboardCuesShown() const { return keyboardCues_; }
+    void ShowKeyboardCues();
     bool SetTimer(CControlUI* control, UINT_PTR id, UINT elapse);
     void KillTimer(CControlUI* control, UINT_PTR id);
     void Invalidate(const Rect& area);
@@ -177,6 +193,8 @@ private:
     bool trackingMouse_ = false;
     bool needLayout_ = false;
     bool firstPaintDone_ = false;
+    bool keyboardCues_ = false;
+    std::optional<SystemColors> highContrast_;
     std::map<std::pair<CControlUI*, UINT_PTR>, UINT_PTR> timers_;
     UINT_PTR nextTimerId_ = 1;
     std::map<int, LoadedFont> fonts_;
@@ -188,6 +206,9 @@ private:
     WindowAttributes attributes_;
     UniqueMemoryDc measureDc_;
     std::unique_ptr<Canvas> paintCanvas_;
+    std::unique_ptr<ToolTip> toolTip_;
+    // Made at a screen reader's first question; readers may hold it after the window is gone.
+    AccessibleClient* accessible_ = nullptr;
 };
 
 }  // namespace SkinUI

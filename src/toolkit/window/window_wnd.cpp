@@ -2,12 +2,22 @@
 
 #include <windowsx.h>
 
+#include <exception>
+
 #include "toolkit/controls/control.h"
 #include "toolkit/platform/gdi_owners.h"
 #include "toolkit/platform/win32_geometry.h"
+#include "toolkit/platform/window_dpi.h"
 #include "toolkit/window/layout_builder.h"
+#include "toolkit/window/message_failure.h"
 
 namespace SkinUI {
+namespace {
+
+// A key-down the keyboard repeats while the key is held (the key was already down).
+bool IsRepeatedKey(LPARAM lParam) { return (lParam & (LPARAM{1} << 30)) != 0; }
+
+}  // namespace
 
 CWindowWnd::~CWindowWnd() {
     if (hwnd_ != nullptr) {
@@ -84,13 +94,32 @@ LRESULT CALLBACK CWindowWnd::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
     }
     if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        const LRESULT result = self->HandleMessage(message, wParam, lParam);
+        const LRESULT result = self->GuardedHandleMessage(message, wParam, lParam);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
-        self->OnWindowFinal(hwnd);
+        try {
+            self->OnWindowFinal(hwnd);
+        } catch (...) {
+            LogMessageFailure(message, "after the window's last message");
+        }
         return result;
     }
-    return self->HandleMessage(message, wParam, lParam);
+    return self->GuardedHandleMessage(message, wParam, lParam);
+}
+
+LRESULT CWindowWnd::GuardedHandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // An exception cannot unwind through the system's frames that called this procedure: left
+    // to go on, it ends the process. One message failing must not end the window.
+    try {
+        return HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        LogMessageFailure(message, failure.what());
+    } catch (...) {
+        LogMessageFailure(message, nullptr);
+    }
+    // A paint that failed before it ended would be asked for again at once, for ever.
+    if (message == WM_PAINT && hwnd_ != nullptr) ValidateRect(hwnd_, nullptr);
+    return FailedMessageResult(message);
 }
 
 std::wstring LayoutLoadFailureText(const std::wstring& layoutFile) { return L"加载资源文件失败：" + layoutFile; }
@@ -261,6 +290,17 @@ LRESULT WindowImplBase::OnMouseMove(UINT, WPARAM, LPARAM, bool& handled) {
     return 0;
 }
 
+LRESULT WindowImplBase::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+    m_PaintManager.SetScalePercent(ScalePercentOfDpi(LOWORD(wParam)));
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (suggested != nullptr) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    return 0;
+}
+
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;
     return 0;
@@ -289,6 +329,7 @@ LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_LBUTTONUP: handler = &WindowImplBase::OnLButtonUp; break;
         case WM_LBUTTONDOWN: handler = &WindowImplBase::OnLButtonDown; break;
         case WM_MOUSEMOVE: handler = &WindowImplBase::OnMouseMove; break;
+        case WM_DPICHANGED: handler = &WindowImplBase::OnDpiChanged; break;
         default: break;
     }
     bool handled = handler != nullptr;
@@ -309,8 +350,17 @@ void WindowImplBase::OnWindowFinal(HWND) {
     m_PaintManager.RemoveNotifier(this);
 }
 
-LRESULT WindowImplBase::FilterMessage(UINT message, WPARAM wParam, LPARAM, bool&) {
-    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) OnDefaultKey(wParam);
+LRESULT WindowImplBase::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (message != WM_KEYDOWN || (wParam != VK_RETURN && wParam != VK_ESCAPE)) return 0;
+    // A key held down repeats: one press acts once (a finish button would start the product
+    // once per repeat).
+    if (IsRepeatedKey(lParam)) {
+        handled = true;
+        return 0;
+    }
+    // A focused push button acts on Enter itself; the default action as well would act twice.
+    const CControlUI* focus = m_PaintManager.GetFocus();
+    if (wParam == VK_ESCAPE || focus == nullptr || !focus->ActivatesOnEnter()) OnDefaultKey(wParam);
     return 0;
 }
 

@@ -43,6 +43,8 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // HandleMessage with any exception caught, logged and the message counted as handled.
+    LRESULT GuardedHandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool RegisterWindowClass();
 };
 
@@ -62,7 +64,8 @@ public:
 
     // Default handling: virtual-window pumps, then "click" from "closebtn", "minbtn", "maxbtn", "restorebtn".
     void Notify(TNotifyUI& msg) override;
-    // Enter and Escape go to OnDefaultKey; the key is never consumed.
+    // Escape, and Enter while no focused control acts on it, go to OnDefaultKey, and the key then
+    // goes on to the focused control; a repeat of a held Enter or Escape is dropped.
     LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     CControlUI* CreateCustomControl(std::wstring_view) override { return nullptr; }
     std::wstring QueryControlText(const std::wstring& text, const std::wstring&) override { return text; }
@@ -97,6 +100,9 @@ protected:
     virtual LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, bool& handled);
     virtual LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, bool& handled);
     virtual LRESULT OnMouseMove(UINT, WPARAM, LPARAM, bool& handled);
+    // The window moved to a monitor of another scale, or the scale changed: everything is laid
+    // out, drawn and sized at the new scale, in the rectangle the system suggests.
+    virtual LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, bool& handled);
     // Messages without a handler of their own.
     virtual LRESULT HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled);
     virtual LONG GetStyle() const;
