@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "params/product.h"
 #include "payload/console_output.h"
 #include "system/file_find.h"
 #include "system/known_folders.h"
@@ -279,10 +280,15 @@ void StagedInstall::RestoreWrittenFile(const std::wstring& path, std::size_t ind
     }
     if (InspectEntry(path) != EntryKind::File) return;
     DeleteFileW(path.c_str());
-    // A folder made for the file alone (the product's start-menu folder) goes with it; one that
-    // holds anything else stays.
+    // The product's own start-menu folder goes with its last link; any other folder a link was
+    // written into (the shared desktop, which is often empty) belongs to the system and stays.
     const std::size_t separator = path.find_last_of(L'\\');
-    if (separator != std::wstring::npos) RemoveDirectoryW(path.substr(0, separator).c_str());
+    if (separator == std::wstring::npos) return;
+    const std::wstring folder = path.substr(0, separator);
+    const std::size_t nameStart = folder.find_last_of(L'\\');
+    if (nameStart != std::wstring::npos && folder.substr(nameStart + 1) == product::kDisplayName) {
+        RemoveDirectoryW(folder.c_str());
+    }
 }
 
 void StagedInstall::Commit() {

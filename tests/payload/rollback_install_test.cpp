@@ -163,6 +163,10 @@ std::map<std::wstring, std::string> ProductLinks(const std::wstring& install) {
 TEST(RollbackInstall, AFreshInstallKilledWhileRegisteringLeavesNoFolderAndNoLink) {
     const ScratchFolder parent(L"quillo-rollback-killed-fresh");
     const std::wstring install = parent / L"ZEVudedEdudev";
+    // Regression: undoing the desktop link removed the shared desktop folder with it when the
+    // link had been its only file, as on a fresh system.
+    wchar_t desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE));
     const auto linksBefore = ProductLinks(install);
     KillInstallAt(L"registering", parent.path());
     EXPECT_NE(ProductLinks(install), linksBefore) << "the killed run wrote its links";
@@ -171,6 +175,7 @@ TEST(RollbackInstall, AFreshInstallKilledWhileRegisteringLeavesNoFolderAndNoLink
     EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
     EXPECT_FALSE(Exists(install));
     EXPECT_EQ(ProductLinks(install), linksBefore);
+    EXPECT_TRUE(Exists(desktop)) << "the shared desktop folder went with the link";
     ExpectNothingOfTheAttemptLeft(install);
 }
 
