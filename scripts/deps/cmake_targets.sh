@@ -36,20 +36,12 @@ add_library(deps::zlib STATIC IMPORTED)
 set_target_properties(deps::zlib PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$CROSS_SYSROOT/lib/libz.a"))
 
-# OpenSSL. Every library is its own imported target so that CMake orders the
-# link line by dependency (libcurl, then libssl, then libcrypto, then Win32).
-add_library(deps::openssl_crypto STATIC IMPORTED)
-set_target_properties(deps::openssl_crypto PROPERTIES
+# OpenSSL: libcrypto only (the string cipher); TLS is libcurl's, through Schannel.
+add_library(deps::openssl STATIC IMPORTED)
+set_target_properties(deps::openssl PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$ssl/lib/libcrypto.a")
   INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$ssl/include")
   INTERFACE_LINK_LIBRARIES "ws2_32;gdi32;crypt32;bcrypt;user32;advapi32")
-add_library(deps::openssl_ssl STATIC IMPORTED)
-set_target_properties(deps::openssl_ssl PROPERTIES
-  IMPORTED_LOCATION $(_cmake_path "$ssl/lib/libssl.a")
-  INTERFACE_LINK_LIBRARIES deps::openssl_crypto)
-add_library(deps::openssl INTERFACE IMPORTED)
-set_target_properties(deps::openssl PROPERTIES
-  INTERFACE_LINK_LIBRARIES deps::openssl_ssl)
 
 # libcurl: static, so every user must see CURL_STATICLIB.
 add_library(deps::curl STATIC IMPORTED)
@@ -57,7 +49,7 @@ set_target_properties(deps::curl PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$curl/lib/libcurl.a")
   INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$curl/include")
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES "deps::openssl;deps::zlib;ws2_32;crypt32;bcrypt;advapi32")
+  INTERFACE_LINK_LIBRARIES "deps::zlib;ws2_32;secur32;crypt32;bcrypt;advapi32")
 
 # Crypto++: include as <cryptopp/aes.h>.
 add_library(deps::cryptopp STATIC IMPORTED)
