@@ -7,6 +7,8 @@ write_cmake_targets() {
     local out=$1
     local ssl=${DEP_DIR[openssl]} curl=${DEP_DIR[curl]} cpp=${DEP_DIR[cryptopp]}
     local sz=${DEP_DIR[sevenzip]} mz=${DEP_DIR[minizip]} gt=${DEP_DIR[gtest]}
+    local cpp_defines
+    cpp_defines=$(IFS=';'; printf '%s' "${CRYPTOPP_DEFINES[*]#-D}")
     local tmp
     tmp=$(mktemp "$out.XXXXXX")
     cat > "$tmp" <<CMAKE
@@ -55,7 +57,8 @@ set_target_properties(deps::curl PROPERTIES
 add_library(deps::cryptopp STATIC IMPORTED)
 set_target_properties(deps::cryptopp PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$cpp/lib/libcryptopp.a")
-  INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$cpp/include"))
+  INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$cpp/include")
+  INTERFACE_COMPILE_DEFINITIONS "$cpp_defines")
 
 # 7-Zip extract-only 7z handler. Formats and codecs register themselves from
 # static constructors that nothing references, so the archive is linked whole;
