@@ -1,19 +1,20 @@
 #include "wizard/main_wnd.h"
 
 #include <shellapi.h>
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
-#include "system/process_control.h"
+#include "system/desktop_user_start.h"
 #include "toolkit/controls/container.h"
 #include "wizard/complete_widget.h"
+#include "wizard/install_folder_choice.h"
 #include "wizard/progress_widget.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_widget.h"
@@ -29,11 +30,6 @@ void OpenWebPage(const wchar_t* document) {
     const std::wstring url = std::wstring(product::kWebPage) + document;
     ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
-
-// Frees what the folder browser returned.
-struct ItemIdListFree {
-    void operator()(LPITEMIDLIST list) const { CoTaskMemFree(list); }
-};
 
 }  // namespace
 
@@ -207,27 +203,22 @@ void CMainWnd::ToggleOptionsArea() {
 }
 
 void CMainWnd::BrowseForInstallPath() {
-    BROWSEINFOW browse{};
-    browse.hwndOwner = GetForegroundWindow();
-    browse.lpszTitle = L"请选择安装路径";
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_UAHINT;
-    const std::unique_ptr<ITEMIDLIST, ItemIdListFree> chosen(SHBrowseForFolderW(&browse));
-    if (!chosen) return;
-    // The call fails rather than truncate a longer path; a failure leaves the choice unmade.
-    wchar_t buffer[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(chosen.get(), buffer)) return;
-    const std::wstring path(buffer);
-    if (path.empty()) return;
-    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(path);
+    CWelcomeWidget* page = WelcomePage();
+    if (page == nullptr) return;
+    if (const auto folder = BrowseForInstallFolder(GetHWND(), page->GetInstallPath())) page->SetInstallPath(*folder);
 }
 
 void CMainWnd::StartInstall() {
     CWelcomeWidget* page = WelcomePage();
-    const std::wstring path = page ? page->GetInstallPath() : std::wstring();
-    if (path.empty()) {
+    const std::wstring typed = page ? page->GetInstallPath() : std::wstring();
+    if (typed.empty()) {
         MessageBoxW(GetHWND(), L"请选择有效的安装路径!", L"安装路径无效", MB_OK);
         return;
     }
+    // Refused before anything is touched: the install opens its folder's whole tree to everyone.
+    const std::optional<std::wstring> accepted = AcceptTypedInstallFolder(GetHWND(), typed);
+    if (!accepted) return;
+    const std::wstring& path = *accepted;
     GetInstallParams()->SetString(param::kInstallPath, path);
     const int started = composer_.Start(
         &script_, path, InstallThreadMode::Detach,
@@ -266,6 +257,7 @@ void CMainWnd::OnInstallComplete() {
 
 void CMainWnd::FinishInstall() {
     const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
-    if (PathFileExistsW(launcher.c_str())) RunCommandLine(QuotedProgramPath(launcher), true);
+    // The product runs with the desktop user's rights, not the installer's elevated ones.
+    if (PathFileExistsW(launcher.c_str())) StartAsDesktopUser(launcher);
     Close();
 }

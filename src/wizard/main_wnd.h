@@ -9,6 +9,7 @@
 
 #include "engine/install_state.h"
 #include "toolkit/window/window_wnd.h"
+#include "wizard/running_wizard.h"
 
 class CInstallerComposer;
 class CStepsScript;
@@ -30,7 +31,7 @@ public:
     ~CMainWnd() override;
 
     // The window class and the layout.
-    const wchar_t* WindowClassName() const override { return L"Nuvestra"; }
+    const wchar_t* WindowClassName() const override { return kWizardWindowClass; }
     std::wstring GetLayoutFile() const override { return L"DlgMain.xml"; }
 
     void OnWindowReady() override;

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-bool DismissLayoutFailureBox(unsigned long processId, std::wstring& text) {
+bool DismissMessageBox(unsigned long processId, const wchar_t* caption, std::wstring& text) {
     for (int attempt = 0; attempt < 300; ++attempt) {
         HWND box = nullptr;
-        while ((box = FindWindowExW(nullptr, box, L"#32770", L"SkinUI")) != nullptr) {
+        while ((box = FindWindowExW(nullptr, box, L"#32770", caption)) != nullptr) {
             DWORD owner = 0;
             GetWindowThreadProcessId(box, &owner);
             if (owner != processId) continue;
@@ -18,4 +18,8 @@ bool DismissLayoutFailureBox(unsigned long processId, std::wstring& text) {
         Sleep(100);
     }
     return false;
+}
+
+bool DismissLayoutFailureBox(unsigned long processId, std::wstring& text) {
+    return DismissMessageBox(processId, L"SkinUI", text);
 }
