@@ -7,6 +7,8 @@ write_cmake_targets() {
     local out=$1
     local ssl=${DEP_DIR[openssl]} curl=${DEP_DIR[curl]} cpp=${DEP_DIR[cryptopp]}
     local sz=${DEP_DIR[sevenzip]} mz=${DEP_DIR[minizip]} gt=${DEP_DIR[gtest]}
+    local cpp_defines
+    cpp_defines=$(IFS=';'; printf '%s' "${CRYPTOPP_DEFINES[*]#-D}")
     local tmp
     tmp=$(mktemp "$out.XXXXXX")
     cat > "$tmp" <<CMAKE
@@ -36,20 +38,12 @@ add_library(deps::zlib STATIC IMPORTED)
 set_target_properties(deps::zlib PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$CROSS_SYSROOT/lib/libz.a"))
 
-# OpenSSL. Every library is its own imported target so that CMake orders the
-# link line by dependency (libcurl, then libssl, then libcrypto, then Win32).
-add_library(deps::openssl_crypto STATIC IMPORTED)
-set_target_properties(deps::openssl_crypto PROPERTIES
+# OpenSSL: libcrypto only (the string cipher); TLS is libcurl's, through Schannel.
+add_library(deps::openssl STATIC IMPORTED)
+set_target_properties(deps::openssl PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$ssl/lib/libcrypto.a")
   INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$ssl/include")
   INTERFACE_LINK_LIBRARIES "ws2_32;gdi32;crypt32;bcrypt;user32;advapi32")
-add_library(deps::openssl_ssl STATIC IMPORTED)
-set_target_properties(deps::openssl_ssl PROPERTIES
-  IMPORTED_LOCATION $(_cmake_path "$ssl/lib/libssl.a")
-  INTERFACE_LINK_LIBRARIES deps::openssl_crypto)
-add_library(deps::openssl INTERFACE IMPORTED)
-set_target_properties(deps::openssl PROPERTIES
-  INTERFACE_LINK_LIBRARIES deps::openssl_ssl)
 
 # libcurl: static, so every user must see CURL_STATICLIB.
 add_library(deps::curl STATIC IMPORTED)
@@ -57,13 +51,14 @@ set_target_properties(deps::curl PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$curl/lib/libcurl.a")
   INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$curl/include")
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES "deps::openssl;deps::zlib;ws2_32;crypt32;bcrypt;advapi32")
+  INTERFACE_LINK_LIBRARIES "deps::zlib;ws2_32;secur32;crypt32;bcrypt;advapi32")
 
 # Crypto++: include as <cryptopp/aes.h>.
 add_library(deps::cryptopp STATIC IMPORTED)
 set_target_properties(deps::cryptopp PROPERTIES
   IMPORTED_LOCATION $(_cmake_path "$cpp/lib/libcryptopp.a")
-  INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$cpp/include"))
+  INTERFACE_INCLUDE_DIRECTORIES $(_cmake_path "$cpp/include")
+  INTERFACE_COMPILE_DEFINITIONS "$cpp_defines")
 
 # 7-Zip extract-only 7z handler. Formats and codecs register themselves from
 # static constructors that nothing references, so the archive is linked whole;

@@ -1,13 +1,17 @@
-# libcurl, static, HTTP/HTTPS only, on top of our OpenSSL and Debian's
-# MinGW zlib. Sourced by build.sh (after openssl.sh).
+# libcurl, static, HTTP/HTTPS only, with Windows' own TLS (Schannel) and
+# Debian's MinGW zlib. Sourced by build.sh.
 
 CURL_REV=1
 
 # One plain HTTP POST with time-outs is all the installer sends; TLS stays built in so that the
 # client's TLS options keep working. Everything else a transfer could do is left out.
+# TLS goes through Schannel, the system's own implementation: it verifies against the Windows
+# certificate store (or a CA file), follows the system's protocol and cipher policy and its
+# updates, and costs the download nothing, where OpenSSL's libssl with its elliptic curves and
+# X.509 code was over a megabyte of setup.exe.
 CURL_OPTIONS=(
     --disable-shared --enable-static
-    --disable-openssl-auto-load-config
+    --with-schannel --without-openssl
     --without-ca-bundle --without-ca-path
     --enable-http --disable-ftp --disable-file --disable-ldap --disable-ldaps
     --disable-rtsp --disable-dict --disable-telnet --disable-tftp
@@ -24,7 +28,6 @@ CURL_OPTIONS=(
 
 _curl_build() {
     local scratch=$1 stage=$2 src=$3
-    local ssl=${DEP_DIR[openssl]}
     cd "$src"
     # Debian's patches touch Makefile.am/configure.ac only for its GnuTLS/NSS
     # flavours and its own link flags; the shipped configure and Makefile.in
@@ -33,14 +36,14 @@ _curl_build() {
     # No CA bundle or path is compiled in: a Linux path would become a
     # location on the user's C: drive that anyone can create. The caller picks
     # the trust store (e.g. CURLSSLOPT_NATIVE_CA or an embedded blob).
-    # The static OpenSSL needs its Win32 libs to be found by configure's probe.
     ./configure --host="$CROSS_HOST" \
         CC="$CROSS_CC" AR="$CROSS_AR" RANLIB="$CROSS_RANLIB" \
-        CFLAGS="${DEPS_C_SIZE_FLAGS[*]}" LIBS="-lcrypt32 -lws2_32 -lbcrypt" \
+        CFLAGS="${DEPS_C_SIZE_FLAGS[*]}" \
         --prefix="$stage" \
-        --with-openssl="$ssl" --with-zlib="$CROSS_SYSROOT" \
+        --with-zlib="$CROSS_SYSROOT" \
         "${CURL_OPTIONS[@]}"
-    grep -q '^#define USE_OPENSSL 1' lib/curl_config.h || die "curl: configure did not enable OpenSSL"
+    grep -q '^#define USE_SCHANNEL 1' lib/curl_config.h || die "curl: configure did not enable Schannel"
+    grep -q '^#define USE_OPENSSL 1' lib/curl_config.h && die "curl: configure enabled OpenSSL too"
     grep -q '^#define HAVE_LIBZ 1' lib/curl_config.h || die "curl: configure did not enable zlib"
     make -j"$DEPS_JOBS" -C lib
     make -C lib install
@@ -53,8 +56,6 @@ _curl_build() {
 }
 
 build_curl() {
-    local ssl_key
-    ssl_key=$(basename "${DEP_DIR[openssl]}")
     dep_from_debian_source curl curl "$CURL_REV" _curl_build \
-        "$(options_key "${DEPS_C_SIZE_FLAGS[@]}" "${CURL_OPTIONS[@]}")-with-$ssl_key"
+        "$(options_key "${DEPS_C_SIZE_FLAGS[@]}" "${CURL_OPTIONS[@]}")-schannel"
 }

@@ -1,4 +1,4 @@
-# OpenSSL (libssl + libcrypto), static, from Debian's source package.
+# OpenSSL's libcrypto, static, from Debian's source package.
 # Sourced by build.sh.
 
 OPENSSL_REV=1
@@ -10,10 +10,10 @@ OPENSSL_REV=1
 # config file implicitly (no-autoload-config).
 OPENSSL_TARGET_PREFIX="C:/Program Files (x86)/Quillo/OpenSSL"
 
-# Only what the installer calls: AES-256-CBC and Base64 through EVP and BIO for the string cipher,
-# and what libcurl's TLS layer needs to set up a TLS 1.2/1.3 connection (AES-GCM, SHA-2, RSA,
-# EC and X25519, X.509). The provider's algorithm tables name every algorithm left enabled, so
-# the linker can only drop what is switched off here. No error strings, no file names in the
+# Only what the installer calls: AES-256-CBC and Base64 through EVP and BIO for the string cipher.
+# TLS is libcurl's through Schannel, so neither libssl nor its elliptic curves, key exchanges and
+# sockets are built. The provider's algorithm tables name every algorithm left enabled, so the
+# linker can only drop what is switched off here. No error strings, no file names in the
 # library, smaller (slower) tables: the installer ciphers a few hundred bytes.
 OPENSSL_OPTIONS=(
     no-shared no-asm no-tests no-autoload-config
@@ -21,7 +21,7 @@ OPENSSL_OPTIONS=(
     no-ssl3 no-tls1 no-tls1_1 no-dtls no-srp no-srtp no-sctp no-ct no-ocsp no-cms no-ts no-cmp
     no-idea no-camellia no-aria no-seed no-bf no-cast no-des no-rc2 no-rc4 no-rc5
     no-md4 no-mdc2 no-whirlpool no-rmd160 no-sm2 no-sm3 no-sm4 no-siphash no-scrypt
-    no-gost no-dsa no-dh no-ec2m no-ocb no-siv no-chacha no-poly1305 no-blake2
+    no-gost no-dsa no-dh no-ec no-ec2m no-sock no-tls no-ocb no-siv no-chacha no-poly1305 no-blake2
     -DOPENSSL_SMALL_FOOTPRINT "${DEPS_C_SIZE_FLAGS[@]}"
 )
 
@@ -37,7 +37,7 @@ _openssl_build() {
     [ -f "$installed/lib/libcrypto.a" ] || die "openssl: libcrypto.a not installed"
     mkdir -p "$stage/lib"
     cp -a "$installed/include" "$stage/"
-    cp -a "$installed/lib/libssl.a" "$installed/lib/libcrypto.a" "$stage/lib/"
+    cp -a "$installed/lib/libcrypto.a" "$stage/lib/"
 }
 
 build_openssl() {

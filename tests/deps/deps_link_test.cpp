@@ -90,7 +90,7 @@ TEST(OpenSsl, Aes256CbcMatchesKnownAnswerAndRoundTrips) {
 
 // ---------------------------------------------------------------- libcurl
 
-TEST(Curl, IsBuiltWithOpenSslAndHttps) {
+TEST(Curl, IsBuiltWithSchannelAndHttps) {
     ASSERT_EQ(curl_global_init(CURL_GLOBAL_DEFAULT), CURLE_OK);
     CURL* easy = curl_easy_init();
     ASSERT_NE(easy, nullptr);
@@ -99,15 +99,18 @@ TEST(Curl, IsBuiltWithOpenSslAndHttps) {
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->features & CURL_VERSION_SSL);
     ASSERT_NE(info->ssl_version, nullptr);
-    EXPECT_EQ(std::string_view(info->ssl_version).substr(0, 10), "OpenSSL/3.");
+    EXPECT_EQ(std::string_view(info->ssl_version), "Schannel");
     EXPECT_NE(info->libz_version, nullptr);
     bool https = false;
     for (const char* const* p = info->protocols; *p; ++p) https = https || std::string_view(*p) == "https";
     EXPECT_TRUE(https);
 
-    // No CA bundle is compiled in; the Windows certificate store must be
-    // selectable instead.
+    // The options the HTTP client's TLS entry points set must all be taken by the TLS backend;
+    // no CA bundle is compiled in, and the Windows certificate store stays selectable.
     EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA)), CURLE_OK);
+    EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_CAINFO, "C:\\no-such-folder\\ca.pem"), CURLE_OK);
+    EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L), CURLE_OK);
+    EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L), CURLE_OK);
     // Protocols we left out are refused cleanly.
     EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_URL, "ftp://127.0.0.1/x"), CURLE_OK);
     EXPECT_EQ(curl_easy_perform(easy), CURLE_UNSUPPORTED_PROTOCOL);

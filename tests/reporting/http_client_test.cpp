@@ -50,6 +50,26 @@ TEST(HttpClient, FailuresComeBackAsTheTransferResult) {
     EXPECT_EQ(reply.size(), 0u);
 }
 
+// The TLS entry points go through the system's TLS layer: against a peer that hangs up at once
+// the handshake itself fails, in both modes (no verification, and verification against a CA
+// file), rather than the scheme or an option being refused as not built in.
+TEST(HttpClient, TlsEntryPointsReachTheHandshake) {
+    StatisticsReceiver receiver(Behaviour::CloseAtOnce);
+    ASSERT_TRUE(receiver.listening());
+    std::string url = receiver.url();
+    url.replace(0, 4, "https");
+    for (const char* caFile : {static_cast<const char*>(nullptr), "C:\\no-such-folder\\ca.pem"}) {
+        CHttpClient::ResponseBody reply;
+        const int result = CHttpClient().PostSsl(url, "data=x", reply, caFile);
+        EXPECT_NE(result, CURLE_OK) << (caFile ? caFile : "no CA file");
+        EXPECT_NE(result, CURLE_UNSUPPORTED_PROTOCOL);
+        EXPECT_NE(result, CURLE_NOT_BUILT_IN);
+        EXPECT_NE(result, CURLE_UNKNOWN_OPTION);
+        EXPECT_NE(result, CURLE_COULDNT_CONNECT);
+        EXPECT_EQ(reply.size(), 0u);
+    }
+}
+
 TEST(HttpClient, TracePrintsTheTransferOnlyWhenOn) {
     StatisticsReceiver receiver(Behaviour::Answer200);
     const std::string url = receiver.url();
