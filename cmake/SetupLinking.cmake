@@ -17,5 +17,6 @@ function(quillo_link_as_setup target)
   # Neither DLL is on Windows' KnownDLLs list, so a static import would be looked for in the
   # program's own folder first, which is often a downloads folder others can write to. bcrypt.dll
   # is also missing on Windows XP, where a static import would stop the program from starting.
-  quillo_delay_load(${target} bcrypt crypt32)
+  # rstrtmgr.dll, asked who holds a file that cannot be replaced, is not on the list either.
+  quillo_delay_load(${target} bcrypt crypt32 rstrtmgr)
 endfunction()

@@ -14,6 +14,10 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
     stateCallback_ = state;
     completeCallback_ = complete;
     outcome_ = InstallOutcome::NotRun;
+    {
+        const std::lock_guard lock(failureMutex_);
+        failure_.reset();
+    }
 
     std::thread installThread;
     try {
@@ -22,7 +26,7 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
         // No thread to run the install (the system is out of threads or memory): it failed
         // before it began, and its starter hears so the same way as of any other failure.
         outcome_ = InstallOutcome::Failed;
-        PostState(InstallFailed);
+        PostFailure(FailureOf(FailureKind::NotStarted));
         return -1;
     }
     if (mode == InstallThreadMode::WaitForEnd) {
@@ -49,10 +53,19 @@ void CInstallerComposer::PostProgress(const std::wstring& text, int percent) {
     });
 }
 
-void CInstallerComposer::PostState(eState state) {
-    Post([this, state] {
-        if (stateCallback_) stateCallback_(state);
+void CInstallerComposer::PostFailure(const InstallFailure& failure) {
+    {
+        const std::lock_guard lock(failureMutex_);
+        if (!failure_) failure_ = failure;
+    }
+    Post([this, failure] {
+        if (stateCallback_) stateCallback_(InstallFailed, failure);
     });
+}
+
+std::optional<InstallFailure> CInstallerComposer::LastFailure() const {
+    const std::lock_guard lock(failureMutex_);
+    return failure_;
 }
 
 void CInstallerComposer::PostComplete() {

@@ -4,6 +4,7 @@
 
 class CInstallerComposer;
 class InstallParams;
+struct InstallFailure;
 
 // The install sequence, bound to the parameter table it installs from.
 class CStepsScript {
@@ -23,6 +24,9 @@ public:
     bool InstallReportStep();
 
 private:
+    // Reports `failure` to the composer. Always false, for the sequence to return.
+    bool Fail(const InstallFailure& failure);
+
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
 };

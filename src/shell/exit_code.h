@@ -1,10 +1,29 @@
 #pragma once
 
+#include "engine/install_failure.h"
+
 // What setup.exe tells its caller. Values are appended, never renumbered.
 enum class ExitCode : int {
     Success = 0,
     // The wizard could not load a window layout.
     LayoutLoadFailed = 1,
+    // The user cancelled the install.
+    UserCancelled = 1602,
     // A silent install that did not complete; deployment tools read 1603 as "install failed".
     InstallFailed = 1603,
+    // Another install was running, so this one did not start.
+    AnotherInstallRunning = 1618,
 };
+
+// The code a silent install that failed for `kind` exits with: the codes deployment tools know
+// for a cancel and for another install running, "install failed" for every other reason.
+constexpr ExitCode ExitCodeForFailure(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::Cancelled:
+            return ExitCode::UserCancelled;
+        case FailureKind::AnotherInstallRunning:
+            return ExitCode::AnotherInstallRunning;
+        default:
+            return ExitCode::InstallFailed;
+    }
+}

@@ -1,8 +1,12 @@
 #include <windows.h>
 
+#include <string>
+
 #include "base/unique_com.h"
+#include "params/product.h"
 #include "shell/application.h"
 #include "shell/command_line_args.h"
+#include "shell/help_text.h"
 #include "shell/silent_install_dir.h"
 #include "toolkit/window/paint_manager.h"
 
@@ -14,12 +18,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CommandLineArgs args;
     args.Parse();
     const LaunchOptions options = ReadLaunchOptions(args);
+    if (options.showHelp) {
+        const std::wstring title = std::wstring(product::kDisplayName) + L" 安装程序";
+        MessageBoxW(nullptr, HelpText().c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+        return static_cast<int>(ExitCode::Success);
+    }
 
     // The wizard's toolkit loads its window classes and resources through the program's module.
     if (!options.silent) SkinUI::CPaintManagerUI::SetInstance(instance);
 
     CNuvestraApp* app = GetApp();
-    app->Init(options.silent);
+    app->Init(options.silent, options.logFile);
     if (options.silent) ApplySilentInstallDir(options.silentParentFolder);
     return static_cast<int>(app->Run());
 }

@@ -26,7 +26,7 @@ std::vector<RecordedReport> RunAndRecordReports(CStepsScript* script) {
         [&](const std::wstring& text, int percent) {
             reports.push_back({RecordedReport::Kind::Progress, text, percent});
         },
-        [&](const eState& state) {
+        [&](const eState& state, const InstallFailure&) {
             reports.push_back({RecordedReport::Kind::Failed, L"", static_cast<int>(state)});
         },
         [&] { reports.push_back({RecordedReport::Kind::Completed, L"", 0}); });
