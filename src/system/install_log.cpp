@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "base/ansi_text.h"
 #include "system/file_write.h"
 #include "system/long_path.h"
 
@@ -49,11 +48,6 @@ bool InstallLog::Open(const std::wstring& path) {
     return true;
 }
 
-bool InstallLog::IsOpen() const {
-    const std::lock_guard lock(mutex_);
-    return file_.valid();
-}
-
 std::wstring InstallLog::Path() const {
     const std::lock_guard lock(mutex_);
     return path_;
@@ -70,8 +64,6 @@ void InstallLog::Line(std::wstring_view text) {
         path_.clear();
     }
 }
-
-void InstallLog::AnsiLine(std::string_view text) { Line(WideFromAnsi(text)); }
 
 void InstallLog::Close() {
     const std::lock_guard lock(mutex_);

@@ -17,14 +17,11 @@ public:
     // Opens `path` for the log, replacing an older file of that name. False when it cannot be
     // created (the log stays closed). A log already open is closed first.
     bool Open(const std::wstring& path);
-    bool IsOpen() const;
     // The path of the open log; empty when it is closed.
     std::wstring Path() const;
 
     // Appends "<hh:mm:ss.mmm> <text>" and a line break; nothing when the log is closed.
     void Line(std::wstring_view text);
-    // The same for text in the ANSI code page, as the archive's messages are.
-    void AnsiLine(std::string_view text);
 
     void Close();
 
