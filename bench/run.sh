@@ -1,6 +1,6 @@
 #!/bin/bash
 # Times three installs of the same reference files under the same Wine, side by side:
-#  - ours: setup.exe /silent with the reference payload (7z, BCJ + LZMA2 in 16 MB blocks),
+#  - ours: setup.exe /silent with the reference payload (packed by scripts/make-payload.sh),
 #  - 7zr:  7-Zip's own console 7zr.exe, built from the same 7-Zip source, extracting that archive,
 #  - nsis: an NSIS installer (solid LZMA) of the same files, run with /S.
 # Each runs several rounds in turn (BENCH_ROUNDS, default 5); the median wall time of each is
@@ -8,6 +8,7 @@
 # shared machine the load of others' work adds noise to wall times that these show least. Peak memory is the
 # Wine process's maximum resident set as GNU time reports it (the Windows program runs inside
 # that one Linux process, so this is its peak working set plus Wine's own share, the same for all).
+# Download sizes are compared too: setup.exe with the reference payload against the NSIS installer.
 # usage: run.sh <build-dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -40,7 +41,7 @@ drive_c=$wine_dir/prefix/drive_c
 
 results=$build/bench/results
 mkdir -p "$results"
-rm -f "$results"/*.txt
+rm -f "$results"/*.txt "$results"/*.steps
 
 # run_one <name> <program> [arguments...]: one timed run, after clearing the output folders.
 run_one() {
@@ -49,9 +50,11 @@ run_one() {
   rm -rf "$drive_c/bench"
   mkdir -p "$drive_c/bench"
   sync
-  /usr/bin/time -f '%e %M %U %S' -o "$results/$name.last" "$root/scripts/wine/run.sh" "$wine_dir" "$@" >/dev/null 2>&1 ||
-    { echo "bench: $name failed: $*" >&2; exit 1; }
+  /usr/bin/time -f '%e %M %U %S' -o "$results/$name.last" "$root/scripts/wine/run.sh" "$wine_dir" "$@" \
+    >"$results/$name.output" 2>/dev/null || { echo "bench: $name failed: $*" >&2; exit 1; }
   cat "$results/$name.last" >> "$results/$name.txt"
+  # Our installer writes each step's time ("step <name>: <n> ms") to its standard output.
+  grep -a '^step ' "$results/$name.output" >> "$results/$name.steps" || true
 }
 
 # Checks that an install put every reference file in place, byte for byte. Files an installer
@@ -79,9 +82,9 @@ for round in $(seq "$rounds"); do
 done
 rm -rf "$drive_c/bench"
 
-python3 - "$results" <<'PY'
-import statistics, sys
-folder = sys.argv[1]
+python3 - "$results" "$bench_setup" "$nsis_setup" <<'PY'
+import os, statistics, sys
+folder, setup, nsis_installer = sys.argv[1:4]
 def load(name):
     rows = [line.split() for line in open(f"{folder}/{name}.txt")]
     times = [float(r[0]) for r in rows]
@@ -92,8 +95,22 @@ print(f"{'':6} {'median s':>9} {'fastest s':>10} {'cpu s':>7} {'peak MB':>9}")
 for name, (seconds, peak, fastest, cpu) in (("ours", ours), ("7zr", zr), ("nsis", nsis)):
     print(f"{name:6} {seconds:9.2f} {fastest:10.2f} {cpu:7.2f} {peak:9.1f}")
 def verdict(ok): return "met" if ok else "MISSED"
-print(f"ours / 7zr  time  {ours[0] / zr[0]:.2f}  (target <= 1.10: {verdict(ours[0] <= 1.10 * zr[0])};"
+print(f"ours / 7zr  time  {ours[0] / zr[0]:.2f}  (target <= 1.00: {verdict(ours[0] <= zr[0])};"
       f" fastest runs {ours[2] / zr[2]:.2f}, processor time {ours[3] / zr[3]:.2f})")
-print(f"ours / nsis time  {ours[0] / nsis[0]:.2f}  (target <= 0.50: {verdict(ours[0] <= 0.5 * nsis[0])})")
+print(f"ours / nsis time  {ours[0] / nsis[0]:.2f}  (target <= 0.30: {verdict(ours[0] <= 0.3 * nsis[0])})")
 print(f"ours - 7zr  peak  {ours[1] - zr[1]:+.1f} MB  (target <= +40 MB: {verdict(ours[1] <= zr[1] + 40)})")
+steps = {}
+if os.path.exists(f"{folder}/ours.steps"):
+    for line in open(f"{folder}/ours.steps", errors="replace"):
+        name, _, rest = line[len("step "):].partition(": ")
+        steps.setdefault(name, []).append(float(rest.split()[0]) / 1000)
+if steps:
+    print("ours, median time by step:")
+    for name, seconds in steps.items():
+        print(f"  {name:<14} {statistics.median(seconds):6.2f} s")
+setup_size, nsis_size = os.path.getsize(setup), os.path.getsize(nsis_installer)
+size_ratio = setup_size / nsis_size
+print(f"download   setup.exe {setup_size:,} bytes, NSIS installer {nsis_size:,} bytes")
+print(f"ours / nsis size  {size_ratio:.3f}  (target <= 1.05: {verdict(size_ratio <= 1.05)};"
+      f" moonshot <= 1.00: {verdict(size_ratio <= 1.00)})")
 PY

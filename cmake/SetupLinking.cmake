@@ -13,7 +13,8 @@ function(quillo_link_as_setup target)
   # Shipped stripped: the symbols only add download size. Sections aligned to whole pages in the
   # file too, so the image can be mapped as it is: otherwise Wine reads all of it, payload
   # included, into memory at start.
-  target_link_options(${target} PRIVATE -municode -s -Wl,--file-alignment,4096)
+  # Sections nothing reaches are dropped (the code is compiled with a section per function).
+  target_link_options(${target} PRIVATE -municode -s -Wl,--file-alignment,4096 -Wl,--gc-sections)
   # Neither DLL is on Windows' KnownDLLs list, so a static import would be looked for in the
   # program's own folder first, which is often a downloads folder others can write to. bcrypt.dll
   # is also missing on Windows XP, where a static import would stop the program from starting.

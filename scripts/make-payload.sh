@@ -1,7 +1,9 @@
 #!/bin/sh
-# Packs a folder into the payload archive: 7z, the x86 BCJ filter and LZMA2 in independent 16 MB
-# blocks. Independent blocks let the installer decode on every processor at once (the library
-# splits the work by block), at a small cost in size against one LZMA stream.
+# Packs a folder into the payload archive: 7z at 7-Zip's strongest LZMA2 settings, behind the
+# BCJ2 branch filter (the product is mostly x86 programs), in independent blocks of 64 MB. The
+# blocks let the installer decode on two processors at once (the library splits the work by
+# block); blocks that large cost little against one LZMA stream, and the dictionary never needs
+# to be larger than a block. BCJ2's call and jump streams are small and packed with plain LZMA.
 # usage: make-payload.sh <folder> <archive>
 set -eu
 folder=$1
@@ -9,5 +11,7 @@ archive=$(realpath -m "$2")
 [ -d "$folder" ] || { echo "make-payload: no such folder: $folder" >&2; exit 1; }
 mkdir -p "$(dirname "$archive")"
 rm -f "$archive.tmp"
-(cd "$folder" && 7zz a -t7z -m0=BCJ -m1=LZMA2:d=16m:c=16m -mmt=2 -bso0 -bsp0 "$archive.tmp" '*')
+(cd "$folder" && 7zz a -t7z -mx=9 -mqs=on \
+  -m0=BCJ2 -m1=LZMA2:d=64m:c=64m -m2=LZMA:d=512k -m3=LZMA:d=512k -mb0:1 -mb0s1:2 -mb0s2:3 \
+  -mmt=2 -bso0 -bsp0 "$archive.tmp" '*')
 mv "$archive.tmp" "$archive"

@@ -21,6 +21,16 @@ CROSS_AR=$CROSS_HOST-ar
 CROSS_RANLIB=$CROSS_HOST-ranlib
 CROSS_SYSROOT=/usr/$CROSS_HOST
 
+# Every library is compiled with each function and data object in a section of its own, so that
+# the program's link (--gc-sections) keeps only what the installer reaches. Code off the
+# unpacking path is optimised for size.
+DEPS_SECTIONS=(-ffunction-sections -fdata-sections)
+DEPS_SIZE_FLAGS=(-Os "${DEPS_SECTIONS[@]}")
+DEPS_SPEED_FLAGS=(-O2 "${DEPS_SECTIONS[@]}")
+# C libraries that never have a C++ exception pass through them (they call back only into code
+# that reports failures by value) need no unwind tables.
+DEPS_C_SIZE_FLAGS=("${DEPS_SIZE_FLAGS[@]}" -fno-asynchronous-unwind-tables -fno-unwind-tables)
+
 log() { printf '[deps] %s\n' "$*" >&2; }
 die() { printf '[deps] error: %s\n' "$*" >&2; exit 1; }
 
@@ -105,6 +115,13 @@ installed_version() {
 cache_dir_for_key() {
     local key=$1
     printf '%s/%s\n' "$DEPS_ROOT" "${key//:/_}"
+}
+
+# options_key ARGS...: a short name for the options a library is configured and compiled with,
+# part of its cache key. A change of options is a new cache entry, never a silently reused old
+# one, and builds using older recipes keep their own entries beside it.
+options_key() {
+    printf 'o%s\n' "$(printf '%s\n' "$@" | sha256sum | cut -c1-10)"
 }
 
 # Where each finished dependency lives, by recipe name; build.sh writes the

@@ -10,7 +10,7 @@ _minizip_build() {
     local mz="$src/contrib/minizip"
     local f
     for f in unzip.c ioapi.c; do
-        "$CROSS_CC" -O2 -DNDEBUG -Wall -I"$CROSS_SYSROOT/include" \
+        "$CROSS_CC" "${DEPS_C_SIZE_FLAGS[@]}" -DNDEBUG -Wall -I"$CROSS_SYSROOT/include" \
             -c "$mz/$f" -o "$scratch/${f%.c}.o"
     done
     mkdir -p "$stage/lib" "$stage/include/minizip"
@@ -20,5 +20,5 @@ _minizip_build() {
 
 build_minizip() {
     dep_from_debian_source minizip zlib "$MINIZIP_REV" _minizip_build \
-        "zlib-mingw-$(installed_version libz-mingw-w64-dev)"
+        "$(options_key "${DEPS_C_SIZE_FLAGS[@]}")-zlib-mingw-$(installed_version libz-mingw-w64-dev)"
 }

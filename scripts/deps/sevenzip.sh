@@ -1,9 +1,10 @@
 # 7-Zip, from Debian's `7zip` source package:
 #  - lib7zxr.a: the extract-only 7z archive handler (the object list of
-#    upstream's Format7zExtractR bundle) plus the Win32 file streams, reached
-#    through CreateObject. Formats and codecs register themselves from static
-#    constructors, so consumers must link it whole-archive (the CMake target
-#    does).
+#    upstream's Format7zExtractR bundle, plus the PPMd, BZip2, Deflate and
+#    Deflate64 decoders, so every method 7-Zip's 7z writer offers unpacks)
+#    and the Win32 file streams, reached through CreateObject. Formats and
+#    codecs register themselves from static constructors, so consumers must
+#    link it whole-archive (the CMake target does).
 #  - bin/7zr.exe: upstream's reduced console 7-Zip, for comparisons.
 #  - include/sevenzip/{CPP,C}: the headers, laid out as in the source tree
 #    because they include each other by relative paths.
@@ -14,6 +15,23 @@ SEVENZIP_REV=1
 # Definitions the library is built with; consumers of the headers must use the
 # same ones (the CMake target exports them).
 SEVENZIP_DEFINES=(-DUNICODE -D_UNICODE -DZ7_EXTRACT_ONLY -DZ7_NO_CRYPTO)
+
+# The decoders the reduced bundle leaves out: with them the handler reads every archive 7-Zip's
+# 7z writer makes without encryption (the Format7zExtract bundle's list, less its AES).
+SEVENZIP_EXTRA_DECODERS=(
+    CPP/7zip/Compress/PpmdDecoder.cpp CPP/7zip/Compress/PpmdRegister.cpp C/Ppmd7.c C/Ppmd7Dec.c
+    CPP/7zip/Compress/BZip2Crc.cpp CPP/7zip/Compress/BZip2Decoder.cpp
+    CPP/7zip/Compress/BZip2Register.cpp
+    CPP/7zip/Compress/BitlDecoder.cpp CPP/7zip/Compress/LzOutWindow.cpp
+    CPP/7zip/Compress/DeflateDecoder.cpp CPP/7zip/Compress/DeflateRegister.cpp
+    CPP/7zip/Compress/Deflate64Register.cpp
+)
+
+# All of it is the unpacking path: compiled for speed, in sections so that unreached code drops.
+# GCC 12 for i686 Windows puts an inline stdcall method and its partially inlined clone in
+# sections of conflicting types once each function has a section of its own; no partial inlining.
+SEVENZIP_CFLAGS=("${DEPS_SPEED_FLAGS[@]}" -fno-partial-inlining -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64
+                 -D_LARGEFILE_SOURCE "${SEVENZIP_DEFINES[@]}")
 
 # Print "<directory>/<name>" for each object named in an nmake bundle
 # makefile, resolving each object group to its source directory the way
@@ -52,7 +70,7 @@ _sevenzip_build() {
     [ "${#sources[@]}" -gt 40 ] || die "7zip: bundle makefile yielded only ${#sources[@]} sources"
     # Crc.mak adds the CRC code (the C versions: we build without assembler);
     # the rest are the Win32 file streams and time helpers our callbacks use.
-    sources+=(C/7zCrc.c C/7zCrcOpt.c
+    sources+=("${SEVENZIP_EXTRA_DECODERS[@]}" C/7zCrc.c C/7zCrcOpt.c
         CPP/Windows/TimeUtils.cpp CPP/Windows/FileIO.cpp CPP/Windows/FileDir.cpp
         CPP/Windows/FileFind.cpp CPP/Windows/FileName.cpp
         CPP/7zip/Common/FileStreams.cpp)
@@ -60,18 +78,19 @@ _sevenzip_build() {
     for f in "${sources[@]}"; do
         [ -f "$f" ] || die "7zip: expected source $f is missing"
     done
-    # What must be in: the LZMA/LZMA2 (multithreaded) decoders and the x86
-    # branch filters (BCJ, BCJ2) our payloads use.
+    # What must be in: the LZMA/LZMA2 (multithreaded) decoders, the branch
+    # filters (BCJ, BCJ2, ARM, ARM64, ARMT, PPC, SPARC, IA64, RISCV) and Delta.
     for f in C/Lzma2DecMt.c C/MtDec.c C/Threads.c C/Bra86.c C/Bcj2.c \
              CPP/7zip/Compress/BcjRegister.cpp CPP/7zip/Compress/Bcj2Register.cpp \
+             C/Bra.c C/BraIA64.c C/Delta.c CPP/7zip/Compress/BranchRegister.cpp \
+             CPP/7zip/Compress/DeltaFilter.cpp \
              CPP/7zip/Compress/Lzma2Register.cpp CPP/7zip/Compress/LzmaRegister.cpp; do
         printf '%s\n' "${sources[@]}" | grep -qx "$f" || die "7zip: $f is not in the object list"
     done
 
     # Flags as upstream's gcc makefiles use them, without -Werror (a newer
     # compiler's new warnings must not break the build).
-    local common=(-O2 -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64 -D_LARGEFILE_SOURCE
-                  "${SEVENZIP_DEFINES[@]}" -Wall -Wextra)
+    local common=("${SEVENZIP_CFLAGS[@]}" -Wall -Wextra)
     mkdir -p "$scratch/obj"
     export CC=$CROSS_CC CXX=$CROSS_CXX OBJDIR=$scratch/obj
     printf '%s\n' "${sources[@]}" | xargs -P "$DEPS_JOBS" -I{} sh -c '
@@ -101,5 +120,6 @@ _sevenzip_build() {
 }
 
 build_sevenzip() {
-    dep_from_debian_source sevenzip 7zip "$SEVENZIP_REV" _sevenzip_build
+    dep_from_debian_source sevenzip 7zip "$SEVENZIP_REV" _sevenzip_build \
+        "$(options_key "${SEVENZIP_CFLAGS[@]}" "${SEVENZIP_EXTRA_DECODERS[@]}")"
 }

@@ -68,6 +68,8 @@ InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstr
         case ExtractResult::UnsafeItemPath:
         case ExtractResult::Completed:
             return FailureOf(FailureKind::PayloadDamaged);
+        case ExtractResult::Cancelled:
+            return FailureOf(FailureKind::Cancelled);
         case ExtractResult::ExtractStopped:
             break;
     }

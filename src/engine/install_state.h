@@ -6,4 +6,6 @@
 // arrives as the completion report. Values are appended, never renumbered.
 enum eState : std::int32_t {
     InstallFailed = 3,
+    // The user cancelled the install; what it had done is undone.
+    InstallCancelled = 4,
 };

@@ -1,5 +1,7 @@
 #include "engine/installer_composer.h"
 
+#include <windows.h>
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -18,6 +20,7 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
         const std::lock_guard lock(failureMutex_);
         failure_.reset();
     }
+    cancelRequested_ = false;
 
     std::thread installThread;
     try {
@@ -39,7 +42,16 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
 
 void CInstallerComposer::RunScript(CStepsScript* script, const std::wstring& installFolder) {
     script->BindComposer(this);
-    outcome_ = script->Run(installFolder) ? InstallOutcome::Completed : InstallOutcome::Failed;
+    if (script->Run(installFolder)) {
+        outcome_ = InstallOutcome::Completed;
+    } else {
+        outcome_ = cancelRequested_ ? InstallOutcome::Cancelled : InstallOutcome::Failed;
+    }
+}
+
+bool CInstallerComposer::AwaitCancelDecision() const {
+    while (cancelDecisionPending_.load() && !cancelRequested_.load()) Sleep(20);
+    return cancelRequested_.load();
 }
 
 void CInstallerComposer::Post(std::function<void()> closure) {
@@ -59,7 +71,7 @@ void CInstallerComposer::PostFailure(const InstallFailure& failure) {
         if (!failure_) failure_ = failure;
     }
     Post([this, failure] {
-        if (stateCallback_) stateCallback_(InstallFailed, failure);
+        if (stateCallback_) stateCallback_(failure.kind == FailureKind::Cancelled ? InstallCancelled : InstallFailed, failure);
     });
 }
 

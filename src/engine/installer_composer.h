@@ -13,7 +13,7 @@
 class CStepsScript;
 
 // How the last install ended, as the silent run reports it through the exit code.
-enum class InstallOutcome { NotRun, Completed, Failed };
+enum class InstallOutcome { NotRun, Completed, Failed, Cancelled };
 
 // Whether the starter waits for the install thread (a silent install has nothing else to do) or
 // lets it run beside its message loop (the wizard).
@@ -47,6 +47,17 @@ public:
     // Why the last install failed; nothing when it did not fail (or has not ended).
     std::optional<InstallFailure> LastFailure() const;
 
+    // Asks the running install to stop and undo what it did. Unpacking stops within about a
+    // second; moving files in is never interrupted, the install stops after it. Any thread.
+    void RequestCancel() { cancelRequested_ = true; }
+    bool CancelRequested() const { return cancelRequested_.load(); }
+    // While the user is being asked whether to cancel, the install waits at its next point of no
+    // return instead of passing it. Any thread.
+    void SetCancelDecisionPending(bool pending) { cancelDecisionPending_ = pending; }
+    // Waits for a pending decision, then says whether the install is to stop. The install thread.
+    bool AwaitCancelDecision() const;
+    const std::atomic<bool>* CancelFlag() const { return &cancelRequested_; }
+
 private:
     void Post(std::function<void()> closure);
 
@@ -57,4 +68,6 @@ private:
     std::atomic<InstallOutcome> outcome_{InstallOutcome::NotRun};
     mutable std::mutex failureMutex_;
     std::optional<InstallFailure> failure_;
+    std::atomic<bool> cancelRequested_{false};
+    std::atomic<bool> cancelDecisionPending_{false};
 };

@@ -1,18 +1,19 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <optional>
+
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "registration/shortcut_set.h"
 #include "system/known_folders.h"
 
-bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
-    const bool wantsStartMenu = params_->GetInt(param::kStartMenu) != 0;
-    const bool wantsDesktopLink = params_->GetInt(param::kDesktopShortcut) != 0;
+namespace {
 
-    // The product ships no updater link: its folder holds the launcher, the uninstaller and the web link.
-    const ShortcutSet shortcuts{
+// The product ships no updater link: its folder holds the launcher, the uninstaller and the web link.
+ShortcutSet ProductShortcuts(const std::wstring& installDirectory) {
+    return ShortcutSet{
         .launcherFileName = std::wstring(product::kLauncherProgram),
         .installDirectory = installDirectory,
         .uninstallerFileName = std::wstring(product::kUninstallerProgram),
@@ -20,9 +21,22 @@ bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
         .webUrl = std::wstring(product::kWebPage),
         .updaterFileName = std::wstring(),
     };
-    if (wantsStartMenu) shortcuts.CreateStartMenuEntries();
-    if (wantsDesktopLink) {
-        if (const auto desktop = TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY)) shortcuts.CreateDesktopLink(*desktop);
-    }
+}
+
+std::optional<std::wstring> ChosenDesktop(const InstallParams& params) {
+    if (params.GetInt(param::kDesktopShortcut) == 0) return std::nullopt;
+    return TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+}
+
+}  // namespace
+
+bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
+    const ShortcutSet shortcuts = ProductShortcuts(installDirectory);
+    if (params_->GetInt(param::kStartMenu) != 0) shortcuts.CreateStartMenuEntries();
+    if (const std::optional<std::wstring> desktop = ChosenDesktop(*params_)) shortcuts.CreateDesktopLink(*desktop);
     return true;
+}
+
+std::vector<std::wstring> CStepsScript::ShortcutFiles(const std::wstring& installDirectory) const {
+    return ProductShortcuts(installDirectory).FilesTouched(params_->GetInt(param::kStartMenu) != 0, ChosenDesktop(*params_));
 }

@@ -6,16 +6,17 @@
 
 #include "base/unique_resource.h"
 #include "engine/failure_diagnosis.h"
+#include "engine/install_phases.h"
 #include "engine/installer_composer.h"
-#include "engine/logged_step.h"
+#include "engine/step_clock.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "payload/archive_extract.h"
 #include "payload/payload_resource.h"
+#include "payload/staged_install.h"
 #include "registration/com_servers.h"
 #include "registration/registry_entries.h"
 #include "system/install_log.h"
-#include "system/known_folders.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
 
@@ -25,6 +26,7 @@ namespace {
 // a whole percentage under its own status text.
 void PostUnpackProgress(float percent, void* composer) {
     static_cast<CInstallerComposer*>(composer)->PostProgress(L"正在解压文件...", static_cast<int>(percent));
+    ReachInstallPhase(InstallPhase::Unpacking);
 }
 
 // The error of the call that just failed; a call that failed without setting one still names a
@@ -32,6 +34,14 @@ void PostUnpackProgress(float percent, void* composer) {
 unsigned long LastErrorOr(unsigned long fallback) {
     const DWORD error = GetLastError();
     return error != ERROR_SUCCESS ? error : fallback;
+}
+
+// Why a step of the staged install could not make, move or copy what it had to: the file in use,
+// the folder that cannot be written or the disk that filled, as for the unpacking.
+InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder) {
+    const UnpackFailure& failed = staged.FirstFailure();
+    if (failed.path.empty()) return FolderFailure(installFolder, 0);
+    return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed}, installFolder);
 }
 
 }  // namespace
@@ -43,77 +53,81 @@ bool CStepsScript::Fail(const InstallFailure& failure) {
 
 bool CStepsScript::Run(const std::wstring& installFolder) {
     if (params_ == nullptr) return Fail(FailureOf(FailureKind::NotStarted));
+    StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
     InstallLog::Get().Line(L"install folder: " + installFolder);
     const std::wstring payloadPath = GetPayloadTempPath();
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
-    {
-        // Before anything is touched: no program ended, no folder made, no file written.
-        const LoggedStep step(L"check payload and disk space");
-        if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) return Fail(*failure);
+    StagedInstall::RecoverLeftovers(installFolder);
+    const bool installFolderMadeAtStart = params_->GetString(param::kInstallFolderMadeAtStart) == installFolder;
+    // Before anything is touched: no program ended, no folder made, no file written.
+    if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) {
+        // The folder start-up made for this run is still empty; a failed run leaves none behind.
+        if (installFolderMadeAtStart) RemoveDirectoryW(installFolder.c_str());
+        return Fail(*failure);
     }
-    {
-        const LoggedStep step(L"create install folder");
-        if (!EnsureDirectory(installDirectory)) return Fail(FolderFailure(installFolder, LastErrorOr(ERROR_PATH_NOT_FOUND)));
+    clock.Lap("payload and disk space check");
+    StagedInstall staged(installFolder);
+    if (!staged.Begin(installFolderMadeAtStart)) {
+        return Fail(staged, StagingFailureReason(staged, installFolder));
     }
-    {
-        const LoggedStep step(L"end the product's programs");
-        EndProcessesByName(product::kExecutables);
-    }
-    {
-        const LoggedStep step(L"open folder permissions");
-        GrantEveryoneAccessToTree(installDirectory);
-        RemoveComServersBeforeUnpack(installDirectory);
-    }
+    clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
-    UniqueFileHandle payloadFile;
-    {
-        // The payload file stays open, shared for reading only, from its creation to the end of
-        // its unpacking, and is unpacked through that same handle: no other process can change
-        // or swap the archive in between.
-        const LoggedStep step(L"write payload file");
-        payloadFile = CreatePayloadFile(payloadPath);
-        if (!payloadFile) return Fail(FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
-    }
+    // The payload file stays open, shared for reading only, from its creation to the end of its
+    // unpacking, and is unpacked through that same handle: no other process can change or swap
+    // the archive in between.
+    UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
+    if (!payloadFile) return Fail(staged, FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
+    clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
-    {
-        const LoggedStep step(L"unpack");
-        const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), installDirectory, &PostUnpackProgress, composer_);
-        if (unpacked.result != ExtractResult::Completed) return Fail(UnpackFailureReason(unpacked, installFolder));
+    const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress,
+                                                 composer_, composer_->CancelFlag());
+    if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
+    if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
+
+    // Only a complete, checked payload ends the product's programs: until here they kept running.
+    EndProcessesByName(product::kExecutables);
+    RemoveComServersBeforeUnpack(installDirectory);
+    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); })) {
+        return Fail(staged, StagingFailureReason(staged, installFolder));
     }
+    if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
+    clock.Lap("unpacking");
+    GrantEveryoneAccessToTree(installDirectory);
+    clock.Lap("permissions");
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
-    {
-        const LoggedStep step(L"open folder permissions again");
-        GrantEveryoneAccessToTree(installDirectory);
+
+    ReregisterComServers(installDirectory);
+    RunFirstRunProgram(installDirectory);
+    for (const std::wstring& file : ShortcutFiles(installDirectory)) {
+        // A link found where one is to be written is not written through.
+        if (!staged.ProtectFile(file)) return Fail(staged, StagingFailureReason(staged, installFolder));
     }
-    {
-        const LoggedStep step(L"register COM servers");
-        ReregisterComServers(installDirectory);
-    }
-    {
-        const LoggedStep step(L"first-run program");
-        RunFirstRunProgram(installDirectory);
-    }
-    {
-        const LoggedStep step(L"shortcuts");
-        ShortcutStep(installDirectory);
-    }
-    {
-        const LoggedStep step(L"uninstall entry");
-        UninstallEntryStep(installDirectory);
-    }
-    {
-        const LoggedStep step(L"product keys and user data");
-        AppInfoStep(installDirectory);
-    }
-    {
-        const LoggedStep step(L"statistics report");
-        InstallReportStep();
-    }
+    ShortcutStep(installDirectory);
+    ReachInstallPhase(InstallPhase::Registering);
+    if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
+    UninstallEntryStep(installDirectory);
+    // From here on the new version stands: what follows only records and reports it.
+    staged.Commit();
+    AppInfoStep(installDirectory);
+    clock.Lap("registration");
+    InstallReportStep();
+    clock.Lap("report");
 
     composer_->PostComplete();
     return true;
+}
+
+bool CStepsScript::Fail(StagedInstall& staged, const InstallFailure& failure) {
+    const bool cancelled = composer_->CancelRequested();
+    if (cancelled) composer_->PostProgress(L"正在撤销安装...", 0);
+    // The product's programs started since the move-in (the first-run program) would hold the
+    // files that are to be put back.
+    if (staged.HasTouchedInstallFolder()) EndProcessesByName(product::kExecutables);
+    staged.RollBack();
+    // A cancel stops the install whatever it then met; the user is told it was cancelled.
+    return Fail(cancelled ? FailureOf(FailureKind::Cancelled) : failure);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CInstallerComposer;
 class InstallParams;
 struct InstallFailure;
+class StagedInstall;
 
 // The install sequence, bound to the parameter table it installs from.
 class CStepsScript {
@@ -20,12 +22,17 @@ public:
     // The steps that read the parameter table themselves. Each returns true; the sequence goes
     // on whatever they did.
     bool ShortcutStep(const std::wstring& installDirectory);
+    // The files ShortcutStep would write or delete with the current choices.
+    std::vector<std::wstring> ShortcutFiles(const std::wstring& installDirectory) const;
     bool AppInfoStep(const std::wstring& installDirectory);
     bool InstallReportStep();
 
 private:
     // Reports `failure` to the composer. Always false, for the sequence to return.
     bool Fail(const InstallFailure& failure);
+    // Undoes what the install changed and reports `failure`, or the cancel when the user asked
+    // for one (saying first that it is being undone). Always false.
+    bool Fail(StagedInstall& staged, const InstallFailure& failure);
 
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlwapi.h>
 
 #include "params/install_params.h"
 #include "params/product.h"
@@ -20,7 +21,10 @@ void InstallParams::ApplyDefaults() {
     SetInt(param::kDeleteUserData, 0);
     SetString(param::kInstallFolderName, std::wstring(product::kUserFolderName));
     SetString(param::kChannelId, L"lpgf");
-    SetString(param::kInstallPath, CreatedFolder(DefaultInstallFolder(GetProgramFilesPath())));
+    const std::wstring installFolder = DefaultInstallFolder(GetProgramFilesPath());
+    // A rollback removes a folder the run made, and only such a folder.
+    SetString(param::kInstallFolderMadeAtStart, PathFileExistsW(installFolder.c_str()) ? std::wstring() : installFolder);
+    SetString(param::kInstallPath, CreatedFolder(installFolder));
     const std::wstring userFolder = CreatedFolder(UserDataFolder(GetLocalAppDataPath()));
     SetString(param::kUserDataPath, userFolder);
     SetString(param::kUserDataFilePath, UserDataFile(userFolder));

@@ -15,6 +15,9 @@ inline constexpr const wchar_t* kChannelId = L"Qid";
 inline constexpr const wchar_t* kInstallPath = L"InstallPath";
 inline constexpr const wchar_t* kUserDataPath = L"UserDataPath";
 inline constexpr const wchar_t* kUserDataFilePath = L"UserDataFilePath";
+// The install folder this run made at start-up, before anything was installed; empty when it
+// found the folder there.
+inline constexpr const wchar_t* kInstallFolderMadeAtStart = L"InstallFolderMadeAtStart";
 }  // namespace param
 
 // The one table of install decisions that the command line, the wizard and the engine share.

@@ -32,6 +32,11 @@ std::string OperationResultText(Int32 result) {
     return "Error #" + std::to_string(result);
 }
 
+DWORD SettableAttributes(UInt32 archived) {
+    const DWORD attributes = archived & kSettableAttributes;
+    return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
 HRESULT RefusePassword() {
     WriteDiagnostic("Password is not defined");
     return E_ABORT;
@@ -49,11 +54,13 @@ Z7_COM7F_IMF(CArchiveOpenCallback::CryptoGetTextPassword(BSTR*)) { return Refuse
 // paths pass MAX_PATH. That form takes names literally; the item path check already refuses the
 // names (trailing dots and spaces, devices) the plain form would have rewritten.
 CArchiveExtractCallback::CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder,
-                                                 ExtractProgressFunction progress, void* progressTarget)
+                                                 ExtractProgressFunction progress, void* progressTarget,
+                                                 const std::atomic<bool>* cancel)
     : archive_(archive),
       outputFolder_(ExtendedLengthPath(outputFolder)),
       progress_(progress),
-      progressTarget_(progressTarget) {
+      progressTarget_(progressTarget),
+      cancel_(cancel) {
     if (!outputFolder_.empty() && !IsPathSeparator(outputFolder_.back())) outputFolder_ += L'\\';
 }
 
@@ -64,6 +71,7 @@ Z7_COM7F_IMF(CArchiveExtractCallback::SetTotal(UInt64 total)) {
 }
 
 Z7_COM7F_IMF(CArchiveExtractCallback::SetCompleted(const UInt64* completed)) {
+    if (cancel_ != nullptr && cancel_->load()) return E_ABORT;
     if (progress_ == nullptr || completed == nullptr) return S_OK;
     // An empty archive is complete from the start.
     float percent = 100.0f;
@@ -148,6 +156,8 @@ Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStre
 HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) {
     const DWORD existing = GetFileAttributesW(diskPath_.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES) {
+        // An earlier item of the same name may still be held by the finisher.
+        RINOK(finisher_.WaitForAll())
         if ((existing & FILE_ATTRIBUTE_READONLY) != 0) {
             SetFileAttributesW(diskPath_.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
         }
@@ -169,11 +179,19 @@ HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) 
     return S_OK;
 }
 
+// The file's data are written here; setting its time, closing it and setting its attributes are
+// left to the finisher.
 HRESULT CArchiveExtractCallback::CloseItemFile() {
     if (outFile_ == nullptr) return S_OK;
-    const HRESULT result = outFile_->Close(item_.timeDefined ? &item_.modificationTime : nullptr);
+    FileFinisher::File file;
+    const HRESULT written = outFile_->Complete(file.handle);
     outFile_ = nullptr;
     outFileRef_.Release();
+    file.path = diskPath_;
+    if (item_.timeDefined) file.modificationTime = item_.modificationTime;
+    if (extractMode_ && item_.attributesDefined) file.attributes = SettableAttributes(item_.attributes);
+    const HRESULT finished = file.handle ? finisher_.Finish(std::move(file)) : S_OK;
+    const HRESULT result = written != S_OK ? written : finished;
     if (result != S_OK) NoteStopWhileWriting(result);
     return result;
 }
@@ -201,10 +219,11 @@ Z7_COM7F_IMF(CArchiveExtractCallback::SetOperationResult(Int32 operationResult))
         ++errorCount_;
         ReportDamagedItem(OperationResultText(operationResult), itemPath_);
     }
+    // A file's attributes are set by the finisher once it is closed; a folder's here.
+    const bool fileItem = outFile_ != nullptr;
     RINOK(CloseItemFile())
-    if (extractMode_ && item_.attributesDefined) {
-        const DWORD attributes = item_.attributes & kSettableAttributes;
-        SetFileAttributesW(diskPath_.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
+    if (!fileItem && extractMode_ && item_.attributesDefined) {
+        SetFileAttributesW(diskPath_.c_str(), SettableAttributes(item_.attributes));
     }
     return S_OK;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "CPP/7zip/Archive/IArchive.h"
@@ -10,6 +11,7 @@
 #include "payload/archive_streams.h"
 #include "payload/extract_progress.h"
 #include "payload/unpack_failure.h"
+#include "payload/file_finisher.h"
 
 // Answers the archive library while it opens the payload. The payload is never enciphered, so
 // a password request is refused.
@@ -31,8 +33,9 @@ class CArchiveExtractCallback final : public IArchiveExtractCallback,
 
 public:
     // `outputFolder` gets a trailing backslash when it has none.
+    // `cancel`, when given, stops the unpacking at the next progress report once it is true.
     CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder, ExtractProgressFunction progress,
-                            void* progressTarget);
+                            void* progressTarget, const std::atomic<bool>* cancel = nullptr);
 
     // Items that ended with a result other than OK (failed checks, damaged data).
     UInt64 ErrorCount() const { return errorCount_; }
@@ -44,6 +47,9 @@ public:
     // Records a failure the library met while writing the current item (a write or close that
     // failed inside its stream), unless an earlier one is already recorded.
     void NoteStopWhileWriting(HRESULT result);
+    // Waits until every unpacked file is finished (time set, closed, attributes set). S_OK, or
+    // the first failure; the unpacking is complete only after this.
+    HRESULT FinishFiles() { return finisher_.WaitForAll(); }
 
 private:
     struct ItemProperties {
@@ -77,4 +83,6 @@ private:
     int lastReportedPercent_ = -1;
     ExtractProgressFunction progress_ = nullptr;
     void* progressTarget_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
+    FileFinisher finisher_;
 };

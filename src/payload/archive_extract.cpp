@@ -45,7 +45,8 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 }
 
 ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstring& outputFolder,
-                                 ExtractProgressFunction progress, void* progressTarget, UnpackFailure* writeFailure) {
+                                 ExtractProgressFunction progress, void* progressTarget,
+                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
     if (!archiveFile) return ExtractResult::ArchiveNotReadable;
     CMyComPtr<IInArchive> archive;
     if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
@@ -58,13 +59,16 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     }
     UseEveryProcessor(archive);
 
-    auto* extractCallback = new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget);
+    auto* extractCallback = new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget, cancel);
     CMyComPtr<IArchiveExtractCallback> extractCallbackRef(extractCallback);
-    const HRESULT extracted = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, extractCallback);
+    HRESULT extracted = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, extractCallback);
     archive->Close();
+    const HRESULT finished = extractCallback->FinishFiles();
+    if (extracted == S_OK) extracted = finished;
     if (extracted != S_OK && extracted != E_ABORT) extractCallback->NoteStopWhileWriting(extracted);
     if (writeFailure != nullptr) *writeFailure = extractCallback->FirstWriteFailure();
     if (extractCallback->MetUnsafeItemPath()) return ExtractResult::UnsafeItemPath;
+    if (cancel != nullptr && cancel->load()) return ExtractResult::Cancelled;
     if (extracted != S_OK) return ExtractResult::ExtractStopped;
     // A damaged payload never counts as unpacked, even though every item was tried.
     if (extractCallback->ErrorCount() != 0) return ExtractResult::ItemsDamaged;
@@ -72,10 +76,11 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
 }
 
 UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
-                            ExtractProgressFunction progress, void* progressTarget) {
+                            ExtractProgressFunction progress, void* progressTarget,
+                            const std::atomic<bool>* cancel) {
     UnpackOutcome outcome;
-    outcome.result =
-        ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, &outcome.writeFailure);
+    outcome.result = ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel,
+                                        &outcome.writeFailure);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,6 +21,7 @@ enum class ExtractResult : int {
     Completed = 14,           // every item unpacked and checked
     ItemsDamaged = 15,        // ran to its end, but some items failed their check
     UnsafeItemPath = 16,      // stopped at an item whose path leaves the output folder
+    Cancelled = 17,           // stopped because the caller asked it to
 };
 
 // Unpacks every item of the 7z archive at `archivePath` below `outputFolder`.
@@ -27,10 +29,12 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
                              ExtractProgressFunction progress, void* progressTarget);
 
 // The same, for an archive file already open for reading (the handle is owned from here on).
-// When a file or folder could not be written, `writeFailure` (if given) names the first.
+// When `cancel` is given and becomes true, the unpacking stops at the library's next progress
+// report (well within a second) with Cancelled. When a file or folder could not be written,
+// `writeFailure` (if given) names the first.
 ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& outputFolder,
                                  ExtractProgressFunction progress, void* progressTarget,
-                                 UnpackFailure* writeFailure = nullptr);
+                                 const std::atomic<bool>* cancel = nullptr, UnpackFailure* writeFailure = nullptr);
 
 // How unpacking the payload ended, and the first file it could not write (if any).
 struct UnpackOutcome {
@@ -40,9 +44,10 @@ struct UnpackOutcome {
 
 // Unpacks the payload archive, open for reading in `archive` (owned from here on), into
 // `installFolder`, reporting the unpacked share through `progress` with `progressTarget`.
-// Completed only when every item was unpacked intact.
+// Completed only when every item was unpacked intact; Cancelled once `cancel` became true.
 UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
-                            ExtractProgressFunction progress, void* progressTarget);
+                            ExtractProgressFunction progress, void* progressTarget,
+                            const std::atomic<bool>* cancel = nullptr);
 
 // The sum of the unpacked sizes the 7z archive held in `archive` records for its items, read
 // from its headers without unpacking anything. Nothing when the bytes are not a 7z archive the

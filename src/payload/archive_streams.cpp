@@ -80,11 +80,8 @@ HRESULT CItemFileOutStream::Flush() {
     return written ? S_OK : LastErrorResult();
 }
 
-HRESULT CItemFileOutStream::Close(const FILETIME* modificationTime) {
-    if (!file_) return S_OK;
-    HRESULT result = Flush();
-    // A file whose time cannot be set still holds the right bytes.
-    if (modificationTime != nullptr) SetFileTime(file_.get(), nullptr, nullptr, modificationTime);
-    if (!CloseHandle(file_.release()) && result == S_OK) result = LastErrorResult();
+HRESULT CItemFileOutStream::Complete(UniqueFileHandle& file) {
+    const HRESULT result = file_ ? Flush() : S_OK;
+    file = std::move(file_);
     return result;
 }

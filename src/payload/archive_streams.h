@@ -39,8 +39,8 @@ private:
     UInt64 position_ = 0;
 };
 
-// Writes one unpacked file. Small writes are gathered into large ones; `Close` writes what is
-// left, sets the modification time and closes the file.
+// Writes one unpacked file. Small writes are gathered into large ones; `Complete` writes what is
+// left and hands the file over, to be finished (time, close, attributes) elsewhere.
 class CItemFileOutStream final : public ISequentialOutStream, public CMyUnknownImp {
     Z7_COM_UNKNOWN_IMP_1(ISequentialOutStream)
     Z7_IFACE_COM7_IMP(ISequentialOutStream)
@@ -48,8 +48,9 @@ class CItemFileOutStream final : public ISequentialOutStream, public CMyUnknownI
 public:
     explicit CItemFileOutStream(UniqueFileHandle file) : file_(std::move(file)) {}
 
-    // S_OK, or the error of the first write or close that failed.
-    HRESULT Close(const FILETIME* modificationTime);
+    // Writes what is gathered and moves the file into `file`. S_OK, or the error of the first
+    // write that failed (the file is handed over either way).
+    HRESULT Complete(UniqueFileHandle& file);
 
 private:
     HRESULT Flush();

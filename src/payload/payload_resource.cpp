@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <cryptopp/sha.h>
+
 #include "base/byte_buffer.h"
 #include "base/executable_path.h"
 #include "base/path_join.h"
@@ -20,13 +22,20 @@ namespace {
 
 constexpr wchar_t kPayloadName[] = L"IDR_STEP7ZRES";
 constexpr wchar_t kPayloadType[] = L"ZIPRES";
+// The SHA-256 of the payload resource, put beside it when the program is built.
+constexpr wchar_t kPayloadDigestName[] = L"IDR_STEP7ZDIGEST";
 // The payload is copied in pieces of this size: large enough that the file system's work per
 // byte stays low, small enough that the payload never sits in memory whole.
 constexpr DWORD kCopyChunk = 1u << 20;
 
 // Copies the payload from this program's own file with plain reads. Reading it through the mapped
-// image instead would keep every page of it resident until the program ends.
-bool CopyFromProgramFile(HANDLE target, std::span<const unsigned char> payload) {
+// image instead would keep every page of it resident until the program ends. The file at the
+// program's path is not necessarily the running image: anyone who can write to its folder may
+// rename it and put another file there after the program started. Its bytes are therefore accepted
+// only when they hash to the digest the running image carries; false otherwise.
+bool CopyFromProgramFile(HANDLE target, std::span<const unsigned char> payload,
+                         std::span<const unsigned char> expectedDigest) {
+    if (expectedDigest.size() != CryptoPP::SHA256::DIGESTSIZE) return false;
     const std::optional<std::uint64_t> offset =
         TryImageFileOffset(GetModuleHandleW(nullptr), payload.data(), static_cast<std::uint32_t>(payload.size()));
     if (!offset) return false;
@@ -37,14 +46,16 @@ bool CopyFromProgramFile(HANDLE target, std::span<const unsigned char> payload) 
     start.QuadPart = static_cast<LONGLONG>(*offset);
     if (!program || !SetFilePointerEx(program.get(), start, nullptr, FILE_BEGIN)) return false;
     const auto buffer = std::make_unique<unsigned char[]>(kCopyChunk);
+    CryptoPP::SHA256 hash;
     for (std::size_t left = payload.size(); left > 0;) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, kCopyChunk));
         DWORD got = 0;
         if (!ReadFile(program.get(), buffer.get(), chunk, &got, nullptr) || got != chunk) return false;
+        hash.Update(buffer.get(), chunk);
         if (!WriteAll(target, buffer.get(), chunk)) return false;
         left -= chunk;
     }
-    return true;
+    return hash.Verify(expectedDigest.data());
 }
 
 bool CopyFromMappedImage(HANDLE target, std::span<const unsigned char> payload) {
@@ -88,8 +99,11 @@ UniqueFileHandle CreatePayloadFile(const std::wstring& path) {
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
     // A short write would leave an archive that fails later with a less telling error. When the
-    // program's file cannot be read, the mapped image still holds the bytes.
-    if (!CopyFromProgramFile(file.get(), payload) && !(TruncateToStart(file.get()) && CopyFromMappedImage(file.get(), payload))) {
+    // program's file cannot be read, or is not the running program's (or the build gave no digest
+    // to tell), the mapped image still holds the right bytes.
+    const std::span<const unsigned char> digest = FindResourceBytes(kPayloadDigestName, kPayloadType);
+    if (!CopyFromProgramFile(file.get(), payload, digest) &&
+        !(TruncateToStart(file.get()) && CopyFromMappedImage(file.get(), payload))) {
         return {};
     }
     LARGE_INTEGER start{};

@@ -22,10 +22,36 @@ void ReplaceProgramLink(const std::wstring& linkPath, const std::wstring& target
 
 }  // namespace
 
-void ShortcutSet::CreateStartMenuEntries() const {
+std::optional<std::wstring> ShortcutSet::StartMenuFolder() const {
     const std::optional<std::wstring> programs = TryGetSpecialFolder(CSIDL_COMMON_PROGRAMS);
-    if (!programs) return;
-    const std::wstring folder = *programs + L"\\" + displayName + L"\\";
+    if (!programs) return std::nullopt;
+    return *programs + L"\\" + displayName + L"\\";
+}
+
+std::wstring ShortcutSet::DesktopLinkPath(const std::wstring& desktopFolder) const {
+    return desktopFolder + L"\\" + displayName + L".lnk";
+}
+
+std::vector<std::wstring> ShortcutSet::FilesTouched(bool startMenu,
+                                                    const std::optional<std::wstring>& desktopFolder) const {
+    std::vector<std::wstring> files;
+    const std::optional<std::wstring> folder = startMenu ? StartMenuFolder() : std::nullopt;
+    if (folder) {
+        files.push_back(*folder + kWebLinkName + L".lnk");
+        files.push_back(*folder + kWebLinkName + L".url");
+        files.push_back(installDirectory + kWebLinkName + L".url");
+        if (!launcherFileName.empty()) files.push_back(*folder + displayName + L".lnk");
+        if (!updaterFileName.empty()) files.push_back(*folder + kUpdaterLinkName);
+        if (!uninstallerFileName.empty()) files.push_back(*folder + kUninstallerLinkName);
+    }
+    if (desktopFolder) files.push_back(DesktopLinkPath(*desktopFolder));
+    return files;
+}
+
+void ShortcutSet::CreateStartMenuEntries() const {
+    const std::optional<std::wstring> startMenuFolder = StartMenuFolder();
+    if (!startMenuFolder) return;
+    const std::wstring& folder = *startMenuFolder;
     CreateDirectoriesOnPath(folder);
 
     WriteWebLinks(folder);
@@ -41,7 +67,7 @@ void ShortcutSet::CreateStartMenuEntries() const {
 }
 
 void ShortcutSet::CreateDesktopLink(const std::wstring& desktopFolder) const {
-    CreateShellLink(desktopFolder + L"\\" + displayName + L".lnk", installDirectory + launcherFileName, std::nullopt);
+    CreateShellLink(DesktopLinkPath(desktopFolder), installDirectory + launcherFileName, std::nullopt);
 }
 
 void ShortcutSet::WriteWebLinks(const std::wstring& startMenuFolder) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // The product's shell entry points: links to its programs in the all-users start menu and on the
 // all-users desktop, and web links to its site. Targets are the install directory (ending in a
@@ -23,6 +25,15 @@ struct ShortcutSet {
     // The ".url" files in `startMenuFolder` (ending in a backslash) and in the install directory;
     // removes a link-form web link an earlier install left in the start-menu folder.
     void WriteWebLinks(const std::wstring& startMenuFolder) const;
+
+    // Every file CreateStartMenuEntries (when `startMenu`) and CreateDesktopLink (when given a
+    // desktop folder) would write or delete, so an install can keep what was there before.
+    std::vector<std::wstring> FilesTouched(bool startMenu, const std::optional<std::wstring>& desktopFolder) const;
+
+private:
+    // The product's start-menu folder, ending in a backslash; nothing when the system has none.
+    std::optional<std::wstring> StartMenuFolder() const;
+    std::wstring DesktopLinkPath(const std::wstring& desktopFolder) const;
 };
 
 // The name of the web link files, without extension.

@@ -10,6 +10,7 @@
 #include "params/install_params.h"
 #include "params/product.h"
 #include "reporting/install_time.h"
+#include "system/unicode_profile_file.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void WriteUserDataFile() {
 
     // With no file name the profile functions would fall back to a file in the Windows folder.
     if (file.empty()) return;
+    // In the ANSI code page a folder name the system's code page lacks would come back as question
+    // marks, and the next run would no longer find the install.
+    PrepareUnicodeProfileFile(file);
     const __time64_t now = _time64(nullptr);
     WriteProfileString(file, kGlobalsSection, L"InstallPath", installPath);
     WriteProfileString(file, kGlobalsSection, L"InstallTime", TodayAsInstallDate(now));

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "base/ansi_text.h"
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
-#include "payload/console_output.h"
 #include "payload/payload_resource.h"
+#include "payload/staged_install.h"
 #include "reporting/channel_identity.h"
 #include "reporting/resource_cipher.h"
 #include "reporting/user_data_file.h"
+#include "shell/failure_report.h"
 #include "shell/install_log_start.h"
 #include "system/install_log.h"
 #include "toolkit/window/paint_manager.h"
@@ -87,14 +87,14 @@ ExitCode CNuvestraApp::RunSilent() {
     if (composer->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
     const std::optional<InstallFailure> failure = composer->LastFailure();
     if (!failure) return ExitCode::InstallFailed;
-    // Beside the unpacking's own lines, in the console's code page, for whoever runs us.
-    WriteToStandardOutput("Install failed: " + OemFromWide(PlainFailureText(*failure)) + "\n");
-    const std::wstring logPath = InstallLog::Get().Path();
-    if (!logPath.empty()) WriteToStandardOutput("Log: " + OemFromWide(logPath) + "\n");
+    PrintFailure(*failure);
     return ExitCodeForFailure(failure->kind);
 }
 
 ExitCode CNuvestraApp::RunWizard() {
+    // A run killed half-way is put right before the user sees anything, whether or not this one
+    // goes on to install.
+    StagedInstall::RecoverLeftovers(GetInstallParams()->GetString(param::kInstallPath));
     auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -110,6 +110,7 @@ ExitCode CNuvestraApp::RunWizard() {
     if (dispatcher_) dispatcher_->Drain();
     dispatcher_.reset();
     installLeftRunning_ = mainWindow->InstallStarted() && GetComposer()->LastOutcome() == InstallOutcome::NotRun;
+    const bool cancelled = mainWindow->CancelledByUser();
     mainWindow.reset();
-    return ExitCode::Success;
+    return cancelled ? ExitCode::UserCancelled : ExitCode::Success;
 }

@@ -7,11 +7,11 @@ enum class ExitCode : int {
     Success = 0,
     // The wizard could not load a window layout.
     LayoutLoadFailed = 1,
-    // The user cancelled the install.
+    // The user cancelled the install in the wizard; what it had done was undone.
     UserCancelled = 1602,
     // A silent install that did not complete; deployment tools read 1603 as "install failed".
     InstallFailed = 1603,
-    // Another install was running, so this one did not start.
+    // Another install of the product was running, on this machine, by any user; nothing was touched.
     AnotherInstallRunning = 1618,
 };
 

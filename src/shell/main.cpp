@@ -6,8 +6,10 @@
 #include "params/product.h"
 #include "shell/application.h"
 #include "shell/command_line_args.h"
+#include "shell/failure_report.h"
 #include "shell/help_text.h"
 #include "shell/silent_install_dir.h"
+#include "system/install_lock.h"
 #include "toolkit/window/paint_manager.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -23,6 +25,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         MessageBoxW(nullptr, HelpText().c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
         return static_cast<int>(ExitCode::Success);
     }
+
+    // One install at a time on the machine, held until the process ends. A second one touches
+    // nothing: not the parameters, not the user data file, not the install folder.
+    const UniqueHandle installLock = TryAcquireInstallLock();
+    if (!installLock) return static_cast<int>(RefuseBesideRunningInstall(options.silent, options.logFile));
 
     // The wizard's toolkit loads its window classes and resources through the program's module.
     if (!options.silent) SkinUI::CPaintManagerUI::SetInstance(instance);

@@ -1,19 +1,20 @@
 #include "wizard/main_wnd.h"
 
 #include <shellapi.h>
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
-#include "system/process_control.h"
+#include "system/desktop_user_start.h"
 #include "toolkit/controls/container.h"
 #include "wizard/complete_widget.h"
+#include "wizard/install_folder_choice.h"
 #include "wizard/progress_widget.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_widget.h"
@@ -30,10 +31,15 @@ void OpenWebPage(const wchar_t* document) {
     ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-// Frees what the folder browser returned.
-struct ItemIdListFree {
-    void operator()(LPITEMIDLIST list) const { CoTaskMemFree(list); }
-};
+// The question box is the dialog window this thread shows over the wizard's window.
+BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && std::wstring(className) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, IDNO, 0);
+    }
+    return TRUE;
+}
 
 }  // namespace
 
@@ -65,7 +71,7 @@ void CMainWnd::BindControls() {
 void CMainWnd::BuildHandlerTable() {
     handlerTable_[L"click"] = {
         {L"btnMin", [this](SkinUI::TNotifyUI&) { SendMsg(WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
-        {L"btnClose", [this](SkinUI::TNotifyUI&) { Close(); }},
+        {L"btnClose", [this](SkinUI::TNotifyUI&) { CloseOrAskToCancel(); }},
         {L"btnStepInstall", [this](SkinUI::TNotifyUI&) { StartInstall(); }},
         {L"btnInstallComplete", [this](SkinUI::TNotifyUI&) { FinishInstall(); }},
         {L"btnFailureClose", [this](SkinUI::TNotifyUI&) { Close(); }},
@@ -169,9 +175,46 @@ bool CMainWnd::CanStartFromKeyboard() const {
 }
 
 LRESULT CMainWnd::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
-    // Closing from the system menu or with Alt+F4 would abandon a half-done install.
+    // Closing from the system menu or with Alt+F4 must not abandon a half-done install.
     handled = (wParam & 0xFFF0) == SC_CLOSE && installing_;
+    if (handled) CloseOrAskToCancel();
     return 0;
+}
+
+LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (message == WM_QUERYENDSESSION && installing_) {
+        // Logging off or shutting down cancels the install like the user's own cancel does, and
+        // is refused until it has been undone (or, while files are moved in, until that ends).
+        handled = true;
+        cancelRequested_ = true;
+        composer_.RequestCancel();
+        return FALSE;
+    }
+    return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
+}
+
+void CMainWnd::CloseOrAskToCancel() {
+    if (!installing_) {
+        Close();
+        return;
+    }
+    if (cancelRequested_ || askingToCancel_) return;
+    askingToCancel_ = true;
+    composer_.SetCancelDecisionPending(true);
+    const int answer = MessageBoxW(GetHWND(), L"确定要取消安装吗？", L"安装向导", MB_YESNO | MB_ICONQUESTION);
+    askingToCancel_ = false;
+    if (answer == IDYES && installing_) {
+        cancelRequested_ = true;
+        composer_.RequestCancel();
+    }
+    composer_.SetCancelDecisionPending(false);
+    // An install that ended while the question was open (it was dismissed then) has nothing
+    // left to cancel, and its last page stays for the user to see.
+}
+
+void CMainWnd::DismissCancelQuestion() {
+    if (!askingToCancel_) return;
+    EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
 }
 
 void CMainWnd::OnWindowFinal(HWND window) {
@@ -208,27 +251,22 @@ void CMainWnd::ToggleOptionsArea() {
 }
 
 void CMainWnd::BrowseForInstallPath() {
-    BROWSEINFOW browse{};
-    browse.hwndOwner = GetForegroundWindow();
-    browse.lpszTitle = L"请选择安装路径";
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_UAHINT;
-    const std::unique_ptr<ITEMIDLIST, ItemIdListFree> chosen(SHBrowseForFolderW(&browse));
-    if (!chosen) return;
-    // The call fails rather than truncate a longer path; a failure leaves the choice unmade.
-    wchar_t buffer[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(chosen.get(), buffer)) return;
-    const std::wstring path(buffer);
-    if (path.empty()) return;
-    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(path);
+    CWelcomeWidget* page = WelcomePage();
+    if (page == nullptr) return;
+    if (const auto folder = BrowseForInstallFolder(GetHWND(), page->GetInstallPath())) page->SetInstallPath(*folder);
 }
 
 void CMainWnd::StartInstall() {
     CWelcomeWidget* page = WelcomePage();
-    const std::wstring path = page ? page->GetInstallPath() : std::wstring();
-    if (path.empty()) {
+    const std::wstring typed = page ? page->GetInstallPath() : std::wstring();
+    if (typed.empty()) {
         MessageBoxW(GetHWND(), L"请选择有效的安装路径!", L"安装路径无效", MB_OK);
         return;
     }
+    // Refused before anything is touched: the install opens its folder's whole tree to everyone.
+    const std::optional<std::wstring> accepted = AcceptTypedInstallFolder(GetHWND(), typed);
+    if (!accepted) return;
+    const std::wstring& path = *accepted;
     GetInstallParams()->SetString(param::kInstallPath, path);
     const int started = composer_.Start(
         &script_, path, InstallThreadMode::Detach,
@@ -254,6 +292,14 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
 }
 
 void CMainWnd::OnInstallState(const eState& state, const InstallFailure& failure) {
+    DismissCancelQuestion();
+    if (state == InstallCancelled) {
+        // Undone: the window closes as the user asked.
+        installing_ = false;
+        installCancelled_ = true;
+        Close();
+        return;
+    }
     if (state != InstallFailed) return;
     // The install has stopped: say why, and let the window close again.
     installing_ = false;
@@ -263,12 +309,14 @@ void CMainWnd::OnInstallState(const eState& state, const InstallFailure& failure
 
 void CMainWnd::OnInstallComplete() {
     installing_ = false;
+    DismissCancelQuestion();
     installComplete_ = true;
     SelectPage(CCompleteWidget::kPageIndex);
 }
 
 void CMainWnd::FinishInstall() {
     const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
-    if (PathFileExistsW(launcher.c_str())) RunCommandLine(QuotedProgramPath(launcher), true);
+    // The product runs with the desktop user's rights, not the installer's elevated ones.
+    if (PathFileExistsW(launcher.c_str())) StartAsDesktopUser(launcher);
     Close();
 }

@@ -10,6 +10,7 @@
 #include "engine/install_failure.h"
 #include "engine/install_state.h"
 #include "toolkit/window/window_wnd.h"
+#include "wizard/running_wizard.h"
 
 class CInstallerComposer;
 class CStepsScript;
@@ -31,7 +32,7 @@ public:
     ~CMainWnd() override;
 
     // The window class and the layout.
-    const wchar_t* WindowClassName() const override { return L"Nuvestra"; }
+    const wchar_t* WindowClassName() const override { return kWizardWindowClass; }
     std::wstring GetLayoutFile() const override { return L"DlgMain.xml"; }
 
     void OnWindowReady() override;
@@ -39,6 +40,7 @@ public:
     SkinUI::CControlUI* CreateCustomControl(std::wstring_view className) override;
     bool OnDefaultKey(WPARAM key) override;
     LRESULT OnSystemCommand(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void OnWindowFinal(HWND window) override;
 
     SkinUI::CPaintManagerUI& PaintManager() { return m_PaintManager; }
@@ -57,6 +59,8 @@ public:
 
     // An install was started from this window (whether or not it has ended).
     bool InstallStarted() const { return installStarted_; }
+    // The user cancelled the install and it has been undone.
+    bool CancelledByUser() const { return installCancelled_; }
 
 private:
     using Handler = std::function<void(SkinUI::TNotifyUI&)>;
@@ -77,6 +81,11 @@ private:
     void BindControls();
     void BuildHandlerTable();
 
+    // The close button, Alt+F4 and the system menu's close: during the install they ask whether
+    // to cancel it, and a yes has the engine stop and undo it; otherwise the window closes.
+    void CloseOrAskToCancel();
+    // Answers an open cancel question with no, once the install has ended under it.
+    void DismissCancelQuestion();
     void ToggleOptionsArea();
     void BrowseForInstallPath();
     // Enter starts the install only from the welcome page, and only with the agreement accepted.
@@ -95,6 +104,9 @@ private:
     bool installing_ = false;
     bool installComplete_ = false;
     bool installStarted_ = false;
+    bool cancelRequested_ = false;
+    bool askingToCancel_ = false;
+    bool installCancelled_ = false;
     SkinUI::CTabLayoutUI* stepTabLayout_ = nullptr;
     SkinUI::CControlUI* welcomeBackground_ = nullptr;
     SkinUI::CControlUI* progressBackground_ = nullptr;

@@ -80,6 +80,28 @@ TEST(InstallReports, AnUnpackingFailureReportsFailureOnceAndNoCompletion) {
     EXPECT_EQ(reports[at].percent, static_cast<int>(InstallFailed));
 }
 
+// The wizard's cancel, asked for at the first unpacking report: the unpacking stops, the page
+// says the install is being undone, and nothing of it is left — not even the folder it made.
+TEST(InstallReports, ACancelDuringUnpackingUndoesTheInstallAndReportsTheCancel) {
+    const ScratchFolder parent(L"quillo-reports-cancelled");
+    const std::wstring installFolder = parent / L"ZEVudedEdudev";
+    PrepareTestInstallParameters(installFolder);
+    CStepsScript script(GetInstallParams());
+    const std::vector<RecordedReport> reports =
+        RunAndRecordReports(&script, [](CInstallerComposer& composer, const RecordedReport& report) {
+            if (report.text == kUnpacking) composer.RequestCancel();
+        });
+
+    const std::size_t at = ExpectReportsThroughUnpacking(reports);
+    EXPECT_GT(at, 3u) << "no unpacking percentage was reported";
+    ASSERT_EQ(reports.size(), at + 2);
+    EXPECT_EQ(reports[at].text, L"正在撤销安装...");
+    EXPECT_EQ(reports[at + 1].kind, Kind::Failed);
+    EXPECT_EQ(reports[at + 1].percent, static_cast<int>(InstallCancelled));
+    EXPECT_FALSE(IsDirectoryPath(installFolder));
+    EXPECT_FALSE(IsDirectoryPath(parent / L".ZEVudedEdudev.~staging"));
+}
+
 TEST(InstallReports, AScriptWithoutParametersOnlyFails) {
     CStepsScript script(nullptr);
     const std::vector<RecordedReport> reports = RunAndRecordReports(&script);

@@ -16,7 +16,8 @@ void DispatchQueuedMessages() {
 
 }  // namespace
 
-std::vector<RecordedReport> RunAndRecordReports(CStepsScript* script) {
+std::vector<RecordedReport> RunAndRecordReports(
+    CStepsScript* script, const std::function<void(CInstallerComposer&, const RecordedReport&)>& onProgress) {
     static const UiDispatchWindow dispatcher;
 
     std::vector<RecordedReport> reports;
@@ -25,6 +26,7 @@ std::vector<RecordedReport> RunAndRecordReports(CStepsScript* script) {
         script, GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::Detach,
         [&](const std::wstring& text, int percent) {
             reports.push_back({RecordedReport::Kind::Progress, text, percent});
+            if (onProgress) onProgress(composer, reports.back());
         },
         [&](const eState& state, const InstallFailure&) {
             reports.push_back({RecordedReport::Kind::Failed, L"", static_cast<int>(state)});

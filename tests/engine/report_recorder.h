@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class CInstallerComposer;
 class CStepsScript;
 
 // One report of an install as the UI thread receives it.
@@ -16,7 +18,10 @@ struct RecordedReport {
 // Runs `script` the way the wizard does — the install thread detached, its reports carried to
 // this thread by the dispatcher window — and returns every report in the order it arrived, once
 // the install has ended and nothing more is queued.
-std::vector<RecordedReport> RunAndRecordReports(CStepsScript* script);
+// `onProgress`, when given, sees each progress report as it arrives, with the composer running
+// the install (to cancel it, as the wizard does).
+std::vector<RecordedReport> RunAndRecordReports(
+    CStepsScript* script, const std::function<void(CInstallerComposer&, const RecordedReport&)>& onProgress = {});
 
 // Installs into `installPath` with no shortcuts, the parameters a test install needs.
 void PrepareTestInstallParameters(const std::wstring& installPath);

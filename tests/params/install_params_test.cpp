@@ -79,6 +79,11 @@ TEST(InstallParams, DefaultsAreWrittenAndTheirFoldersCreated) {
     EXPECT_TRUE(IsDirectoryPath(installFolder));
     EXPECT_TRUE(IsDirectoryPath(userFolder));
     EXPECT_FALSE(IsFilePath(params.GetString(param::kUserDataFilePath)));
+    EXPECT_EQ(params.GetString(param::kInstallFolderMadeAtStart), installFolder);
+
+    // Found there the next time: not this run's to remove.
+    params.ApplyDefaults();
+    EXPECT_EQ(params.GetString(param::kInstallFolderMadeAtStart), L"");
 }
 
 TEST(InstallParams, DefaultInstallFolderIsUnderThe32BitProgramFiles) {

@@ -58,6 +58,22 @@ TEST(ExtractArchive, AnItemWithoutANameIsWrittenAsContent) {
     EXPECT_EQ(content, "nameless\n");
 }
 
+// Files are finished (time, close, attributes) while later items decode: a later item of the
+// same name still replaces the earlier one, and takes its own time.
+TEST(ExtractArchive, ALaterItemOfTheSameNameReplacesTheEarlierOne) {
+    const ScratchFolder scratch(L"quillo-extract-duplicate");
+    ASSERT_EQ(ExtractArchive(Fixture(L"duplicate.7z").c_str(), scratch.path().c_str(), nullptr, nullptr),
+              ExtractResult::Completed);
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(scratch / L"zero.txt", content));
+    EXPECT_EQ(content, "Quillo test payload\r\n");
+    WIN32_FILE_ATTRIBUTE_DATA want{};
+    WIN32_FILE_ATTRIBUTE_DATA got{};
+    ASSERT_TRUE(GetFileAttributesExW(Fixture(L"tree\\readme.txt").c_str(), GetFileExInfoStandard, &want));
+    ASSERT_TRUE(GetFileAttributesExW((scratch / L"zero.txt").c_str(), GetFileExInfoStandard, &got));
+    EXPECT_EQ(CompareFileTime(&want.ftLastWriteTime, &got.ftLastWriteTime), 0);
+}
+
 // A file another program holds open without sharing stops the unpacking.
 TEST(ExtractArchive, AFileHeldOpenStopsTheRun) {
     const ScratchFolder scratch(L"quillo-extract-held");
@@ -87,7 +103,34 @@ INSTANTIATE_TEST_SUITE_P(Archives, BrokenArchive,
                                          BrokenCase{L"not7z.7z", ExtractResult::ArchiveNotOpened},
                                          BrokenCase{L"truncated.7z", ExtractResult::ArchiveNotOpened},
                                          // The damaged item fails its check; the others still arrive.
-                                         BrokenCase{L"flipped.7z", ExtractResult::ItemsDamaged}));
+                                         BrokenCase{L"flipped.7z", ExtractResult::ItemsDamaged},
+                                         // What the build refuses to embed fails cleanly here too.
+                                         BrokenCase{L"refused_encrypted.7z", ExtractResult::ItemsDamaged},
+                                         BrokenCase{L"refused_encrypted_headers.7z", ExtractResult::ArchiveNotOpened},
+                                         BrokenCase{L"refused_unknown_method.7z", ExtractResult::ItemsDamaged},
+                                         BrokenCase{L"refused_damaged_headers.7z", ExtractResult::ArchiveNotOpened}));
+
+class EveryMethod : public testing::TestWithParam<const wchar_t*> {};
+
+// Whichever method, filter and block layout 7-Zip's 7z writer used, the same tree arrives.
+TEST_P(EveryMethod, UnpacksTheSameTree) {
+    const ScratchFolder scratch(L"quillo-extract-method");
+    ASSERT_EQ(ExtractArchive(Fixture(std::wstring(L"method_") + GetParam() + L".7z").c_str(), scratch.path().c_str(),
+                             nullptr, nullptr),
+              ExtractResult::Completed);
+    ExpectSameTree(Fixture(L"tree"), scratch.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, EveryMethod,
+                         testing::Values(L"lzma", L"lzma2", L"lzma2_blocks", L"lzma_nonsolid", L"ppmd",
+                                         L"ppmd_nonsolid", L"bzip2", L"deflate", L"deflate64", L"copy",
+                                         L"copy_nonsolid", L"bcj", L"bcj2", L"arm", L"armt", L"arm64", L"ppc",
+                                         L"sparc", L"ia64", L"riscv", L"delta", L"delta_bzip2"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                             std::string name;
+                             for (const wchar_t* c = info.param; *c; ++c) name += static_cast<char>(*c);
+                             return name;
+                         });
 
 TEST(ExtractArchive, ADamagedItemLetsTheOthersThrough) {
     const ScratchFolder scratch(L"quillo-extract-flipped");

@@ -136,7 +136,7 @@ TEST(InstallLog, ACompletedInstallLogsItsHeaderStepsAndExitCode) {
     EXPECT_NE(lines[2].find("/log="), std::string::npos) << lines[2];
     EXPECT_TRUE(lines[3].starts_with("system: ")) << lines[3];
     bool unpackTimed = false;
-    for (const std::string& line : lines) unpackTimed = unpackTimed || (line.starts_with("step unpack: ") && line.ends_with(" ms"));
+    for (const std::string& line : lines) unpackTimed = unpackTimed || (line.starts_with("step unpacking: ") && line.ends_with(" ms"));
     EXPECT_TRUE(unpackTimed);
     EXPECT_EQ(lines.back(), "exit code: 0");
 }

@@ -48,6 +48,10 @@ hostile unc '\\server\share\escape.txt'
 hostile device 'data/NUL.txt'
 hostile stream 'zero.txt:escape'
 
+# Two items of one name: the empty zero.txt, then readme.txt's bytes under that name.
+cp "$out/good.7z" "$out/duplicate.7z"
+7zz rn -bso0 -bsp0 "$out/duplicate.7z" readme.txt zero.txt
+
 # One file whose path in the archive alone is longer than MAX_PATH (260): six folders of 45
 # letters each ("aaa…\bbb…\…\fff…") and "deep.txt".
 long_tree=$out/long_tree
@@ -59,3 +63,56 @@ printf 'long path item\n' > "$deep/deep.txt"
 
 # An item stored without a name.
 printf 'nameless\n' | (cd "$out" && 7zz a -bso0 -bsp0 -si content.7z)
+
+# One archive per method and filter 7-Zip's 7z writer offers, solid and not, each holding the
+# same tree: the installer must unpack every one of them.
+method() {
+  local name=$1
+  shift
+  (cd "$tree" && 7zz a -t7z "$@" -bso0 -bsp0 "$out/method_$name.7z" '*')
+}
+method lzma -m0=LZMA
+method lzma2 -m0=LZMA2
+# Small blocks, so that the library decodes several at once.
+method lzma2_blocks -m0=LZMA2:d=64k:c=128k -mmt=2
+method lzma_nonsolid -m0=LZMA -ms=off
+method ppmd -m0=PPMd
+method ppmd_nonsolid -m0=PPMd -ms=off
+method bzip2 -m0=BZip2 -mmt=2
+method deflate -m0=Deflate
+method deflate64 -m0=Deflate64
+method copy -m0=Copy
+method copy_nonsolid -m0=Copy -ms=off
+method bcj -mf=BCJ
+method bcj2 -mf=BCJ2
+for filter in ARM ARMT ARM64 PPC SPARC IA64 RISCV; do
+  method "$(echo "$filter" | tr 'A-Z' 'a-z')" -mf="$filter"
+done
+method delta -mf=Delta:4
+method delta_bzip2 -mf=Delta:2 -m0=BZip2
+
+# Archives the installer cannot unpack, which the build refuses to embed: enciphered data,
+# enciphered headers, a method id no library knows, and damaged headers.
+(cd "$tree" && 7zz a -t7z -pSecret -bso0 -bsp0 "$out/refused_encrypted.7z" '*')
+(cd "$tree" && 7zz a -t7z -pSecret -mhe=on -bso0 -bsp0 "$out/refused_encrypted_headers.7z" '*')
+(cd "$tree" && 7zz a -t7z -m0=PPMd -mhc=off -bso0 -bsp0 "$out/plain_headers.7z" '*')
+python3 - "$out/plain_headers.7z" "$out/refused_unknown_method.7z" "$out/refused_damaged_headers.7z" <<'PY'
+import struct, sys, zlib
+data = bytearray(open(sys.argv[1], 'rb').read())
+start = 32 + struct.unpack_from('<Q', data, 12)[0]
+size = struct.unpack_from('<Q', data, 20)[0]
+header = data[start:start + size]
+# The PPMd coder (flags 0x23: a 3-byte id with properties, then 03 04 01) gets an unassigned id;
+# both header checksums are made right again, so only the method is wrong.
+coder = header.find(b'\x23\x03\x04\x01')
+assert coder >= 0, 'no PPMd coder in the plain header'
+unknown = bytearray(data)
+unknown[start + coder + 1:start + coder + 4] = b'\x7f\x7f\x7f'
+struct.pack_into('<I', unknown, 28, zlib.crc32(bytes(unknown[start:start + size])))
+struct.pack_into('<I', unknown, 8, zlib.crc32(bytes(unknown[12:32])))
+open(sys.argv[2], 'wb').write(unknown)
+damaged = bytearray(data)
+damaged[start + size // 2] ^= 0x5A
+open(sys.argv[3], 'wb').write(damaged)
+PY
+rm "$out/plain_headers.7z"

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "held_file.h"
+#include "held_install.h"
 #include "payload_fixtures.h"
 #include "base/path_join.h"
 #include "base/unique_resource.h"
+#include "params/product.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
@@ -41,104 +43,6 @@ std::string ReadOrEmpty(const std::wstring& path) {
     ReadWholeFile(path, bytes);
     return bytes;
 }
-
-// setup_<variant>.exe /silent, run with a standard output that is already full and is read only
-// from Finish on. The install's first diagnostic, "Archive total size", is written once the
-// payload archive is open for unpacking and before any item is unpacked; it blocks the install
-// right there, in the middle of its unpacking, for as long as the test needs.
-class InstallHeldInItsUnpacking {
-public:
-    InstallHeldInItsUnpacking(const std::wstring& variant, const std::wstring& parent) {
-        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        if (!CreatePipe(readEnd_.put(), writeEnd_.put(), &inheritable, 0)) return;
-        SetHandleInformation(readEnd_.get(), HANDLE_FLAG_INHERIT, 0);
-        discard_.reset(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                   OPEN_EXISTING, 0, nullptr));
-        // More than any pipe buffers: this write stays pending until Finish reads it, and every
-        // write of the install waits behind it.
-        filler_ = std::thread([this, pipe = writeEnd_.get()] {
-            const std::string filling(1 << 20, '.');
-            DWORD written = 0;
-            WriteFile(pipe, filling.data(), static_cast<DWORD>(filling.size()), &written, nullptr);
-            fillingRead_ = true;
-        });
-        for (DWORD queued = 0; queued == 0;) {
-            if (!PeekNamedPipe(readEnd_.get(), nullptr, 0, nullptr, &queued, nullptr)) return;
-            if (queued == 0) Sleep(10);
-        }
-
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = writeEnd_.get();
-        // Wine's desktop process, started along the way, inherits standard error and outlives the test.
-        startup.hStdError = discard_.get();
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        std::wstring commandLine =
-            L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"";
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &info)) {
-            return;
-        }
-        process_.reset(info.hProcess);
-        CloseHandle(info.hThread);
-    }
-
-    ~InstallHeldInItsUnpacking() { Finish(); }
-
-    bool started() const { return process_.valid(); }
-    bool running() const { return started() && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
-
-    // Reads the output, so the install goes on, until it has ended (or is ended after a minute).
-    ChildResult Finish() {
-        ChildResult result;
-        if (process_) {
-            result.started = true;
-            const ULONGLONG deadline = GetTickCount64() + 60000;
-            for (bool ended = false; !ended;) {
-                ended = WaitForSingleObject(process_.get(), 10) == WAIT_OBJECT_0;
-                ReadAvailable(result.output);
-                if (!ended && GetTickCount64() >= deadline) {
-                    result.timedOut = true;
-                    TerminateProcess(process_.get(), 1);
-                    WaitForSingleObject(process_.get(), INFINITE);
-                    ended = true;
-                }
-            }
-            ReadAvailable(result.output);
-            GetExitCodeProcess(process_.get(), &result.exitCode);
-            process_.reset();
-        }
-        // The filling's write ends only once it has been read.
-        while (filler_.joinable() && !fillingRead_) {
-            ReadAvailable(result.output);
-            Sleep(1);
-        }
-        if (filler_.joinable()) filler_.join();
-        result.output.erase(0, result.output.find_first_not_of('.'));
-        return result;
-    }
-
-private:
-    void ReadAvailable(std::string& output) {
-        char chunk[65536];
-        DWORD available = 0;
-        while (PeekNamedPipe(readEnd_.get(), nullptr, 0, nullptr, &available, nullptr) && available > 0) {
-            const DWORD wanted = sizeof(chunk) < available ? sizeof(chunk) : available;
-            DWORD got = 0;
-            if (!ReadFile(readEnd_.get(), chunk, wanted, &got, nullptr) || got == 0) return;
-            output.append(chunk, got);
-        }
-    }
-
-    UniqueHandle readEnd_;
-    UniqueHandle writeEnd_;
-    UniqueFileHandle discard_;
-    std::atomic<bool> fillingRead_ = false;
-    std::thread filler_;
-    UniqueHandle process_;
-};
 
 // True when `file` opens with `access`, sharing everything with whoever holds it.
 bool CanOpen(const std::wstring& file, DWORD access) {
@@ -203,6 +107,31 @@ TEST(SilentInstall, NoOtherProcessCanChangeOrSwapThePayloadFileBeforeItIsUnpacke
 }
 
 // An item whose install path passes MAX_PATH is unpacked, and the permission walk reaches it.
+// Regression: the per-user data file kept the install folder in the ANSI code page, so on a
+// Western system "C:\软件 目录" came back as question marks, and an update without /dir went
+// into the default folder as a second copy.
+TEST(SilentInstall, AnUpdateWithoutDirFindsAFolderNamedOutsideTheCodePage) {
+    const std::wstring parent = L"C:\\软件 目录";
+    const std::wstring installFolder = parent + L"\\ZEVudedEdudev";
+    const std::wstring userDataFile = UserDataFile(UserDataFolder(GetLocalAppDataPath()));
+    DeleteFileW(userDataFile.c_str());
+    ASSERT_TRUE(EnsureDirectory(parent));
+
+    const ChildResult first = RunSetupVariant(L"good", parent);
+    ASSERT_EQ(first.exitCode, 0u) << first.output;
+    wchar_t recorded[1024] = {};
+    GetPrivateProfileStringW(L"Globals", L"InstallPath", L"", recorded, 1024, userDataFile.c_str());
+    EXPECT_EQ(std::wstring(recorded), installFolder);
+
+    ASSERT_TRUE(DeleteFileW((installFolder + L"\\readme.txt").c_str()));
+    const ChildResult update = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent");
+    EXPECT_EQ(update.exitCode, 0u) << update.output;
+    ExpectSameTree(Fixture(L"tree"), installFolder);
+
+    DeleteFileW(userDataFile.c_str());
+    RemoveTree(parent);
+}
+
 TEST(SilentInstall, InstallsAnItemWhosePathPassesMaxPath) {
     const ScratchFolder parent(L"quillo-install-long");
     const std::wstring installFolder = parent / L"ZEVudedEdudev";

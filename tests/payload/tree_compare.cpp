@@ -41,3 +41,40 @@ void ExpectSameTree(const std::wstring& source, const std::wstring& target) {
         EXPECT_EQ(CompareFileTime(&want, &got), 0) << testing::PrintToString(to);
     } while (FindNextFileW(search.get(), &found));
 }
+
+namespace {
+
+void SnapshotFolder(const std::wstring& root, const std::wstring& relative, std::map<std::wstring, ItemState>& tree) {
+    WIN32_FIND_DATAW entry{};
+    const std::wstring here = relative.empty() ? root : root + L"\\" + relative;
+    const UniqueFindHandle search(FindFirstFileW((here + L"\\*").c_str(), &entry));
+    if (!search) return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring item = relative.empty() ? name : relative + L"\\" + name;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            tree[item + L"\\"] = ItemState{};
+            SnapshotFolder(root, item, tree);
+            continue;
+        }
+        ItemState state;
+        ReadWholeFile(root + L"\\" + item, state.bytes);
+        state.written = (ULONGLONG{entry.ftLastWriteTime.dwHighDateTime} << 32) | entry.ftLastWriteTime.dwLowDateTime;
+        state.attributes = entry.dwFileAttributes;
+        tree[item] = state;
+    } while (FindNextFileW(search.get(), &entry));
+}
+
+}  // namespace
+
+std::map<std::wstring, ItemState> SnapshotTree(const std::wstring& folder) {
+    std::map<std::wstring, ItemState> tree;
+    SnapshotFolder(folder, L"", tree);
+    return tree;
+}
+
+void PrintTo(const ItemState& state, std::ostream* out) {
+    *out << '"' << state.bytes.substr(0, 40) << "\" written " << std::hex << state.written << " attributes "
+         << state.attributes << std::dec;
+}

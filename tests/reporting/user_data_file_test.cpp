@@ -5,12 +5,21 @@
 #include <ctime>
 #include <string>
 
+#include "base/ansi_text.h"
 #include "params/install_params.h"
 #include "reporting/install_time.h"
 #include "reporting/user_data_file.h"
 #include "support/scratch_folder.h"
+#include "system/unicode_profile_file.h"
 
 namespace {
+
+// The file's text after its UTF-16 byte-order mark; empty when it has none.
+std::wstring ReadUtf16File(const std::wstring& file) {
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes) || DetectProfileEncoding(bytes) != ProfileEncoding::Utf16Le) return {};
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
+}
 
 std::wstring ReadKey(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
     wchar_t value[1024] = {};
@@ -52,11 +61,10 @@ TEST_F(UserDataFile, WritesTheFourGlobalsInOrder) {
     EXPECT_GE(stamp, before - 60);
     EXPECT_LE(stamp, before + 60);
 
-    std::string text;
-    ASSERT_TRUE(ReadWholeFile(userFile_, text));
-    const std::size_t path = text.find("InstallPath="), time = text.find("InstallTime="),
-                      spreader = text.find("Spreader="), timeStamp = text.find("InstallTimeStamp=");
-    ASSERT_NE(timeStamp, std::string::npos);
+    const std::wstring text = ReadUtf16File(userFile_);
+    const std::size_t path = text.find(L"InstallPath="), time = text.find(L"InstallTime="),
+                      spreader = text.find(L"Spreader="), timeStamp = text.find(L"InstallTimeStamp=");
+    ASSERT_NE(timeStamp, std::wstring::npos) << "written as UTF-16 with its byte-order mark";
     EXPECT_LT(path, time);
     EXPECT_LT(time, spreader);
     EXPECT_LT(spreader, timeStamp);
@@ -92,6 +100,87 @@ TEST_F(UserDataFile, TakesOverARecordedFolderOnlyWhenItStillExists) {
         EXPECT_EQ(params_->GetString(param::kInstallPath), c.exists ? c.recorded : L"C:\\Default") << c.recorded;
     }
     RemoveDirectoryW((L"\\\\?\\" + longFolder).c_str());
+}
+
+// Regression: the file was written through the ANSI code page, so on a Western system a Chinese
+// folder name came back as "C:\?? ??\..."; the next run then missed the install and put a second
+// copy into the default folder.
+TEST_F(UserDataFile, AFolderNameOutsideTheCodePageSurvivesAndIsFoundAgain) {
+    const std::wstring chinese = scratch_ / L"软件 目录 ÿ€";
+    ASSERT_TRUE(CreateDirectoryW(chinese.c_str(), nullptr));
+    params_->SetString(param::kInstallPath, chinese);
+    WriteUserDataFile();
+    EXPECT_EQ(ReadKey(userFile_, L"Globals", L"InstallPath"), chinese);
+    EXPECT_NE(ReadUtf16File(userFile_).find(L"InstallPath=" + chinese), std::wstring::npos);
+
+    params_->SetString(param::kInstallPath, L"C:\\Default");
+    ReadUserDataFile();
+    EXPECT_EQ(params_->GetString(param::kInstallPath), chinese);
+    RemoveDirectoryW(chinese.c_str());
+}
+
+// A file an older installer wrote in the ANSI code page keeps every entry, its own sections
+// included, and is UTF-16 from the next write on.
+TEST_F(UserDataFile, AnAnsiFileIsReadThenConvertedWhenNextWritten) {
+    // A name the running code page holds: Chinese on 936, Western on 1252.
+    const std::wstring local = GetACP() == 936 ? std::wstring(L"软件") : std::wstring(L"Café");
+    const std::wstring recorded = scratch_ / local;
+    ASSERT_TRUE(CreateDirectoryW(recorded.c_str(), nullptr));
+    std::string ansi;
+    const std::wstring lines[] = {L"[Globals]", L"InstallPath=" + recorded, L"[Other]", L"Note=" + local};
+    for (const std::wstring& line : lines) {
+        ansi += AnsiFromWide(line) + "\r\n";
+    }
+    ASSERT_TRUE(WriteWholeFile(userFile_, ansi));
+    ASSERT_EQ(DetectProfileEncoding(ansi), ProfileEncoding::Ansi);
+
+    params_->SetString(param::kInstallPath, L"C:\\Default");
+    ReadUserDataFile();
+    EXPECT_EQ(params_->GetString(param::kInstallPath), recorded) << "the ANSI file is still read";
+
+    params_->SetString(param::kInstallPath, installFolder_);
+    WriteUserDataFile();
+    EXPECT_NE(ReadUtf16File(userFile_).find(L"Note=" + local), std::wstring::npos) << "converted, not rewritten";
+    EXPECT_EQ(ReadKey(userFile_, L"Other", L"Note"), local);
+    EXPECT_EQ(ReadKey(userFile_, L"Globals", L"InstallPath"), installFolder_);
+    RemoveDirectoryW(recorded.c_str());
+}
+
+TEST(UnicodeProfileFile, EncodingIsToldByTheByteOrderMark) {
+    const struct {
+        std::string bytes;
+        ProfileEncoding expected;
+    } cases[] = {
+        {"", ProfileEncoding::Ansi},
+        {"[Globals]", ProfileEncoding::Ansi},
+        {"\xFF", ProfileEncoding::Ansi},
+        {"\xFF\xFE[", ProfileEncoding::Utf16Le},
+        {"\xFE\xFF", ProfileEncoding::Utf16Be},
+        {"\xEF\xBB\xBF[", ProfileEncoding::Utf8},
+        {"\xEF\xBB", ProfileEncoding::Ansi},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetectProfileEncoding(c.bytes), c.expected) << c.bytes;
+}
+
+// A file already in a Unicode form is not touched; a missing one starts as UTF-16; a missing
+// folder is reported, not made.
+TEST(UnicodeProfileFile, PreparesOnlyWhatNeedsIt) {
+    const ScratchFolder scratch(L"unicode_profile_file");
+    const std::wstring utf8 = scratch / L"utf8.ini";
+    const std::string utf8Bytes = "\xEF\xBB\xBF[S]\r\nK=\xE8\xBD\xAF\r\n";
+    ASSERT_TRUE(WriteWholeFile(utf8, utf8Bytes));
+    EXPECT_TRUE(PrepareUnicodeProfileFile(utf8));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(utf8, after));
+    EXPECT_EQ(after, utf8Bytes);
+
+    const std::wstring fresh = scratch / L"fresh.ini";
+    EXPECT_TRUE(PrepareUnicodeProfileFile(fresh));
+    ASSERT_TRUE(ReadWholeFile(fresh, after));
+    EXPECT_EQ(after, "\xFF\xFE");
+
+    EXPECT_FALSE(PrepareUnicodeProfileFile(scratch / L"no such folder\\user.ini"));
+    EXPECT_EQ(GetFileAttributesW((scratch / L"no such folder").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(InstallTime, DateHasEightDigitsAndStampIsTheLow32BitsSigned) {

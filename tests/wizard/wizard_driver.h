@@ -24,6 +24,7 @@ public:
     // Waits for the wizard window to be shown; false when none appears in time.
     bool WaitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     HWND Window() const { return window_; }
+    DWORD ProcessId() const { return processId_; }
     bool WindowAlive() const { return window_ != nullptr && IsWindow(window_); }
     SIZE WindowSize() const;
 

@@ -32,6 +32,35 @@ constexpr auto kInstallTimeout = 120s;
 
 bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
 
+struct QuestionSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindQuestionOf(HWND window, LPARAM target) {
+    auto* search = reinterpret_cast<QuestionSearch*>(target);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (GetWindow(window, GW_OWNER) != search->owner || std::wstring(className) != L"#32770" ||
+        !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// The question box the wizard shows over its window; null when none appears in time.
+HWND WaitForCancelQuestion(const WizardDriver& wizard) {
+    QuestionSearch search{wizard.Window(), nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(&FindQuestionOf, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        10s);
+    return search.found;
+}
+
 std::string LauncherLog(const std::wstring& installFolder) {
     std::string log;
     ReadWholeFile(installFolder + L"\\demo.log", log);
@@ -146,7 +175,7 @@ TEST_F(WizardTest, InstallsAndTheFinishButtonStartsTheLauncherAndCloses) {
         << "the launcher did not run; log: " << LauncherLog(installFolder_.path());
 }
 
-TEST_F(WizardTest, AltF4IsRefusedDuringTheInstallAndEnterFinishesIt) {
+TEST_F(WizardTest, AltF4DuringTheInstallAsksToCancelAndNoLetsItFinish) {
     // The first-run program stays, so the install waits on it for two seconds.
     WizardDriver wizard(BuildBinFolder() + L"setup.exe", /*stayVariable=*/true);
     ASSERT_TRUE(wizard.WaitForWindow());
@@ -160,8 +189,10 @@ TEST_F(WizardTest, AltF4IsRefusedDuringTheInstallAndEnterFinishesIt) {
     EXPECT_TRUE(SameSize(wizard.WindowSize(), kCollapsed));
 
     wizard.PressKey(VK_F4, VK_MENU);
-    Sleep(500);
+    const HWND question = WaitForCancelQuestion(wizard);
+    ASSERT_NE(question, nullptr) << "Alt+F4 during the install asked nothing";
     EXPECT_TRUE(wizard.WindowAlive()) << "Alt+F4 closed the window during the install";
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
 
     ASSERT_TRUE(WaitForCompletePage(wizard));
     wizard.PressKey(VK_RETURN);
@@ -171,10 +202,10 @@ TEST_F(WizardTest, AltF4IsRefusedDuringTheInstallAndEnterFinishesIt) {
     EXPECT_TRUE(WaitUntil([&] { return LauncherLog(installFolder_.path()).find("Launcher.exe") != std::string::npos; }, 10s));
 }
 
-// The close button works in every state. Closed while the install thread is still busy (here
-// waiting on the first-run program), the process ends at once and quietly, with no dump beside
-// setup.exe and without waiting for the install to finish.
-TEST_F(WizardTest, ClosingDuringTheInstallEndsTheProcessQuietly) {
+// The close button during the install asks; yes undoes the install (here while it waits on the
+// first-run program, which the undoing ends) and ends with 1602, with no dump beside setup.exe
+// and nothing of the product left in its folder.
+TEST_F(WizardTest, CancellingDuringTheInstallUndoesItAndExitsWithUserCancelled) {
     const std::wstring dump = BuildBinFolder() + L"setup.exe.dmp";
     DeleteFileW(dump.c_str());
     WizardDriver wizard(BuildBinFolder() + L"setup.exe", /*stayVariable=*/true);
@@ -184,10 +215,15 @@ TEST_F(WizardTest, ClosingDuringTheInstallEndsTheProcessQuietly) {
     wizard.Click(kInstallButton.x, kInstallButton.y);
     ASSERT_TRUE(WaitForProgressPage(wizard));
     wizard.Click(kCloseButton.x, kCloseButton.y);
+    const HWND question = WaitForCancelQuestion(wizard);
+    ASSERT_NE(question, nullptr) << "the close button during the install asked nothing";
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
     DWORD exitCode = 1;
-    ASSERT_TRUE(wizard.WaitForExit(5s, exitCode)) << "setup.exe did not end after its window closed";
-    EXPECT_EQ(exitCode, 0u);
+    ASSERT_TRUE(wizard.WaitForExit(30s, exitCode)) << "setup.exe did not end after the cancel";
+    EXPECT_EQ(exitCode, 1602u);
     EXPECT_FALSE(IsFilePath(dump));
+    EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
+    EXPECT_FALSE(IsFilePath(installFolder_ / L"DovaVeva.exe"));
 }
 
 // A folder typed into the path edit is where the install goes; the complete page's close button

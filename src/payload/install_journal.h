@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The record of what one install does to its folder, written before it is done, so that a
+// failure — or a killed process, found by the next run — can put the folder back. Plain text
+// arithmetic, kept apart from the file operations that read and act on it.
+//
+// A record is one line: a tag character, a tab, a path below the install folder (empty for the
+// folder-wide records; a whole path for a file written elsewhere), a line feed. A line without its line feed was cut short by a kill and
+// is not a record; a line with an unknown tag or with a path that could leave the install folder
+// is garbage and is skipped, so a damaged journal still yields every sound record it holds.
+
+enum class JournalAction : wchar_t {
+    CreatedInstallFolder = L'R',  // the run made the install folder itself
+    CreatedFolder = L'D',         // a folder below it is made (empty when rolled back)
+    Replaced = L'B',              // what stood at the path is moved into the backup folder
+    Added = L'A',                 // the staged item at the path is moved into the install folder
+    MovedIn = L'M',               // every staged item stands in the install folder
+    Written = L'W',               // a file outside the staged items (a link) is written, its
+                                  // earlier copy kept in the backup folder
+    Committed = L'C',             // the install holds: nothing is to be undone any more
+};
+
+struct JournalRecord {
+    JournalAction action;
+    std::wstring path;  // relative to the install folder, backslashes only
+
+    bool operator==(const JournalRecord&) const = default;
+};
+
+std::wstring FormatJournalRecord(const JournalRecord& record);
+
+// Every sound record of `text`, in order.
+std::vector<JournalRecord> ParseJournal(std::wstring_view text);
+
+// True when the records end the install as one that holds (a commit is among them).
+bool JournalIsCommitted(const std::vector<JournalRecord>& records);

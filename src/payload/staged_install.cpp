@@ -1,0 +1,368 @@
+#include "payload/staged_install.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+
+#include "payload/console_output.h"
+#include "system/file_find.h"
+#include "system/known_folders.h"
+#include "system/link_safe_files.h"
+#include "system/long_path.h"
+
+namespace {
+
+// A journal larger than this was not written by an install (a product has far fewer items).
+constexpr LONGLONG kLargestJournal = LONGLONG{64} << 20;
+
+std::wstring Below(const std::wstring& folder, const std::wstring& relative) {
+    return relative.empty() ? folder : folder + L"\\" + relative;
+}
+
+// The folders a relative path lies in, outermost first: "a\b\c" gives "a", "a\b".
+std::vector<std::wstring> EnclosingFolders(const std::wstring& relative) {
+    std::vector<std::wstring> folders;
+    for (std::size_t separator = relative.find(L'\\'); separator != std::wstring::npos;
+         separator = relative.find(L'\\', separator + 1)) {
+        folders.push_back(relative.substr(0, separator));
+    }
+    return folders;
+}
+
+// The folders of the install folder that are being moved through, each held open from the time
+// it was found to be a real folder until the end of the move: none of them can be swapped for a
+// link meanwhile, so a path through them reaches what was checked.
+class HeldFolders {
+public:
+    explicit HeldFolders(std::wstring installFolder) : install_(std::move(installFolder)) {}
+
+    // The install folder itself may be a link; what it leads to is held.
+    bool HoldInstallFolder() {
+        root_.reset(CreateFileW(install_.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return root_.valid();
+    }
+
+    bool Hold(const std::wstring& relative) {
+        if (held_.contains(relative)) return true;
+        UniqueFileHandle folder = HoldRealFolder(Below(install_, relative));
+        if (!folder) return false;
+        held_.emplace(relative, std::move(folder));
+        return true;
+    }
+
+    void Adopt(const std::wstring& relative, UniqueFileHandle folder) { held_[relative] = std::move(folder); }
+
+    // Holds every folder `relative` lies in; false when one is no real folder (any more).
+    bool HoldEnclosing(const std::wstring& relative) {
+        if (!root_) return false;
+        for (const std::wstring& folder : EnclosingFolders(relative)) {
+            if (!Hold(folder)) return false;
+        }
+        return true;
+    }
+
+    void Release(const std::wstring& relative) { held_.erase(relative); }
+    void ReleaseAll() {
+        held_.clear();
+        root_.reset();
+    }
+
+private:
+    std::wstring install_;
+    UniqueFileHandle root_;
+    std::map<std::wstring, UniqueFileHandle> held_;
+};
+
+struct StagedItem {
+    std::wstring path;  // relative
+    bool isFolder;
+};
+
+// Every item below the staging folder, each folder before its contents. False when the folder
+// holds a link, which the unpacking never makes: someone else put it there.
+bool CollectStagedItems(const std::wstring& staging, const std::wstring& relative, std::vector<StagedItem>& items) {
+    CFileFindEx find;
+    for (bool more = find.BeginSearch(Below(staging, relative) + L"\\*"); more;) {
+        more = find.NextEntry();
+        if (find.IsDotEntry()) continue;
+        if (find.IsLinkEntry() || find.EntryHasAttributes(FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+        const std::wstring item = relative.empty() ? find.EntryName() : relative + L"\\" + find.EntryName();
+        const bool isFolder = find.EntryHasAttributes(FILE_ATTRIBUTE_DIRECTORY);
+        items.push_back({item, isFolder});
+        if (isFolder && !CollectStagedItems(staging, item, items)) return false;
+    }
+    return true;
+}
+
+// Makes the folders of the backup folder that `relative` lies in.
+void MakeBackupFolders(const std::wstring& backup, const std::wstring& relative) {
+    for (const std::wstring& folder : EnclosingFolders(relative)) CreateDirectoryW(Below(backup, folder).c_str(), nullptr);
+}
+
+std::wstring ReadJournalText(const std::wstring& path) {
+    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestJournal) return {};
+    std::wstring text(static_cast<std::size_t>(size.QuadPart) / sizeof(wchar_t), L'\0');
+    DWORD read = 0;
+    const DWORD wanted = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (wanted != 0 && !ReadFile(file.get(), text.data(), wanted, &read, nullptr)) return {};
+    text.resize(read / sizeof(wchar_t));
+    return text;
+}
+
+}  // namespace
+
+StagedInstall::StagedInstall(const std::wstring& installFolder) {
+    const TransactionFolders plain = TransactionFoldersFor(installFolder);
+    staging_ = plain.staging;
+    folders_ = {ExtendedLengthPath(plain.install), ExtendedLengthPath(plain.staging), ExtendedLengthPath(plain.backup),
+                ExtendedLengthPath(plain.journal)};
+}
+
+// An install abandoned half-way (an exception would be a fault of ours) is undone, not left.
+StagedInstall::~StagedInstall() {
+    if (begun_ && !finished_) RollBack();
+}
+
+void StagedInstall::RecoverLeftovers(const std::wstring& installFolder) {
+    StagedInstall leftover(installFolder);
+    const TransactionFolders& folders = leftover.folders_;
+    if (folders.install.empty()) return;
+    const EntryKind journal = InspectEntry(folders.journal);
+    if (journal == EntryKind::File) leftover.recorded_ = ParseJournal(ReadJournalText(folders.journal));
+    const bool anyLeft = journal != EntryKind::Missing || InspectEntry(folders.staging) != EntryKind::Missing ||
+                         InspectEntry(folders.backup) != EntryKind::Missing;
+    if (!anyLeft) return;
+    WriteDiagnostic("Recovering an install that did not end");
+    leftover.begun_ = true;
+    if (JournalIsCommitted(leftover.recorded_)) {
+        leftover.finished_ = true;
+        leftover.RemoveTransactionFiles();
+    } else {
+        leftover.RollBack();
+    }
+}
+
+bool StagedInstall::Begin(bool installFolderMadeByRun) {
+    if (folders_.install.empty()) return false;
+    CreateDirectoriesOnPath(folders_.install);
+    journal_.reset(CreateFileW(folders_.journal.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!journal_) return Refuse("Can not create output file", folders_.journal);
+    begun_ = true;
+    const bool madeNow = InspectEntry(folders_.install) == EntryKind::Missing;
+    if ((installFolderMadeByRun || madeNow) && !Record({{JournalAction::CreatedInstallFolder, {}}})) return false;
+    if (madeNow && !EnsureDirectory(folders_.install)) return Refuse("Can not create output folder", folders_.install);
+    for (const std::wstring* folder : {&folders_.staging, &folders_.backup}) {
+        if (!RemoveTreeNoFollow(*folder) || !CreateDirectoryW(folder->c_str(), nullptr)) {
+            return Refuse("Can not create output folder", *folder);
+        }
+        SetFileAttributesW(folder->c_str(), FILE_ATTRIBUTE_HIDDEN);
+    }
+    return true;
+}
+
+bool StagedInstall::Refuse(std::string_view message, const std::wstring& path) {
+    const unsigned long error = GetLastError();
+    ReportExtractError(message, path, error);
+    if (failure_.path.empty()) failure_ = UnpackFailure{PlainPath(path), error};
+    return false;
+}
+
+bool StagedInstall::Record(const std::vector<JournalRecord>& records) {
+    std::wstring text;
+    for (const JournalRecord& record : records) text += FormatJournalRecord(record);
+    // Recorded as intended even when the write fails: a rollback over a record whose change was
+    // never made finds nothing of it and leaves the folder as it is.
+    recorded_.insert(recorded_.end(), records.begin(), records.end());
+    return journal_ && AppendAndFlush(journal_.get(), text);
+}
+
+bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
+    std::vector<StagedItem> items;
+    if (!CollectStagedItems(folders_.staging, {}, items)) {
+        return Refuse("A link stands in the staging folder", folders_.staging);
+    }
+    // The plan: what each item finds in the install folder decides what is done with it.
+    std::vector<JournalRecord> plan;
+    std::set<std::wstring> heldAsTheyAre;
+    for (const StagedItem& item : items) {
+        const std::wstring target = Below(folders_.install, item.path);
+        const EntryKind found = InspectEntry(target);
+        // Moving a link aside is not safe on every system (some rename or empty what it leads
+        // to), so the install stops here, before anything has been changed.
+        if (found == EntryKind::Link) {
+            return Refuse("A link stands where the product has an item", target);
+        }
+        if (item.isFolder && found == EntryKind::Folder) {
+            heldAsTheyAre.insert(item.path);
+            plan.push_back({JournalAction::CreatedFolder, item.path});  // marks the place; not recorded
+            continue;
+        }
+        if (found != EntryKind::Missing) plan.push_back({JournalAction::Replaced, item.path});
+        plan.push_back({item.isFolder ? JournalAction::CreatedFolder : JournalAction::Added, item.path});
+    }
+    std::vector<JournalRecord> records;
+    std::copy_if(plan.begin(), plan.end(), std::back_inserter(records), [&](const JournalRecord& step) {
+        return !(step.action == JournalAction::CreatedFolder && heldAsTheyAre.contains(step.path));
+    });
+    if (!Record(records)) return false;
+
+    HeldFolders held(folders_.install);
+    if (!held.HoldInstallFolder()) return false;
+    for (const JournalRecord& step : plan) {
+        const std::wstring target = Below(folders_.install, step.path);
+        if (!held.HoldEnclosing(step.path)) {
+            return Refuse("Can not use output folder", target);
+        }
+        switch (step.action) {
+            case JournalAction::CreatedFolder:
+                if (heldAsTheyAre.contains(step.path)) {
+                    if (held.Hold(step.path)) continue;
+                } else if (UniqueFileHandle made = CreateAndHoldFolder(target)) {
+                    held.Adopt(step.path, std::move(made));
+                    break;
+                }
+                return Refuse("Can not create output folder", target);
+            case JournalAction::Replaced:
+                MakeBackupFolders(folders_.backup, step.path);
+                // A rename takes a file a program runs from out of the way as well as any other.
+                if (MoveFileExW(target.c_str(), Below(folders_.backup, step.path).c_str(), 0)) break;
+                return Refuse("Can not delete output file", target);
+            case JournalAction::Added:
+                if (MoveFileExW(Below(folders_.staging, step.path).c_str(), target.c_str(), 0)) break;
+                return Refuse("Can not open output file", target);
+            default:
+                return false;
+        }
+        if (afterEachMove) afterEachMove();
+    }
+    return Record({{JournalAction::MovedIn, {}}});
+}
+
+bool StagedInstall::HasTouchedInstallFolder() const {
+    return std::any_of(recorded_.begin(), recorded_.end(), [](const JournalRecord& record) {
+        return record.action == JournalAction::Added || record.action == JournalAction::Replaced ||
+               record.action == JournalAction::CreatedFolder;
+    });
+}
+
+std::wstring StagedInstall::WrittenFileCopy(std::size_t index) const {
+    return folders_.backup + L"\\~written" + std::to_wstring(index);
+}
+
+bool StagedInstall::ProtectFile(const std::wstring& path) {
+    const auto index = static_cast<std::size_t>(
+        std::count_if(recorded_.begin(), recorded_.end(),
+                      [](const JournalRecord& record) { return record.action == JournalAction::Written; }));
+    if (!Record({{JournalAction::Written, path}})) return false;
+    switch (InspectEntry(path)) {
+        case EntryKind::Missing:
+            return true;
+        case EntryKind::File:
+            // A copy keeps the bytes, the write time and the attributes; the file itself stays
+            // in place for the step that replaces it.
+            return CopyFileW(path.c_str(), WrittenFileCopy(index).c_str(), TRUE) != FALSE ||
+                   Refuse("Can not copy output file", path);
+        default:
+            // Writing there would go through a link, or over a folder.
+            return Refuse("Can not write through what stands at", path);
+    }
+}
+
+void StagedInstall::RestoreWrittenFile(const std::wstring& path, std::size_t index) {
+    const std::wstring copy = WrittenFileCopy(index);
+    if (InspectEntry(copy) == EntryKind::File) {
+        MoveFileExW(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+        return;
+    }
+    if (InspectEntry(path) != EntryKind::File) return;
+    DeleteFileW(path.c_str());
+    // A folder made for the file alone (the product's start-menu folder) goes with it; one that
+    // holds anything else stays.
+    const std::size_t separator = path.find_last_of(L'\\');
+    if (separator != std::wstring::npos) RemoveDirectoryW(path.substr(0, separator).c_str());
+}
+
+void StagedInstall::Commit() {
+    if (!begun_ || finished_) return;
+    Record({{JournalAction::Committed, {}}});
+    finished_ = true;
+    RemoveTransactionFiles();
+}
+
+void StagedInstall::RollBack() {
+    if (!begun_ || finished_) return;
+    finished_ = true;
+    std::set<std::wstring> replaced;
+    for (const JournalRecord& record : recorded_) {
+        if (record.action == JournalAction::Replaced) replaced.insert(record.path);
+    }
+    const auto movedAside = [this](const std::wstring& path) {
+        return InspectEntry(Below(folders_.backup, path)) != EntryKind::Missing;
+    };
+    bool restoredAll = true;
+    std::size_t writtenFiles = 0;
+    for (const JournalRecord& record : recorded_) {
+        if (record.action == JournalAction::Written) ++writtenFiles;
+    }
+    HeldFolders held(folders_.install);
+    held.HoldInstallFolder();
+    for (auto record = recorded_.rbegin(); record != recorded_.rend(); ++record) {
+        const std::wstring& path = record->path;
+        const std::wstring target = Below(folders_.install, path);
+        switch (record->action) {
+            case JournalAction::Added:
+            case JournalAction::CreatedFolder: {
+                // What stands there is the original while it was never moved aside, or a staged
+                // item that never left the staging folder: neither is this run's to remove.
+                if (replaced.contains(path) && !movedAside(path)) break;
+                if (record->action == JournalAction::Added &&
+                    InspectEntry(Below(folders_.staging, path)) != EntryKind::Missing) {
+                    break;
+                }
+                if (!held.HoldEnclosing(path)) break;
+                held.Release(path);
+                RemoveTreeNoFollow(target);
+                break;
+            }
+            case JournalAction::Replaced:
+                if (!movedAside(path) || !held.HoldEnclosing(path)) break;
+                held.Release(path);
+                RemoveTreeNoFollow(target);
+                if (!MoveFileExW(Below(folders_.backup, path).c_str(), target.c_str(), 0)) restoredAll = false;
+                break;
+            case JournalAction::Written:
+                RestoreWrittenFile(path, --writtenFiles);
+                break;
+            case JournalAction::CreatedInstallFolder:
+                held.ReleaseAll();
+                RemoveTreeNoFollow(folders_.install);
+                break;
+            default:
+                break;
+        }
+    }
+    held.ReleaseAll();
+    if (restoredAll) {
+        RemoveTransactionFiles();
+        return;
+    }
+    // An item that could not be put back is still in the backup: it and the journal stay for the
+    // next run, which tries again.
+    journal_.reset();
+    RemoveTreeNoFollow(folders_.staging);
+}
+
+void StagedInstall::RemoveTransactionFiles() {
+    journal_.reset();
+    const bool stagingRemoved = RemoveTreeNoFollow(folders_.staging);
+    const bool backupRemoved = RemoveTreeNoFollow(folders_.backup);
+    // The journal goes last, and only once nothing it speaks of is left: the next run finishes
+    // what could not be done now.
+    if (stagingRemoved && backupRemoved) RemoveTreeNoFollow(folders_.journal);
+}

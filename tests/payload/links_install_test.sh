@@ -1,0 +1,56 @@
+#!/bin/bash
+# Links planted below an installed product's folder — a folder link to a folder outside, a file
+# link, a link to nothing, a link loop — are never followed by the next install: it fails (1603)
+# before it changes anything, the links stay as they were, and what they lead to keeps its files,
+# bytes and permissions exactly. Wine shows a Unix symbolic link inside the prefix as a reparse
+# point, and cannot make one itself, so the links are planted from here. Each link is planted
+# alone, with the rest of version 1 real, so that each is the one the install meets.
+# usage: links_install_test.sh <wine-dir> <bin-dir>
+set -euo pipefail
+quillo_wine_dir=$1
+bin=$2
+. "$(dirname "$(realpath "$0")")/../../scripts/wine/env.sh"
+
+root="$WINEPREFIX/drive_c/quillo-links"
+trap 'rm -rf "$root"' EXIT
+outside="$root/outside"
+install="$root/parent/ZEVudedEdudev"
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+state_of() { (cd "$1" && find . -printf '%p %y %m %s %T@ %l\n' | sort && find . -type f -exec md5sum {} + | sort); }
+
+# <name below the install folder>:<what the link leads to>. A link to nothing shows to Windows
+# programs as nothing at all; the install writes its own file in the link's place.
+for case in "data:$outside/system" "readme.txt:$outside/secret.txt" "empty:$install" "data/nested:$outside/system" \
+            "zero.txt:$outside/nothing-here"; do
+  item=${case%%:*}
+  target=${case#*:}
+  rm -rf "$root"
+  mkdir -p "$outside/system" "$(dirname "$install/$item")"
+  printf 'system file\n' > "$outside/system/blob.bin"
+  printf 'secret\n' > "$outside/secret.txt"
+  chmod 640 "$outside/secret.txt"
+  chmod 750 "$outside/system"
+  printf 'version 1\n' > "$install/only-in-1.txt"
+  printf '[Version]\r\nver=1.0.0.1\r\n' > "$install/ZEVudedEdudevUserVersion.ini"
+  ln -s "$target" "$install/$item"
+  outside_before=$(state_of "$outside")
+  install_before=$(state_of "$install")
+
+  status=0
+  wine "$bin/setup_good.exe" /silent 'dir=C:\quillo-links\parent' </dev/null >/dev/null 2>&1 || status=$?
+  [ "$(state_of "$outside")" = "$outside_before" ] || fail "$item: what the link leads to changed"
+  if [ "$item" = zero.txt ]; then
+    [ "$status" -eq 0 ] && [ -f "$install/zero.txt" ] && [ ! -L "$install/zero.txt" ] ||
+      fail "$item: the install exited with $status and left no real file in the link's place"
+  else
+    # 1603 arrives here as its low byte.
+    [ "$status" -eq 67 ] || fail "$item: the install exited with $status"
+    [ "$(state_of "$install")" = "$install_before" ] || fail "$item: the install folder changed"
+  fi
+  for leftover in .ZEVudedEdudev.~staging .ZEVudedEdudev.~backup .ZEVudedEdudev.~journal; do
+    [ ! -e "$root/parent/$leftover" ] || fail "$item: $leftover was left"
+  done
+done
+[ "$failures" -eq 0 ] && echo "ok: no link below the install folder was followed"
+exit "$failures"

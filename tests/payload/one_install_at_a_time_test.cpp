@@ -1,0 +1,125 @@
+// One install at a time on the machine: a second setup.exe started while one runs touches nothing
+// and exits 1618.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "base/path_join.h"
+#include "held_install.h"
+#include "payload_fixtures.h"
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
+#include "system/install_lock.h"
+#include "system/known_folders.h"
+#include "tree_compare.h"
+
+namespace {
+
+constexpr unsigned long kAnotherInstallRunning = 1618;
+
+std::wstring TreeFixture() { return std::wstring(kPayloadFixtures) + L"\\tree"; }
+
+std::wstring PayloadTempPath() { return JoinPath(GetTempDirectory(), L"step_ZEVudedEdudev.tmp"); }
+
+ChildResult RunSetupGood(const std::wstring& parent, const std::wstring& extraOptions = {}) {
+    return RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + parent + L"\"" + extraOptions);
+}
+
+std::string ReadOrEmpty(const std::wstring& path) {
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+// Whether another thread of this process, standing for another install, could take the lock now.
+bool FreeForAnotherThread() {
+    bool acquired = false;
+    std::thread([&] { acquired = TryAcquireInstallLock().valid(); }).join();
+    return acquired;
+}
+
+// Who holds the lock decides: nobody, a running holder, a holder that ended without letting go.
+TEST(InstallLock, IsRefusedOnlyWhileAnotherHolderRuns) {
+    EXPECT_TRUE(FreeForAnotherThread()) << "nobody holds it";
+    {
+        const UniqueHandle held = TryAcquireInstallLock();
+        ASSERT_TRUE(held.valid());
+        EXPECT_FALSE(FreeForAnotherThread()) << "held";
+    }
+    EXPECT_TRUE(FreeForAnotherThread()) << "let go";
+
+    // A holder that ends without letting go (a killed install) leaves it abandoned, not held.
+    UniqueHandle abandoned;
+    std::thread([&] { abandoned = TryAcquireInstallLock(); }).join();
+    ASSERT_TRUE(abandoned.valid());
+    EXPECT_TRUE(FreeForAnotherThread()) << "abandoned";
+}
+
+TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothing) {
+    const ScratchFolder parent(L"quillo-install-locked");
+    ASSERT_TRUE(WriteWholeFile(PayloadTempPath(), "older payload"));
+    const UniqueHandle held = TryAcquireInstallLock();
+    ASSERT_TRUE(held.valid());
+
+    const ScratchFolder logFolder(L"quillo-install-locked-log");
+    const std::wstring log = logFolder / L"install.log";
+    const ChildResult run = RunSetupGood(parent.path(), L" \"/log=" + log + L"\"");
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, kAnotherInstallRunning) << run.output;
+    EXPECT_EQ(GetFileAttributesW((parent / L"ZEVudedEdudev").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadOrEmpty(PayloadTempPath()), "older payload");
+    // The refusal is said on standard output and in the log, which ends with the exit code.
+    EXPECT_NE(run.output.find("Install failed: another install is running"), std::string::npos) << run.output;
+    const std::string logText = ReadOrEmpty(log);
+    EXPECT_NE(logText.find("failed: another install is running"), std::string::npos) << logText;
+    EXPECT_TRUE(logText.ends_with("exit code: 1618\r\n")) << logText;
+}
+
+// A second install started while the first is in the middle of its unpacking ends at once, and the
+// first completes with every file intact.
+TEST(OneInstallAtATime, ASecondInstallDuringTheFirstsUnpackingExits1618) {
+    const ScratchFolder parent(L"quillo-install-second");
+    InstallHeldInItsUnpacking first(L"good", parent.path());
+    ASSERT_TRUE(first.started());
+    // Its staging folder is made under the lock: only then is the first sure to hold it, however
+    // slowly the machine started it.
+    const std::wstring staging = parent / L".ZEVudedEdudev.~staging";
+    for (int waited = 0; waited < 3000 && GetFileAttributesW(staging.c_str()) == INVALID_FILE_ATTRIBUTES; ++waited) {
+        Sleep(10);
+    }
+
+    const ChildResult second = RunSetupGood(parent.path());
+    EXPECT_TRUE(first.running());
+    EXPECT_FALSE(second.timedOut);
+    EXPECT_EQ(second.exitCode, kAnotherInstallRunning) << second.output;
+
+    const ChildResult run = first.Finish();
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    ExpectSameTree(TreeFixture(), parent / L"ZEVudedEdudev");
+}
+
+// Started together into the same folder: whichever is first installs, the other stops at once
+// (or, when the first has ended before it starts, installs the same files again).
+TEST(OneInstallAtATime, TwoSilentInstallsStartedTogetherNeverBothWrite) {
+    const ScratchFolder parent(L"quillo-install-together");
+    ChildResult runs[2];
+    std::thread other([&] { runs[1] = RunSetupGood(parent.path()); });
+    runs[0] = RunSetupGood(parent.path());
+    other.join();
+
+    int completed = 0;
+    for (const ChildResult& run : runs) {
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kAnotherInstallRunning) << run.exitCode << run.output;
+        completed += run.exitCode == 0 ? 1 : 0;
+    }
+    EXPECT_GE(completed, 1);
+    ExpectSameTree(TreeFixture(), parent / L"ZEVudedEdudev");
+}
+
+}  // namespace

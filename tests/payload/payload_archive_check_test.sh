@@ -1,0 +1,39 @@
+#!/bin/bash
+# The build's payload archive check over the fixture archives: every method and filter is
+# accepted; each archive the installer cannot unpack is refused with a message naming why.
+# usage: payload_archive_check_test.sh <check-payload-archive.py> <fixture-folder>
+set -uo pipefail
+check=$1
+fixtures=$2
+failures=0
+
+for archive in "$fixtures"/method_*.7z "$fixtures"/good.7z; do
+  if ! output=$("$check" "$archive" 2>&1); then
+    echo "FAIL: $(basename "$archive") was refused: $output"
+    failures=$((failures + 1))
+  fi
+done
+
+# archive | words the refusal must contain
+while IFS='|' read -r name expected; do
+  output=$("$check" "$fixtures/$name" 2>&1)
+  status=$?
+  if [ "$status" -ne 1 ]; then
+    echo "FAIL: $name: exit status $status, expected 1 (refused); output: $output"
+    failures=$((failures + 1))
+  elif ! grep -qF -- "$expected" <<<"$output"; then
+    echo "FAIL: $name: the message lacks \"$expected\": $output"
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+refused_encrypted.7z|its data are encrypted (7zAES
+refused_encrypted_headers.7z|its headers are encrypted
+refused_unknown_method.7z|the method 7F7F7F is not supported
+refused_damaged_headers.7z|it is not a readable 7z archive
+flipped.7z|it is damaged (CRC Failed : data/blob.bin)
+not7z.7z|it is not a readable 7z archive
+missing.7z|there is no such file
+CASES
+
+[ "$failures" -eq 0 ] && echo "payload archive check: all cases passed"
+exit $((failures > 0))

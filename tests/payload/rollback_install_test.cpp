@@ -1,0 +1,179 @@
+// setup.exe /silent over an installed version 1 that fails or is killed half-way: afterwards
+// version 1 is there byte for byte, with its times and attributes, and nothing of the attempt is
+// left beside it. A fresh install that fails leaves no install folder.
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/unique_resource.h"
+#include "payload/transaction_folders.h"
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
+#include "system/known_folders.h"
+#include "tree_compare.h"
+
+namespace {
+
+constexpr unsigned long kInstallFailed = 1603;
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
+    return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
+}
+
+// Version 1 as a user has it: the payload's names with other bytes and older times, one of them
+// read-only, a file the new version no longer ships, and the version file its install wrote.
+void InstallVersionOne(const std::wstring& install) {
+    ASSERT_TRUE(EnsureDirectory(install + L"\\data\\nested"));
+    ASSERT_TRUE(WriteWholeFile(install + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
+    ASSERT_TRUE(WriteWholeFile(install + L"\\readme.txt", "version 1 readme"));
+    ASSERT_TRUE(WriteWholeFile(install + L"\\data\\blob.bin", "version 1 blob"));
+    ASSERT_TRUE(WriteWholeFile(install + L"\\data\\nested\\deep.txt", "version 1 deep"));
+    ASSERT_TRUE(WriteWholeFile(install + L"\\only-in-1.txt", "version 1 only"));
+    const UniqueFileHandle readme(CreateFileW((install + L"\\readme.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+    const FILETIME longAgo{0x5A2B0000, 0x01D00000};
+    ASSERT_TRUE(SetFileTime(readme.get(), nullptr, nullptr, &longAgo));
+    ASSERT_TRUE(SetFileAttributesW((install + L"\\readme.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+}
+
+void ExpectNothingOfTheAttemptLeft(const std::wstring& install) {
+    const TransactionFolders folders = TransactionFoldersFor(install);
+    EXPECT_FALSE(Exists(folders.staging));
+    EXPECT_FALSE(Exists(folders.backup));
+    EXPECT_FALSE(Exists(folders.journal));
+}
+
+TEST(RollbackInstall, ADamagedPayloadLeavesVersionOneAsItWas) {
+    const ScratchFolder parent(L"quillo-rollback-damaged");
+    const std::wstring install = parent / L"ZEVudedEdudev";
+    InstallVersionOne(install);
+    const auto versionOne = SnapshotTree(install);
+
+    const ChildResult run = RunSetupVariant(L"flipped", parent.path());
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+    EXPECT_EQ(SnapshotTree(install), versionOne);
+    ExpectNothingOfTheAttemptLeft(install);
+}
+
+// The held file is met while moving in, after other files of version 1 were already replaced.
+TEST(RollbackInstall, AFileHeldOpenFailsTheInstallAndEveryReplacedFileComesBack) {
+    const ScratchFolder parent(L"quillo-rollback-held");
+    const std::wstring install = parent / L"ZEVudedEdudev";
+    InstallVersionOne(install);
+    const auto versionOne = SnapshotTree(install);
+    {
+        const UniqueFileHandle held(CreateFileW((install + L"\\data\\nested\\deep.txt").c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.valid());
+        const ChildResult run = RunSetupVariant(L"good", parent.path());
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+        EXPECT_NE(run.output.find("Can not delete output file"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(SnapshotTree(install), versionOne);
+    ExpectNothingOfTheAttemptLeft(install);
+}
+
+TEST(RollbackInstall, AFailedFreshInstallLeavesNoInstallFolder) {
+    for (const wchar_t* variant : {L"flipped", L"missing"}) {
+        const ScratchFolder parent(L"quillo-rollback-fresh");
+        const std::wstring install = parent / L"ZEVudedEdudev";
+        const ChildResult run = RunSetupVariant(variant, parent.path());
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+        EXPECT_FALSE(Exists(install)) << testing::PrintToString(variant);
+        ExpectNothingOfTheAttemptLeft(install);
+    }
+}
+
+// setup_pausable.exe stopped for good at `point` of its install, then ended as a power cut would.
+void KillInstallAt(const std::wstring& point, const std::wstring& parent) {
+    const std::wstring eventName = L"quillo-rollback-paused-" + std::to_wstring(GetCurrentProcessId());
+    const UniqueHandle paused(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+    ASSERT_TRUE(paused.valid());
+    SetEnvironmentVariableW(L"QUILLO_PAUSE_AT", point.c_str());
+    SetEnvironmentVariableW(L"QUILLO_PAUSED_EVENT", eventName.c_str());
+    std::wstring commandLine = L"\"" + BuildBinFolder() + L"setup_pausable.exe\" /silent \"/dir=" + parent + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                        &startup, &info);
+    SetEnvironmentVariableW(L"QUILLO_PAUSE_AT", nullptr);
+    SetEnvironmentVariableW(L"QUILLO_PAUSED_EVENT", nullptr);
+    ASSERT_TRUE(started);
+    const UniqueHandle process(info.hProcess);
+    CloseHandle(info.hThread);
+    const HANDLE waits[] = {paused.get(), process.get()};
+    const DWORD reached = WaitForMultipleObjects(2, waits, FALSE, 60000);
+    TerminateProcess(process.get(), 9);
+    WaitForSingleObject(process.get(), INFINITE);
+    ASSERT_EQ(reached, WAIT_OBJECT_0) << "the install never reached the point";
+}
+
+class KilledInstall : public testing::TestWithParam<const wchar_t*> {};
+
+// The next run puts version 1 back before anything else; its own install then fails (it carries
+// no payload), so what is seen afterwards is what the recovery left.
+TEST_P(KilledInstall, TheNextRunPutsVersionOneBack) {
+    const ScratchFolder parent(L"quillo-rollback-killed");
+    const std::wstring install = parent / L"ZEVudedEdudev";
+    InstallVersionOne(install);
+    const auto versionOne = SnapshotTree(install);
+
+    KillInstallAt(GetParam(), parent.path());
+    EXPECT_TRUE(Exists(TransactionFoldersFor(install).journal)) << "the killed run left its journal";
+    const ChildResult next = RunSetupVariant(L"missing", parent.path());
+    ASSERT_TRUE(next.started);
+    EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+    EXPECT_EQ(SnapshotTree(install), versionOne);
+    ExpectNothingOfTheAttemptLeft(install);
+}
+
+// The links an install writes, as they are now (nothing where there is none).
+std::map<std::wstring, std::string> ProductLinks(const std::wstring& install) {
+    std::map<std::wstring, std::string> links;
+    std::vector<std::wstring> paths = {install + L"\\访问官方网站.url"};
+    for (const int folder : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_PROGRAMS}) {
+        wchar_t found[MAX_PATH] = {};
+        if (!SHGetSpecialFolderPathW(nullptr, found, folder, FALSE)) continue;
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制.lnk");
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制\\Quillo屏幕录制.lnk");
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制\\卸载.lnk");
+        paths.push_back(std::wstring(found) + L"\\Quillo屏幕录制\\访问官方网站.url");
+    }
+    for (const std::wstring& path : paths) {
+        std::string bytes;
+        links[path] = ReadWholeFile(path, bytes) ? bytes : "(none)";
+    }
+    return links;
+}
+
+// Killed after writing its links: the next run removes them again (or puts back the earlier
+// ones), and the folder the killed run made goes too.
+TEST(RollbackInstall, AFreshInstallKilledWhileRegisteringLeavesNoFolderAndNoLink) {
+    const ScratchFolder parent(L"quillo-rollback-killed-fresh");
+    const std::wstring install = parent / L"ZEVudedEdudev";
+    const auto linksBefore = ProductLinks(install);
+    KillInstallAt(L"registering", parent.path());
+    EXPECT_NE(ProductLinks(install), linksBefore) << "the killed run wrote its links";
+    const ChildResult next = RunSetupVariant(L"missing", parent.path());
+    ASSERT_TRUE(next.started);
+    EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+    EXPECT_FALSE(Exists(install));
+    EXPECT_EQ(ProductLinks(install), linksBefore);
+    ExpectNothingOfTheAttemptLeft(install);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledInstall, testing::Values(L"unpacking", L"moving-in", L"registering"));
+
+}  // namespace
