@@ -34,7 +34,10 @@ test: build
 fuzz: host
 	scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
 
-demo: build
+# Only what the demo runs: the installer built with the loopback statistics address and the
+# receiver that listens for its report (not every test program).
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target demo_report_receiver
 	scripts/demo.sh $(BUILD)
 
 # Our silent install against 7zr.exe and an NSIS installer of the same files; prints the ratios.

@@ -19,6 +19,7 @@ function(quillo_link_as_setup target)
   # the program's own folder first, which is often a downloads folder others can write to.
   # bcrypt.dll is also missing on Windows XP, where a static import would stop the program from
   # starting. comctl32.dll is loaded only when the wizard first shows a tooltip, oleacc.dll when a
-  # screen reader first asks for the window's controls.
-  quillo_delay_load(${target} bcrypt crypt32 comctl32 oleacc)
+  # screen reader first asks for the window's controls, rstrtmgr.dll when a file that cannot be
+  # replaced needs the name of the program holding it.
+  quillo_delay_load(${target} bcrypt crypt32 comctl32 oleacc rstrtmgr)
 endfunction()

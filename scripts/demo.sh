@@ -1,5 +1,7 @@
 #!/bin/bash
-# Installs the built setup.exe silently into a fresh Wine prefix and shows what it did.
+# Installs the built installer silently into a fresh Wine prefix, with a statistics service of
+# its own on 127.0.0.1, and shows what it did: the report as received and deciphered, the files,
+# the INI files, the registry, the shortcuts, the install log, and a summary.
 # usage: demo.sh <build-dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -12,12 +14,22 @@ export WINEPREFIX="$wine_dir/demo-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscor
 drive_c="$WINEPREFIX/drive_c"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-echo "== setup.exe /silent (fresh Wine prefix $WINEPREFIX)"
-set +e
-wine "$build/bin/setup.exe" /silent
-status=$?
-set -e
-echo "exit code: $status"
+bold='' plain=''
+if [ -t 1 ]; then bold=$(tput bold 2>/dev/null || true); plain=$(tput sgr0 2>/dev/null || true); fi
+heading() { echo; echo "${bold}== $*${plain}"; }
+
+# Prints a text file whatever its encoding: UTF-16 (with its byte order mark, as the installer
+# writes INI files), UTF-8 with or without one, or the ANSI code page 936 of a Chinese system.
+print_text() {
+  local bom
+  bom=$(head -c 3 "$1" | od -An -tx1 | tr -d ' \n')
+  case "$bom" in
+    fffe*) tail -c +3 "$1" | iconv -f UTF-16LE -t UTF-8 ;;
+    efbbbf) tail -c +4 "$1" ;;
+    *) if iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; then cat "$1"; else iconv -f GB18030 -t UTF-8 "$1"; fi ;;
+  esac | tr -d '\r' | sed 's/^/    /'
+  echo
+}
 
 show_tree() {
   [ -d "$1" ] || { echo "  (missing) $1"; return; }
@@ -26,23 +38,36 @@ show_tree() {
   done)
 }
 
+log_windows='C:\quillo-install.log'
+log_file="$drive_c/quillo-install.log"
+heading "setup.exe /silent, in a fresh Wine prefix ($WINEPREFIX)"
+echo "   (built with the statistics address on 127.0.0.1, where the demo listens)"
+receiver_output="$wine_dir/demo-receiver.txt"
+set +e
+wine "$build/bin/demo_report_receiver.exe" "$(winepath -w "$build/bin/setup_loopback.exe")" /silent "/log=$log_windows" \
+  </dev/null | tr -d '\r' | tee "$receiver_output"
+status=${PIPESTATUS[0]}
+set -e
+
 install_dir="$drive_c/Program Files (x86)/ZEVudedEdudev"
-echo
-echo "== The product went to C:\\Program Files (x86)\\ZEVudedEdudev ($install_dir)"
+heading "The product went to C:\\Program Files (x86)\\ZEVudedEdudev"
 show_tree "$install_dir"
 
 user_dir=$(find "$drive_c/users" -maxdepth 4 -type d -name ZEVudedEdudevUser | head -n 1)
-echo
-echo "== Per-user folder ${user_dir:-(not found)}"
+heading "Per-user folder ${user_dir#"$drive_c/"}"
 [ -n "$user_dir" ] && show_tree "$user_dir"
+
+heading "INI files"
+ini_count=0
 for ini in "$user_dir"/*.ini "$install_dir"/*.ini; do
   [ -f "$ini" ] || continue
-  echo "-- $ini"
-  iconv -f UTF-16LE -t UTF-8 "$ini" 2>/dev/null || cat "$ini"
+  ini_count=$((ini_count + 1))
+  echo "-- ${ini#"$drive_c/"}"
+  print_text "$ini"
 done
 
-echo
-echo "== Registry (32-bit view)"
+heading "Registry (32-bit view)"
+registry_found=0
 for key in 'HKLM\Software\ZEVudedEdudev' \
            'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillo屏幕录制'; do
   echo "-- $key"
@@ -50,16 +75,33 @@ for key in 'HKLM\Software\ZEVudedEdudev' \
   export_file="$wine_dir/demo-key.reg"
   rm -f "$export_file"
   if wine reg export "$key" "$(winepath -w "$export_file")" /reg:32 /y >/dev/null 2>&1; then
+    registry_found=$((registry_found + 1))
     iconv -f UTF-16LE -t UTF-8 "$export_file" | tr -d '\r\357\273\277' | sed -n -e 's/^\[\(.*\)\]$/  [\1]/p' -e 's/^"\(.*\)"=\(.*\)$/    \1 = \2/p'
   else
     echo "    (absent)"
   fi
 done
 
-echo
-echo "== Shortcuts"
+heading "Shortcuts"
+shortcut_count=0
 for folder in "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillo屏幕录制" "$drive_c/users/Public/Desktop"; do
-  echo "-- $folder"
+  echo "-- ${folder#"$drive_c/"}"
   show_tree "$folder"
+  [ -d "$folder" ] && shortcut_count=$((shortcut_count + $(find "$folder" -type f | wc -l)))
 done
+
+heading "Install log ($log_windows)"
+if [ -f "$log_file" ]; then print_text "$log_file"; else echo "  (missing)"; fi
+
+files=$( [ -d "$install_dir" ] && find "$install_dir" -type f | wc -l || echo 0)
+bytes=$( [ -d "$install_dir" ] && du -sb "$install_dir" | cut -f1 || echo 0)
+report=$(sed -n 's/^  channel  //p' "$receiver_output")
+heading "Summary"
+printf '  %-22s %s\n' "exit code" "$status $( [ "$status" = 0 ] && echo '(completed)' || echo '(failed: see the log)')" \
+  "statistics report" "$( [ -n "$report" ] && echo "received and deciphered (channel $report)" || echo 'not received')" \
+  "product files" "$files ($bytes bytes)" \
+  "INI files" "$ini_count" \
+  "registry keys" "$registry_found of 2" \
+  "shortcuts" "$shortcut_count" \
+  "install log" "$( [ -f "$log_file" ] && echo "$(grep -c . "$log_file") lines" || echo missing)"
 exit "$status"

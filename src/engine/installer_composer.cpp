@@ -16,6 +16,10 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
     stateCallback_ = state;
     completeCallback_ = complete;
     outcome_ = InstallOutcome::NotRun;
+    {
+        const std::lock_guard lock(failureMutex_);
+        failure_.reset();
+    }
     cancelRequested_ = false;
 
     std::thread installThread;
@@ -25,7 +29,7 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
         // No thread to run the install (the system is out of threads or memory): it failed
         // before it began, and its starter hears so the same way as of any other failure.
         outcome_ = InstallOutcome::Failed;
-        PostState(InstallFailed);
+        PostFailure(FailureOf(FailureKind::NotStarted));
         return -1;
     }
     if (mode == InstallThreadMode::WaitForEnd) {
@@ -61,10 +65,19 @@ void CInstallerComposer::PostProgress(const std::wstring& text, int percent) {
     });
 }
 
-void CInstallerComposer::PostState(eState state) {
-    Post([this, state] {
-        if (stateCallback_) stateCallback_(state);
+void CInstallerComposer::PostFailure(const InstallFailure& failure) {
+    {
+        const std::lock_guard lock(failureMutex_);
+        if (!failure_) failure_ = failure;
+    }
+    Post([this, failure] {
+        if (stateCallback_) stateCallback_(failure.kind == FailureKind::Cancelled ? InstallCancelled : InstallFailed, failure);
     });
+}
+
+std::optional<InstallFailure> CInstallerComposer::LastFailure() const {
+    const std::lock_guard lock(failureMutex_);
+    return failure_;
 }
 
 void CInstallerComposer::PostComplete() {

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "engine/install_failure.h"
 #include "engine/install_state.h"
 #include "engine/ui_thread_poster.h"
 
@@ -21,7 +24,8 @@ enum class InstallThreadMode { WaitForEnd, Detach };
 class CInstallerComposer {
 public:
     using ProgressCallback = std::function<void(const std::wstring&, int)>;
-    using StateCallback = std::function<void(const eState&)>;
+    // A failure arrives with its reason.
+    using StateCallback = std::function<void(const eState&, const InstallFailure&)>;
     using CompleteCallback = std::function<void()>;
 
     explicit CInstallerComposer(UiThreadPoster postToUiThread) : postToUiThread_(postToUiThread) {}
@@ -35,10 +39,13 @@ public:
     void RunScript(CStepsScript* script, const std::wstring& installFolder);
 
     void PostProgress(const std::wstring& text, int percent);
-    void PostState(eState state);
+    // Records why the install stopped and reports the failure to the starter with that reason.
+    void PostFailure(const InstallFailure& failure);
     void PostComplete();
 
     InstallOutcome LastOutcome() const { return outcome_.load(); }
+    // Why the last install failed; nothing when it did not fail (or has not ended).
+    std::optional<InstallFailure> LastFailure() const;
 
     // Asks the running install to stop and undo what it did. Unpacking stops within about a
     // second; moving files in is never interrupted, the install stops after it. Any thread.
@@ -59,6 +66,8 @@ private:
     StateCallback stateCallback_;
     CompleteCallback completeCallback_;
     std::atomic<InstallOutcome> outcome_{InstallOutcome::NotRun};
+    mutable std::mutex failureMutex_;
+    std::optional<InstallFailure> failure_;
     std::atomic<bool> cancelRequested_{false};
     std::atomic<bool> cancelDecisionPending_{false};
 };

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
-// Times the install sequence step by step. When it ends, it writes each step's time to standard
-// output, the installer's diagnostic channel, as "step <name>: <milliseconds> ms"; the benchmark
-// reads these lines to show where an install spends its time. Nothing is written while the steps
-// run, so the timing never waits on whoever reads the output.
+// Times the install sequence step by step, as "step <name>: <milliseconds> ms" lines. Each line
+// goes to the install log as its step ends; when the sequence ends, all of them are written to
+// standard output, the installer's diagnostic channel, where the benchmark reads them to show
+// where an install spends its time. Nothing goes to standard output while the steps run, so the
+// timing never waits on whoever reads it.
 class StepClock {
 public:
     StepClock() : lapStart_(std::chrono::steady_clock::now()) {}

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/unique_resource.h"
+#include "engine/failure_diagnosis.h"
 #include "engine/install_phases.h"
 #include "engine/installer_composer.h"
 #include "engine/step_clock.h"
@@ -15,6 +16,7 @@
 #include "payload/staged_install.h"
 #include "registration/com_servers.h"
 #include "registration/registry_entries.h"
+#include "system/install_log.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
 
@@ -27,22 +29,50 @@ void PostUnpackProgress(float percent, void* composer) {
     ReachInstallPhase(InstallPhase::Unpacking);
 }
 
+// The error of the call that just failed; a call that failed without setting one still names a
+// cause the user can act on.
+unsigned long LastErrorOr(unsigned long fallback) {
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : fallback;
+}
+
+// Why a step of the staged install could not make, move or copy what it had to: the file in use,
+// the folder that cannot be written or the disk that filled, as for the unpacking.
+InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder) {
+    const UnpackFailure& failed = staged.FirstFailure();
+    if (failed.path.empty()) return FolderFailure(installFolder, 0);
+    return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed}, installFolder);
+}
+
 }  // namespace
 
+bool CStepsScript::Fail(const InstallFailure& failure) {
+    composer_->PostFailure(failure);
+    return false;
+}
+
 bool CStepsScript::Run(const std::wstring& installFolder) {
-    if (params_ == nullptr) {
-        composer_->PostState(InstallFailed);
-        return false;
-    }
+    if (params_ == nullptr) return Fail(FailureOf(FailureKind::NotStarted));
     StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
+    InstallLog::Get().Line(L"install folder: " + installFolder);
     const std::wstring payloadPath = GetPayloadTempPath();
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
     StagedInstall::RecoverLeftovers(installFolder);
+    const bool installFolderMadeAtStart = params_->GetString(param::kInstallFolderMadeAtStart) == installFolder;
+    // Before anything is touched: no program ended, no folder made, no file written.
+    if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) {
+        // The folder start-up made for this run is still empty; a failed run leaves none behind.
+        if (installFolderMadeAtStart) RemoveDirectoryW(installFolder.c_str());
+        return Fail(*failure);
+    }
+    clock.Lap("payload and disk space check");
     StagedInstall staged(installFolder);
-    if (!staged.Begin(params_->GetString(param::kInstallFolderMadeAtStart) == installFolder)) return Fail(staged);
+    if (!staged.Begin(installFolderMadeAtStart)) {
+        return Fail(staged, StagingFailureReason(staged, installFolder));
+    }
     clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
@@ -50,21 +80,21 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     // unpacking, and is unpacked through that same handle: no other process can change or swap
     // the archive in between.
     UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
-    if (!payloadFile) return Fail(staged);
+    if (!payloadFile) return Fail(staged, FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
     clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
-    if (!UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress, composer_,
-                       composer_->CancelFlag())) {
-        return Fail(staged);
-    }
-    if (composer_->AwaitCancelDecision()) return Fail(staged);
+    const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress,
+                                                 composer_, composer_->CancelFlag());
+    if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
+    if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
 
     // Only a complete, checked payload ends the product's programs: until here they kept running.
     EndProcessesByName(product::kExecutables);
     RemoveComServersBeforeUnpack(installDirectory);
-    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }) || composer_->AwaitCancelDecision()) {
-        return Fail(staged);
+    if (!staged.MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); })) {
+        return Fail(staged, StagingFailureReason(staged, installFolder));
     }
+    if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     clock.Lap("unpacking");
     GrantEveryoneAccessToTree(installDirectory);
     clock.Lap("permissions");
@@ -74,11 +104,11 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     RunFirstRunProgram(installDirectory);
     for (const std::wstring& file : ShortcutFiles(installDirectory)) {
         // A link found where one is to be written is not written through.
-        if (!staged.ProtectFile(file)) return Fail(staged);
+        if (!staged.ProtectFile(file)) return Fail(staged, StagingFailureReason(staged, installFolder));
     }
     ShortcutStep(installDirectory);
     ReachInstallPhase(InstallPhase::Registering);
-    if (composer_->AwaitCancelDecision()) return Fail(staged);
+    if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     UninstallEntryStep(installDirectory);
     // From here on the new version stands: what follows only records and reports it.
     staged.Commit();
@@ -91,13 +121,13 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     return true;
 }
 
-bool CStepsScript::Fail(StagedInstall& staged) {
+bool CStepsScript::Fail(StagedInstall& staged, const InstallFailure& failure) {
     const bool cancelled = composer_->CancelRequested();
     if (cancelled) composer_->PostProgress(L"正在撤销安装...", 0);
     // The product's programs started since the move-in (the first-run program) would hold the
     // files that are to be put back.
     if (staged.HasTouchedInstallFolder()) EndProcessesByName(product::kExecutables);
     staged.RollBack();
-    composer_->PostState(cancelled ? InstallCancelled : InstallFailed);
-    return false;
+    // A cancel stops the install whatever it then met; the user is told it was cancelled.
+    return Fail(cancelled ? FailureOf(FailureKind::Cancelled) : failure);
 }

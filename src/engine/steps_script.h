@@ -5,6 +5,7 @@
 
 class CInstallerComposer;
 class InstallParams;
+struct InstallFailure;
 class StagedInstall;
 
 // The install sequence, bound to the parameter table it installs from.
@@ -27,9 +28,11 @@ public:
     bool InstallReportStep();
 
 private:
-    // Undoes what the install changed and reports the failure, or the cancel when the user asked
+    // Reports `failure` to the composer. Always false, for the sequence to return.
+    bool Fail(const InstallFailure& failure);
+    // Undoes what the install changed and reports `failure`, or the cancel when the user asked
     // for one (saying first that it is being undone). Always false.
-    bool Fail(StagedInstall& staged);
+    bool Fail(StagedInstall& staged, const InstallFailure& failure);
 
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;

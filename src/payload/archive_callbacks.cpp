@@ -140,7 +140,7 @@ Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStre
     const std::optional<std::wstring> safePath = TryMakeSafeItemPath(itemPath_);
     if (!safePath) {
         metUnsafeItemPath_ = true;
-        ReportExtractError("Item path leaves the output folder", itemPath_);
+        ReportExtractError("Item path leaves the output folder", itemPath_, 0);
         return E_ABORT;
     }
     diskPath_ = outputFolder_ + *safePath;
@@ -162,14 +162,14 @@ HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) 
             SetFileAttributesW(diskPath_.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
         }
         if (!DeleteFileW(diskPath_.c_str())) {
-            ReportExtractError("Can not delete output file", diskPath_);
+            ReportWriteFailure("Can not delete output file", GetLastError());
             return E_ABORT;
         }
     }
     UniqueFileHandle file(CreateFileW(diskPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        ReportExtractError("Can not open output file", diskPath_);
+        ReportWriteFailure("Can not open output file", GetLastError());
         return E_ABORT;
     }
     outFile_ = new CItemFileOutStream(std::move(file));
@@ -191,7 +191,20 @@ HRESULT CArchiveExtractCallback::CloseItemFile() {
     if (item_.timeDefined) file.modificationTime = item_.modificationTime;
     if (extractMode_ && item_.attributesDefined) file.attributes = SettableAttributes(item_.attributes);
     const HRESULT finished = file.handle ? finisher_.Finish(std::move(file)) : S_OK;
-    return written != S_OK ? written : finished;
+    const HRESULT result = written != S_OK ? written : finished;
+    if (result != S_OK) NoteStopWhileWriting(result);
+    return result;
+}
+
+void CArchiveExtractCallback::ReportWriteFailure(std::string_view message, unsigned long error) {
+    ReportExtractError(message, PlainPath(diskPath_), error);
+    if (firstWriteFailure_.path.empty()) firstWriteFailure_ = UnpackFailure{PlainPath(diskPath_), error};
+}
+
+void CArchiveExtractCallback::NoteStopWhileWriting(HRESULT result) {
+    if (!firstWriteFailure_.path.empty() || diskPath_.empty()) return;
+    const unsigned long error = HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : 0;
+    ReportWriteFailure("Can not write output file", error);
 }
 
 Z7_COM7F_IMF(CArchiveExtractCallback::PrepareOperation(Int32 askExtractMode)) {
@@ -204,7 +217,7 @@ Z7_COM7F_IMF(CArchiveExtractCallback::PrepareOperation(Int32 askExtractMode)) {
 Z7_COM7F_IMF(CArchiveExtractCallback::SetOperationResult(Int32 operationResult)) {
     if (operationResult != NArchive::NExtract::NOperationResult::kOK) {
         ++errorCount_;
-        WriteToStandardOutput("  :  " + OperationResultText(operationResult) + " : " + OemFromWide(itemPath_) + "\n");
+        ReportDamagedItem(OperationResultText(operationResult), itemPath_);
     }
     // A file's attributes are set by the finisher once it is closed; a folder's here.
     const bool fileItem = outFile_ != nullptr;

@@ -10,6 +10,7 @@
 #include "CPP/Common/MyCom.h"
 #include "payload/archive_streams.h"
 #include "payload/extract_progress.h"
+#include "payload/unpack_failure.h"
 #include "payload/file_finisher.h"
 
 // Answers the archive library while it opens the payload. The payload is never enciphered, so
@@ -40,6 +41,12 @@ public:
     UInt64 ErrorCount() const { return errorCount_; }
     // True when an item's path would have left the output folder; such an item stops the run.
     bool MetUnsafeItemPath() const { return metUnsafeItemPath_; }
+    // The first file or folder that could not be written, with the system's error; an empty path
+    // when every write succeeded.
+    const UnpackFailure& FirstWriteFailure() const { return firstWriteFailure_; }
+    // Records a failure the library met while writing the current item (a write or close that
+    // failed inside its stream), unless an earlier one is already recorded.
+    void NoteStopWhileWriting(HRESULT result);
     // Waits until every unpacked file is finished (time set, closed, attributes set). S_OK, or
     // the first failure; the unpacking is complete only after this.
     HRESULT FinishFiles() { return finisher_.WaitForAll(); }
@@ -57,6 +64,9 @@ private:
     HRESULT ReadItemProperties(UInt32 index);
     HRESULT OpenItemFile(ISequentialOutStream** outStream);
     HRESULT CloseItemFile();
+    // Says on the output and in the log that `message` happened to the current item, with the
+    // system's error, and keeps it when it is the first.
+    void ReportWriteFailure(std::string_view message, unsigned long error);
 
     CMyComPtr<IInArchive> archive_;
     std::wstring outputFolder_;
@@ -68,6 +78,7 @@ private:
     CMyComPtr<ISequentialOutStream> outFileRef_;
     UInt64 errorCount_ = 0;
     bool metUnsafeItemPath_ = false;
+    UnpackFailure firstWriteFailure_;
     UInt64 total_ = 0;
     int lastReportedPercent_ = -1;
     ExtractProgressFunction progress_ = nullptr;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "CPP/7zip/Archive/IArchive.h"
+#include "CPP/7zip/PropID.h"
 #include "CPP/Windows/PropVariant.h"
 #include "payload/archive_callbacks.h"
 #include "payload/archive_streams.h"
@@ -45,7 +46,7 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 
 ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstring& outputFolder,
                                  ExtractProgressFunction progress, void* progressTarget,
-                                 const std::atomic<bool>* cancel) {
+                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
     if (!archiveFile) return ExtractResult::ArchiveNotReadable;
     CMyComPtr<IInArchive> archive;
     if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
@@ -64,6 +65,8 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     archive->Close();
     const HRESULT finished = extractCallback->FinishFiles();
     if (extracted == S_OK) extracted = finished;
+    if (extracted != S_OK && extracted != E_ABORT) extractCallback->NoteStopWhileWriting(extracted);
+    if (writeFailure != nullptr) *writeFailure = extractCallback->FirstWriteFailure();
     if (extractCallback->MetUnsafeItemPath()) return ExtractResult::UnsafeItemPath;
     if (cancel != nullptr && cancel->load()) return ExtractResult::Cancelled;
     if (extracted != S_OK) return ExtractResult::ExtractStopped;
@@ -72,8 +75,39 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     return ExtractResult::Completed;
 }
 
-bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, ExtractProgressFunction progress,
-                   void* progressTarget, const std::atomic<bool>* cancel) {
-    return ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel) ==
-           ExtractResult::Completed;
+UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
+                            ExtractProgressFunction progress, void* progressTarget,
+                            const std::atomic<bool>* cancel) {
+    UnpackOutcome outcome;
+    outcome.result = ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel,
+                                        &outcome.writeFailure);
+    return outcome;
+}
+
+std::optional<std::uint64_t> TryReadUnpackedSize(std::span<const unsigned char> bytes) {
+    CMyComPtr<IInArchive> archive;
+    if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
+        return std::nullopt;
+    }
+    CMyComPtr<IInStream> input(new CArchiveMemoryInStream(bytes));
+    {
+        CMyComPtr<IArchiveOpenCallback> openCallback(new CArchiveOpenCallback);
+        if (archive->Open(input, &kMaxStartOffset, openCallback) != S_OK) return std::nullopt;
+    }
+    UInt32 count = 0;
+    std::uint64_t total = 0;
+    bool readable = archive->GetNumberOfItems(&count) == S_OK;
+    for (UInt32 index = 0; readable && index < count; ++index) {
+        NWindows::NCOM::CPropVariant size;
+        if (archive->GetProperty(index, kpidSize, &size) != S_OK) {
+            readable = false;
+        } else if (size.vt == VT_UI8) {
+            total += size.uhVal.QuadPart;
+        } else if (size.vt == VT_UI4) {
+            total += size.ulVal;
+        }
+    }
+    archive->Close();
+    if (!readable) return std::nullopt;
+    return total;
 }

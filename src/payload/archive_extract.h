@@ -1,10 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "base/unique_resource.h"
 #include "payload/extract_progress.h"
+#include "payload/unpack_failure.h"
 
 // How one unpacking run ended. Values are appended, never renumbered.
 enum class ExtractResult : int {
@@ -26,13 +30,26 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 
 // The same, for an archive file already open for reading (the handle is owned from here on).
 // When `cancel` is given and becomes true, the unpacking stops at the library's next progress
-// report (well within a second) with Cancelled.
+// report (well within a second) with Cancelled. When a file or folder could not be written,
+// `writeFailure` (if given) names the first.
 ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& outputFolder,
                                  ExtractProgressFunction progress, void* progressTarget,
-                                 const std::atomic<bool>* cancel = nullptr);
+                                 const std::atomic<bool>* cancel = nullptr, UnpackFailure* writeFailure = nullptr);
+
+// How unpacking the payload ended, and the first file it could not write (if any).
+struct UnpackOutcome {
+    ExtractResult result = ExtractResult::ArchiveNotReadable;
+    UnpackFailure writeFailure;
+};
 
 // Unpacks the payload archive, open for reading in `archive` (owned from here on), into
 // `installFolder`, reporting the unpacked share through `progress` with `progressTarget`.
-// True only when every item was unpacked intact.
-bool UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder, ExtractProgressFunction progress,
-                   void* progressTarget, const std::atomic<bool>* cancel = nullptr);
+// Completed only when every item was unpacked intact; Cancelled once `cancel` became true.
+UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
+                            ExtractProgressFunction progress, void* progressTarget,
+                            const std::atomic<bool>* cancel = nullptr);
+
+// The sum of the unpacked sizes the 7z archive held in `archive` records for its items, read
+// from its headers without unpacking anything. Nothing when the bytes are not a 7z archive the
+// library can open.
+std::optional<std::uint64_t> TryReadUnpackedSize(std::span<const unsigned char> archive);

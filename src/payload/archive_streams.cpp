@@ -1,5 +1,6 @@
 #include "payload/archive_streams.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "system/file_write.h"
@@ -28,6 +29,30 @@ Z7_COM7F_IMF(CArchiveFileInStream::Seek(Int64 offset, UInt32 seekOrigin, UInt64*
     LARGE_INTEGER position{};
     if (!SetFilePointerEx(file_.get(), distance, &position, seekOrigin)) return LastErrorResult();
     if (newPosition != nullptr) *newPosition = static_cast<UInt64>(position.QuadPart);
+    return S_OK;
+}
+
+Z7_COM7F_IMF(CArchiveMemoryInStream::Read(void* data, UInt32 size, UInt32* processedSize)) {
+    const UInt64 left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+    const auto count = static_cast<UInt32>(std::min<UInt64>(size, left));
+    if (count != 0) std::memcpy(data, bytes_.data() + position_, count);
+    position_ += count;
+    if (processedSize != nullptr) *processedSize = count;
+    return S_OK;
+}
+
+Z7_COM7F_IMF(CArchiveMemoryInStream::Seek(Int64 offset, UInt32 seekOrigin, UInt64* newPosition)) {
+    Int64 base = 0;
+    switch (seekOrigin) {
+        case STREAM_SEEK_SET: base = 0; break;
+        case STREAM_SEEK_CUR: base = static_cast<Int64>(position_); break;
+        case STREAM_SEEK_END: base = static_cast<Int64>(bytes_.size()); break;
+        default: return STG_E_INVALIDFUNCTION;
+    }
+    // Past the end is allowed (reads there give nothing); before the start is not.
+    if (offset < 0 && -offset > base) return HRESULT_WIN32_ERROR_NEGATIVE_SEEK;
+    position_ = static_cast<UInt64>(base + offset);
+    if (newPosition != nullptr) *newPosition = position_;
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
 
 #include "CPP/7zip/IStream.h"
 #include "CPP/Common/MyCom.h"
@@ -22,6 +23,20 @@ public:
 
 private:
     UniqueFileHandle file_;
+};
+
+// Reads an archive held in memory, which stays valid for the stream's whole life.
+class CArchiveMemoryInStream final : public IInStream, public CMyUnknownImp {
+    Z7_COM_UNKNOWN_IMP_1(IInStream)
+    Z7_IFACE_COM7_IMP(ISequentialInStream)
+    Z7_IFACE_COM7_IMP(IInStream)
+
+public:
+    explicit CArchiveMemoryInStream(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+
+private:
+    std::span<const unsigned char> bytes_;
+    UInt64 position_ = 0;
 };
 
 // Writes one unpacked file. Small writes are gathered into large ones; `Complete` writes what is

@@ -89,8 +89,10 @@ std::span<const unsigned char> FindResourceBytes(const wchar_t* name, const wcha
     return {static_cast<const unsigned char*>(bytes), size};
 }
 
+std::span<const unsigned char> PayloadBytes() { return FindResourceBytes(kPayloadName, kPayloadType); }
+
 UniqueFileHandle CreatePayloadFile(const std::wstring& path) {
-    const std::span<const unsigned char> payload = FindResourceBytes(kPayloadName, kPayloadType);
+    const std::span<const unsigned char> payload = PayloadBytes();
     if (payload.empty()) return {};
     if (PathFileExistsW(path.c_str())) DeleteOrMoveAside(path);
     UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,

@@ -153,16 +153,25 @@ bool StagedInstall::Begin(bool installFolderMadeByRun) {
     CreateDirectoriesOnPath(folders_.install);
     journal_.reset(CreateFileW(folders_.journal.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (!journal_) return false;
+    if (!journal_) return Refuse("Can not create output file", folders_.journal);
     begun_ = true;
     const bool madeNow = InspectEntry(folders_.install) == EntryKind::Missing;
     if ((installFolderMadeByRun || madeNow) && !Record({{JournalAction::CreatedInstallFolder, {}}})) return false;
-    if (madeNow && !EnsureDirectory(folders_.install)) return false;
+    if (madeNow && !EnsureDirectory(folders_.install)) return Refuse("Can not create output folder", folders_.install);
     for (const std::wstring* folder : {&folders_.staging, &folders_.backup}) {
-        if (!RemoveTreeNoFollow(*folder) || !CreateDirectoryW(folder->c_str(), nullptr)) return false;
+        if (!RemoveTreeNoFollow(*folder) || !CreateDirectoryW(folder->c_str(), nullptr)) {
+            return Refuse("Can not create output folder", *folder);
+        }
         SetFileAttributesW(folder->c_str(), FILE_ATTRIBUTE_HIDDEN);
     }
     return true;
+}
+
+bool StagedInstall::Refuse(std::string_view message, const std::wstring& path) {
+    const unsigned long error = GetLastError();
+    ReportExtractError(message, path, error);
+    if (failure_.path.empty()) failure_ = UnpackFailure{PlainPath(path), error};
+    return false;
 }
 
 bool StagedInstall::Record(const std::vector<JournalRecord>& records) {
@@ -177,8 +186,7 @@ bool StagedInstall::Record(const std::vector<JournalRecord>& records) {
 bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
     std::vector<StagedItem> items;
     if (!CollectStagedItems(folders_.staging, {}, items)) {
-        ReportExtractError("A link stands in the staging folder", folders_.staging);
-        return false;
+        return Refuse("A link stands in the staging folder", folders_.staging);
     }
     // The plan: what each item finds in the install folder decides what is done with it.
     std::vector<JournalRecord> plan;
@@ -189,8 +197,7 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
         // Moving a link aside is not safe on every system (some rename or empty what it leads
         // to), so the install stops here, before anything has been changed.
         if (found == EntryKind::Link) {
-            ReportExtractError("A link stands where the product has an item", target);
-            return false;
+            return Refuse("A link stands where the product has an item", target);
         }
         if (item.isFolder && found == EntryKind::Folder) {
             heldAsTheyAre.insert(item.path);
@@ -211,8 +218,7 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
     for (const JournalRecord& step : plan) {
         const std::wstring target = Below(folders_.install, step.path);
         if (!held.HoldEnclosing(step.path)) {
-            ReportExtractError("Can not use output folder", target);
-            return false;
+            return Refuse("Can not use output folder", target);
         }
         switch (step.action) {
             case JournalAction::CreatedFolder:
@@ -222,18 +228,15 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
                     held.Adopt(step.path, std::move(made));
                     break;
                 }
-                ReportExtractError("Can not create output folder", target);
-                return false;
+                return Refuse("Can not create output folder", target);
             case JournalAction::Replaced:
                 MakeBackupFolders(folders_.backup, step.path);
                 // A rename takes a file a program runs from out of the way as well as any other.
                 if (MoveFileExW(target.c_str(), Below(folders_.backup, step.path).c_str(), 0)) break;
-                ReportExtractError("Can not delete output file", target);
-                return false;
+                return Refuse("Can not delete output file", target);
             case JournalAction::Added:
                 if (MoveFileExW(Below(folders_.staging, step.path).c_str(), target.c_str(), 0)) break;
-                ReportExtractError("Can not open output file", target);
-                return false;
+                return Refuse("Can not open output file", target);
             default:
                 return false;
         }
@@ -264,11 +267,11 @@ bool StagedInstall::ProtectFile(const std::wstring& path) {
         case EntryKind::File:
             // A copy keeps the bytes, the write time and the attributes; the file itself stays
             // in place for the step that replaces it.
-            return CopyFileW(path.c_str(), WrittenFileCopy(index).c_str(), TRUE) != FALSE;
+            return CopyFileW(path.c_str(), WrittenFileCopy(index).c_str(), TRUE) != FALSE ||
+                   Refuse("Can not copy output file", path);
         default:
             // Writing there would go through a link, or over a folder.
-            ReportExtractError("Can not write through what stands at", path);
-            return false;
+            return Refuse("Can not write through what stands at", path);
     }
 }
 

@@ -3,11 +3,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/unique_resource.h"
 #include "payload/install_journal.h"
 #include "payload/transaction_folders.h"
+#include "payload/unpack_failure.h"
 
 // One install's changes to its folder as a transaction. The payload is unpacked into a staging
 // folder beside the install folder; only then are the staged items moved in, each item they
@@ -61,10 +63,16 @@ public:
     // The install holds: the commit is recorded, then staging, backup and journal are removed.
     void Commit();
 
+    // The first file or folder a failed call could not make, move or copy, with the system's
+    // error; an empty path when nothing of the kind failed (a link was met, the journal failed).
+    const UnpackFailure& FirstFailure() const { return failure_; }
+
     // Undoes everything the journal records, then removes staging, backup and journal.
     void RollBack();
 
 private:
+    // Reports that `path` could not be used, keeps the first such failure; always false.
+    bool Refuse(std::string_view message, const std::wstring& path);
     bool Record(const std::vector<JournalRecord>& records);
     // Where the earlier copy of the file of the `index`-th written-file record is kept.
     std::wstring WrittenFileCopy(std::size_t index) const;
@@ -77,4 +85,5 @@ private:
     std::vector<JournalRecord> recorded_;
     bool begun_ = false;
     bool finished_ = false;
+    UnpackFailure failure_;
 };

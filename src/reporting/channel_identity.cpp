@@ -49,6 +49,7 @@ void CQidGlobal::ResolveQid() {
     } else {
         candidate = ChannelCandidateFromPath(GetExecutablePath());
     }
-    const std::string ciphertext = EncryptWithPairB(AnsiFromWide(LimitChannelCandidate(std::move(candidate))));
+    channelId_ = LimitChannelCandidate(std::move(candidate));
+    const std::string ciphertext = EncryptWithPairB(AnsiFromWide(channelId_));
     GetInstallParams()->SetString(param::kChannelId, WideFromAnsi(ciphertext));
 }

@@ -17,10 +17,13 @@ public:
     // The id from the stamp, or from the installer's file name for an unstamped copy, stored
     // enciphered in "Qid".
     void ResolveQid();
+    // The channel id as resolved, before it is enciphered; empty before ResolveQid.
+    const std::wstring& ChannelId() const { return channelId_; }
 
 private:
     std::string applicationMarker_;
     std::string identifierMarker_;
     std::string channelMarker_;
     bool stamped_ = false;
+    std::wstring channelId_;
 };

@@ -13,6 +13,9 @@
 #include "reporting/channel_identity.h"
 #include "reporting/resource_cipher.h"
 #include "reporting/user_data_file.h"
+#include "shell/failure_report.h"
+#include "shell/install_log_start.h"
+#include "system/install_log.h"
 #include "toolkit/window/paint_manager.h"
 #include "wizard/main_wnd.h"
 #include "wizard/taskbar_progress.h"
@@ -44,11 +47,12 @@ CNuvestraApp::CNuvestraApp()
 
 CNuvestraApp::~CNuvestraApp() = default;
 
-void CNuvestraApp::Init(bool silent) {
+void CNuvestraApp::Init(bool silent, const std::wstring& logFile) {
     InstallParams* params = GetInstallParams();
     params->ApplyDefaults();
     qidGlobal_->Init();
     silent_ = silent;
+    StartInstallLog(logFile, LogRunFacts{.silent = silent, .channelId = qidGlobal_->ChannelId()});
     params->SetInt(param::kSilent, silent ? 1 : 0);
     LoadSkin();
 }
@@ -68,6 +72,10 @@ ExitCode CNuvestraApp::Run() {
     const ExitCode result = silent_ ? RunSilent() : RunWizard();
     // Written whatever the mode and whether or not anything was installed.
     WriteUserDataFile();
+    if (const std::optional<InstallFailure> failure = GetComposer()->LastFailure()) {
+        InstallLog::Get().Line(L"failed: " + PlainFailureText(*failure));
+    }
+    EndInstallLog(result);
     if (installLeftRunning_) EndProcessNow(result);
     return result;
 }
@@ -76,7 +84,11 @@ ExitCode CNuvestraApp::RunSilent() {
     CInstallerComposer* composer = GetComposer();
     composer->Start(script_.get(), GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::WaitForEnd,
                     {}, {}, {});
-    return composer->LastOutcome() == InstallOutcome::Completed ? ExitCode::Success : ExitCode::InstallFailed;
+    if (composer->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
+    const std::optional<InstallFailure> failure = composer->LastFailure();
+    if (!failure) return ExitCode::InstallFailed;
+    PrintFailure(*failure);
+    return ExitCodeForFailure(failure->kind);
 }
 
 ExitCode CNuvestraApp::RunWizard() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "base/byte_buffer.h"
 #include "shell/exit_code.h"
@@ -20,7 +21,8 @@ public:
 
     // Writes the parameter defaults and records the mode; the wizard also loads its skin. The mode
     // is read here once and handed on from here: nothing below this object asks for it.
-    void Init(bool silent);
+    // The install log is opened here too, at `logFile` when one is given.
+    void Init(bool silent, const std::wstring& logFile);
     // The wizard's skin: the dispatcher window, then the deciphered skin archive handed to the
     // toolkit with its index. Nothing in silent mode.
     void LoadSkin();

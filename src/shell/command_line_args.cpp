@@ -52,13 +52,25 @@ std::wstring CommandLineArgs::Get(const std::wstring& key) const {
     return value == nullptr ? std::wstring() : *value;
 }
 
+namespace {
+
+// The value of "/<name>" when it is present, even empty, else of the plain "<name>".
+std::wstring ValueOfOption(const CommandLineArgs& args, const std::wstring& name) {
+    const std::wstring withSlash = L"/" + name;
+    return args.Has(withSlash) ? args.Get(withSlash) : args.Get(name);
+}
+
+bool HasOption(const CommandLineArgs& args, const std::wstring& name) {
+    return args.Has(name) || args.Has(L"/" + name);
+}
+
+}  // namespace
+
 LaunchOptions ReadLaunchOptions(const CommandLineArgs& args) {
     LaunchOptions options;
-    options.silent = args.Has(L"silent") || args.Has(L"/silent");
-    if (args.Has(L"/dir")) {
-        options.silentParentFolder = args.Get(L"/dir");
-    } else if (args.Has(L"dir")) {
-        options.silentParentFolder = args.Get(L"dir");
-    }
+    options.silent = HasOption(args, L"silent");
+    options.silentParentFolder = ValueOfOption(args, L"dir");
+    options.logFile = ValueOfOption(args, L"log");
+    options.showHelp = HasOption(args, L"?") || HasOption(args, L"h") || HasOption(args, L"help");
     return options;
 }

@@ -31,8 +31,13 @@ struct LaunchOptions {
     bool silent = false;
     // The folder below which a silent install creates the product folder; empty for the default.
     std::wstring silentParentFolder;
+    // Where the install log goes; empty for the temporary folder.
+    std::wstring logFile;
+    // Show the options and exit codes, and install nothing.
+    bool showHelp = false;
 };
 
 // "silent" or "/silent" selects the silent install, whatever follows "=". "/dir" gives the folder
-// whenever it is present, even empty; plain "dir" is the fallback.
+// whenever it is present, even empty; plain "dir" is the fallback; "/log" and "log" give the log
+// file the same way. "/?", "/h" and "/help" (also without the "/") ask for the help.
 LaunchOptions ReadLaunchOptions(const CommandLineArgs& args);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/install_failure.h"
+
 // What setup.exe tells its caller. Values are appended, never renumbered.
 enum class ExitCode : int {
     Success = 0,
@@ -12,3 +14,16 @@ enum class ExitCode : int {
     // Another install of the product was running, on this machine, by any user; nothing was touched.
     AnotherInstallRunning = 1618,
 };
+
+// The code a silent install that failed for `kind` exits with: the codes deployment tools know
+// for a cancel and for another install running, "install failed" for every other reason.
+constexpr ExitCode ExitCodeForFailure(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::Cancelled:
+            return ExitCode::UserCancelled;
+        case FailureKind::AnotherInstallRunning:
+            return ExitCode::AnotherInstallRunning;
+        default:
+            return ExitCode::InstallFailed;
+    }
+}

@@ -51,3 +51,9 @@ std::wstring ExtendedLengthPath(const std::wstring& path) {
     if (IsUnc(full)) return std::wstring(kExtendedUncPrefix) + full.substr(2);
     return std::wstring(kExtendedPrefix) + full;
 }
+
+std::wstring PlainPath(const std::wstring& path) {
+    if (path.starts_with(kExtendedUncPrefix)) return L"\\\\" + path.substr(kExtendedUncPrefix.size());
+    if (path.starts_with(kExtendedPrefix)) return path.substr(kExtendedPrefix.size());
+    return path;
+}

@@ -15,3 +15,7 @@ std::wstring ExtendedLengthPath(const std::wstring& path);
 // The length of an extended-length path's root with its separator: "\\?\C:\" or
 // "\\?\UNC\server\share\". Its prefixes name no folder that could be created. 0 for any other path.
 std::size_t ExtendedRootLength(const std::wstring& path);
+
+// The form people read of an extended-length path: "\\?\C:\a" is "C:\a", "\\?\UNC\s\x" is
+// "\\s\x". Any other path is returned as given.
+std::wstring PlainPath(const std::wstring& path);

@@ -79,6 +79,7 @@ void CMainWnd::BuildHandlerTable() {
         {L"btnClose", [this](SkinUI::TNotifyUI&) { CloseOrAskToCancel(); }},
         {L"btnStepInstall", [this](SkinUI::TNotifyUI&) { StartInstall(); }},
         {L"btnInstallComplete", [this](SkinUI::TNotifyUI&) { FinishInstall(); }},
+        {L"btnFailureClose", [this](SkinUI::TNotifyUI&) { Close(); }},
         {L"btnProtocol", [](SkinUI::TNotifyUI&) { OpenWebPage(L"agree.html"); }},
         {L"btnPivate", [](SkinUI::TNotifyUI&) { OpenWebPage(L"privacy.html"); }},
         {L"btnCustom", [this](SkinUI::TNotifyUI&) { ToggleOptionsArea(); }},
@@ -286,7 +287,8 @@ void CMainWnd::StartInstall() {
     const int started = composer_.Start(
         &script_, path, InstallThreadMode::Detach,
         [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
-        [this](const eState& state) { OnInstallState(state); }, [this] { OnInstallComplete(); });
+        [this](const eState& state, const InstallFailure& failure) { OnInstallState(state, failure); },
+        [this] { OnInstallComplete(); });
     if (started == -1) return;
     installStarted_ = true;
     if (optionsShown_) {
@@ -305,7 +307,7 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
     TaskbarProgress::Get().SetPercent(percent);
 }
 
-void CMainWnd::OnInstallState(const eState& state) {
+void CMainWnd::OnInstallState(const eState& state, const InstallFailure& failure) {
     DismissCancelQuestion();
     if (state == InstallCancelled) {
         // Undone: the window closes as the user asked.
@@ -315,9 +317,10 @@ void CMainWnd::OnInstallState(const eState& state) {
         return;
     }
     if (state != InstallFailed) return;
-    // The install has stopped: say so, and let the window close again.
+    // The install has stopped: say why, and let the window close again.
     installing_ = false;
-    if (CProgressWidget* page = ProgressPage()) page->ShowFailure();
+    if (CProgressWidget* page = ProgressPage()) page->ShowFailure(ChineseFailureText(failure));
+    TaskbarProgress::Get().ShowError();
 }
 
 void CMainWnd::OnInstallComplete() {

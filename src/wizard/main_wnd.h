@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/install_failure.h"
 #include "engine/install_state.h"
 #include "toolkit/window/window_wnd.h"
 #include "wizard/running_wizard.h"
@@ -53,7 +54,7 @@ public:
 
     // The engine's reports, run on the UI thread.
     void OnInstallProgress(const std::wstring& text, int percent);
-    void OnInstallState(const eState& state);
+    void OnInstallState(const eState& state, const InstallFailure& failure);
     void OnInstallComplete();
 
     // An install was started from this window (whether or not it has ended).

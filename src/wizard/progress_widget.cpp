@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "toolkit/controls/button.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress.h"
 
@@ -20,6 +21,8 @@ void CProgressWidget::OnControlInit() {
     titleLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labProgressTitle");
     subtitleLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labProgressSubtitle");
     hintLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labInstallingHint");
+    reasonLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labFailureReason");
+    closeButton_ = FindControlAs<SkinUI::CButtonUI>(L"btnFailureClose");
 }
 
 void CProgressWidget::SetStatusText(const std::wstring& text) {
@@ -32,14 +35,24 @@ void CProgressWidget::SetPercent(int percent) {
     Invalidate();
 }
 
-void CProgressWidget::ShowFailure() {
+void CProgressWidget::ShowFailure(const std::wstring& reason) {
     if (statusLabel_) {
         statusLabel_->SetText(kFailedText);
         statusLabel_->SetTextColor(kFailedTextColor);
     }
-    // The last percentage means nothing any more.
+    // The last percentage and the bar mean nothing any more; the reason takes their place.
     if (percentLabel_) percentLabel_->SetVisible(false);
+    if (progressBar_ && reasonLabel_) progressBar_->SetVisible(false);
+    if (reasonLabel_) {
+        reasonLabel_->SetText(reason);
+        reasonLabel_->SetVisible(true);
+    }
+    if (closeButton_) closeButton_->SetVisible(true);
     if (titleLabel_) titleLabel_->SetText(kFailedText);
     if (subtitleLabel_) subtitleLabel_->SetText(kFailedSubtitle);
-    if (hintLabel_) hintLabel_->SetText(kFailedHint);
+    // The reason sits where the hint was; a skin without a reason label keeps the hint.
+    if (hintLabel_) {
+        hintLabel_->SetText(kFailedHint);
+        hintLabel_->SetVisible(reasonLabel_ == nullptr);
+    }
 }

@@ -6,6 +6,7 @@
 #include "wizard/widget.h"
 
 namespace SkinUI {
+class CButtonUI;
 class CLabelUI;
 class CProgressUI;
 }  // namespace SkinUI
@@ -25,8 +26,9 @@ public:
     // Shows the percentage as "<n>%" and on the bar; the bar keeps its place for values outside
     // its range, while the text shows them as they came.
     void SetPercent(int percent);
-    // Says plainly that the install failed and what the user can do, in place of the progress.
-    void ShowFailure();
+    // Says plainly that the install failed, why (`reason`) and what the user can do, in place of
+    // the progress, and shows the close button.
+    void ShowFailure(const std::wstring& reason);
 
 private:
     SkinUI::CLabelUI* statusLabel_ = nullptr;
@@ -36,4 +38,7 @@ private:
     SkinUI::CLabelUI* titleLabel_ = nullptr;
     SkinUI::CLabelUI* subtitleLabel_ = nullptr;
     SkinUI::CLabelUI* hintLabel_ = nullptr;
+    // Optional: the failure's reason and the button that closes the window, hidden until then.
+    SkinUI::CLabelUI* reasonLabel_ = nullptr;
+    SkinUI::CButtonUI* closeButton_ = nullptr;
 };

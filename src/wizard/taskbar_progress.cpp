@@ -19,4 +19,11 @@ void TaskbarProgress::SetPercent(int percent) {
     if (list_) list_->SetProgressValue(window_, static_cast<ULONGLONG>(static_cast<LONGLONG>(percent)), 100);
 }
 
+void TaskbarProgress::ShowError() {
+    if (!list_) return;
+    list_->SetProgressState(window_, TBPF_ERROR);
+    // A button whose bar is empty shows no colour at all.
+    list_->SetProgressValue(window_, 100, 100);
+}
+
 void TaskbarProgress::Release() { list_.reset(); }

@@ -17,6 +17,8 @@ public:
     void Bind(HWND window);
     // Shows `percent` of 100 on the bound window's taskbar button; nothing without a list.
     void SetPercent(int percent);
+    // Shows the bound window's taskbar button in the error state (red), full width.
+    void ShowError();
     // Lets go of the taskbar list (before COM goes away); later calls show nothing.
     void Release();
 

@@ -9,16 +9,17 @@
 
 namespace {
 
-TEST(InstallReports, AMissingPayloadFailsRightAfterCreatingThePayloadFile) {
+// The payload is looked for with the disk space, before the install folder or the payload file
+// is made.
+TEST(InstallReports, AMissingPayloadFailsAtTheFirstCheck) {
     const ScratchFolder folder(L"quillo-reports-missing");
     PrepareTestInstallParameters(folder.path());
     CStepsScript script(GetInstallParams());
     const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
 
-    ASSERT_EQ(reports.size(), 3u);
+    ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].text, L"正在检查安装环境...");
-    EXPECT_EQ(reports[1].text, L"正在创建解压文件...");
-    EXPECT_EQ(reports[2].kind, RecordedReport::Kind::Failed);
+    EXPECT_EQ(reports[1].kind, RecordedReport::Kind::Failed);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(InstallReports, StartWithoutAScriptRefusesAndStartsNothing) {
     bool called = false;
     EXPECT_EQ(composer.Start(nullptr, L"C:\\Unused", InstallThreadMode::Detach,
                              [&](const std::wstring&, int) { called = true; },
-                             [&](const eState&) { called = true; }, [&] { called = true; }),
+                             [&](const eState&, const InstallFailure&) { called = true; }, [&] { called = true; }),
               -1);
     EXPECT_EQ(composer.LastOutcome(), InstallOutcome::NotRun);
     EXPECT_FALSE(called);

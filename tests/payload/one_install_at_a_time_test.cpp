@@ -25,8 +25,8 @@ std::wstring TreeFixture() { return std::wstring(kPayloadFixtures) + L"\\tree"; 
 
 std::wstring PayloadTempPath() { return JoinPath(GetTempDirectory(), L"step_ZEVudedEdudev.tmp"); }
 
-ChildResult RunSetupGood(const std::wstring& parent) {
-    return RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + parent + L"\"");
+ChildResult RunSetupGood(const std::wstring& parent, const std::wstring& extraOptions = {}) {
+    return RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + parent + L"\"" + extraOptions);
 }
 
 std::string ReadOrEmpty(const std::wstring& path) {
@@ -74,12 +74,19 @@ TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothi
     const UniqueHandle held = TryAcquireInstallLock();
     ASSERT_TRUE(held.valid());
 
-    const ChildResult run = RunSetupGood(parent.path());
+    const ScratchFolder logFolder(L"quillo-install-locked-log");
+    const std::wstring log = logFolder / L"install.log";
+    const ChildResult run = RunSetupGood(parent.path(), L" \"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, kAnotherInstallRunning) << run.output;
     EXPECT_EQ(GetFileAttributesW((parent / L"ZEVudedEdudev").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(ReadOrEmpty(PayloadTempPath()), "older payload");
+    // The refusal is said on standard output and in the log, which ends with the exit code.
+    EXPECT_NE(run.output.find("Install failed: another install is running"), std::string::npos) << run.output;
+    const std::string logText = ReadOrEmpty(log);
+    EXPECT_NE(logText.find("failed: another install is running"), std::string::npos) << logText;
+    EXPECT_TRUE(logText.ends_with("exit code: 1618\r\n")) << logText;
 }
 
 // A second install started while the first is in the middle of its unpacking ends at once, and the

@@ -48,6 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{L"setup.exe /dir=D:\\Apps", false, L"D:\\Apps"},
         LaunchCase{L"setup.exe \"\" /silent", true, L""}));
 
+struct LogAndHelpCase {
+    const wchar_t* commandLine;
+    const wchar_t* logFile;
+    bool help;
+};
+
+TEST(LaunchOptions, ReadTheLogFileAndTheRequestForHelp) {
+    const LogAndHelpCase cases[] = {
+        {L"setup.exe /silent", L"", false},
+        {L"setup.exe /silent /log=C:\\logs\\a.log", L"C:\\logs\\a.log", false},
+        {L"setup.exe /silent \"/LOG=C:\\my logs\\安装.log\"", L"C:\\my logs\\安装.log", false},
+        {L"setup.exe log=D:\\a.log", L"D:\\a.log", false},
+        // An empty value asks for no particular file: the log goes to the temporary folder.
+        {L"setup.exe /silent /log=", L"", false},
+        {L"setup.exe /?", L"", true},
+        {L"setup.exe /h", L"", true},
+        {L"setup.exe /HELP", L"", true},
+        {L"setup.exe help", L"", true},
+        {L"setup.exe /silent /?", L"", true},
+        {L"setup.exe -?", L"", false},
+        {L"setup.exe /hel", L"", false},
+    };
+    for (const LogAndHelpCase& c : cases) {
+        CommandLineArgs args;
+        args.ParseText(c.commandLine);
+        const LaunchOptions options = ReadLaunchOptions(args);
+        EXPECT_EQ(options.logFile, c.logFile) << c.commandLine;
+        EXPECT_EQ(options.showHelp, c.help) << c.commandLine;
+    }
+}
+
 TEST(CommandLineArgs, KeysDifferingInCaseAreTwoEntriesAndTheFirstInOrderAnswers) {
     CommandLineArgs args;
     args.AddArgument(L"/dir=lower");

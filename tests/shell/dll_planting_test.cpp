@@ -19,7 +19,7 @@ namespace {
 // only the system's own DLLs import (version, shcore) are left out: Wine resolves those before any
 // program code runs, where Windows would take them from the system folder. cryptxml stands for a
 // delay-loaded DLL that the system lacks.
-const std::vector<std::wstring> kPlantedNames = {L"bcrypt",  L"crypt32",  L"dbghelp", L"cryptxml", L"uxtheme",
+const std::vector<std::wstring> kPlantedNames = {L"bcrypt",  L"crypt32",  L"rstrtmgr", L"dbghelp", L"cryptxml", L"uxtheme",
                                                  L"msimg32", L"dwmapi",   L"secur32", L"iphlpapi", L"winhttp"};
 
 // Tells Wine to prefer a non-system copy of each planted DLL for one program name, wherever the

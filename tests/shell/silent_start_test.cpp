@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/path_join.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
@@ -32,9 +34,12 @@ TEST(SilentStart, AFolderLongerThanMaxPathIsRefusedWithoutHarm) {
     const ChildResult run = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    // The folder cannot be made, so the install goes to the default folder instead.
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
-    EXPECT_TRUE(IsDirectoryPath(JoinPath(GetProgramFilesPath(), L"ZEVudedEdudev")));
+    // The folder cannot be made: the install fails and says which folder, rather than putting
+    // the product somewhere the caller did not ask for and reporting success.
+    EXPECT_EQ(run.exitCode, 1603u) << run.output;
+    EXPECT_NE(run.output.find("Install failed: the folder cannot be written: " + std::string(parent.begin(), parent.end())),
+              std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -132,12 +132,20 @@ TEST_F(MainWindow, ProgressReportsShowTheirTextPercentageAndBar) {
     }
 }
 
-TEST_F(MainWindow, AFailedInstallIsSaidInPlainWords) {
+TEST_F(MainWindow, AFailedInstallSaysWhyUnderTheFailureAndOffersToClose) {
+    EXPECT_FALSE(Find(L"btnFailureClose")->IsVisible());
     window_->OnInstallProgress(L"开始解压文件...", 0);
-    window_->OnInstallState(InstallFailed);
+    InstallFailure failure = FailureOf(FailureKind::FolderNotWritable);
+    failure.path = L"D:\\被拒绝";
+    failure.systemError = 5;
+    failure.systemErrorText = L"拒绝访问";
+    window_->OnInstallState(InstallFailed, failure);
     EXPECT_EQ(TextOf(L"labInstallingText"), L"安装失败");
-    EXPECT_NE(TextOf(L"labInstallingHint").find(L"重新运行安装程序"), std::wstring::npos);
+    EXPECT_EQ(TextOf(L"labFailureReason"), ChineseFailureText(failure));
+    EXPECT_TRUE(Find(L"labFailureReason")->IsVisible());
+    EXPECT_TRUE(Find(L"btnFailureClose")->IsVisible());
     EXPECT_FALSE(Find(L"labInstallingPosText")->IsVisible());
+    EXPECT_FALSE(Find(L"progInstaingPos")->IsVisible());
 }
 
 TEST_F(MainWindow, CompletionShowsTheCompletePage) {

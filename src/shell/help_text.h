@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// The text "/?" shows: the options, then the exit codes with their meaning.
+std::wstring HelpText();

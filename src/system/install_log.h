@@ -1,0 +1,37 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "base/unique_resource.h"
+
+// The install's log file, one for the process: UTF-8 with a byte order mark, one line per event,
+// each stamped with the local time. Any thread may write. The log never fails the install: a
+// file that cannot be opened leaves it closed, and a write that fails (a full disk) closes it, so
+// every later line costs nothing.
+class InstallLog {
+public:
+    static InstallLog& Get();
+
+    // Opens `path` for the log, replacing an older file of that name. False when it cannot be
+    // created (the log stays closed). A log already open is closed first.
+    bool Open(const std::wstring& path);
+    // The path of the open log; empty when it is closed.
+    std::wstring Path() const;
+
+    // Appends "<hh:mm:ss.mmm> <text>" and a line break; nothing when the log is closed.
+    void Line(std::wstring_view text);
+
+    void Close();
+
+private:
+    InstallLog() = default;
+
+    mutable std::mutex mutex_;
+    UniqueFileHandle file_;
+    std::wstring path_;
+};
+
+// Text as UTF-8; characters that cannot be converted (lone surrogates) become U+FFFD.
+std::string Utf8FromWide(std::wstring_view text);
