@@ -26,6 +26,11 @@ CURL_OPTIONS=(
     --without-gssapi
 )
 
+# curl formats through its own printf; its few sscanf calls (parsing headers and host:port pairs)
+# take the C runtime's own scanf rather than MinGW's standard-conforming replacement, which
+# brings its own scanf and floating-point parsers, some 30 KB of setup.exe.
+CURL_CPPFLAGS=(-D__USE_MINGW_ANSI_STDIO=0)
+
 _curl_build() {
     local scratch=$1 stage=$2 src=$3
     cd "$src"
@@ -38,7 +43,7 @@ _curl_build() {
     # the trust store (e.g. CURLSSLOPT_NATIVE_CA or an embedded blob).
     ./configure --host="$CROSS_HOST" \
         CC="$CROSS_CC" AR="$CROSS_AR" RANLIB="$CROSS_RANLIB" \
-        CFLAGS="${DEPS_C_SIZE_FLAGS[*]}" \
+        CFLAGS="${DEPS_C_SIZE_FLAGS[*]}" CPPFLAGS="${CURL_CPPFLAGS[*]}" \
         --prefix="$stage" \
         --with-zlib="$CROSS_SYSROOT" \
         "${CURL_OPTIONS[@]}"
@@ -57,5 +62,5 @@ _curl_build() {
 
 build_curl() {
     dep_from_debian_source curl curl "$CURL_REV" _curl_build \
-        "$(options_key "${DEPS_C_SIZE_FLAGS[@]}" "${CURL_OPTIONS[@]}")-schannel"
+        "$(options_key "${DEPS_C_SIZE_FLAGS[@]}" "${CURL_CPPFLAGS[@]}" "${CURL_OPTIONS[@]}")-schannel"
 }

@@ -27,11 +27,28 @@ SEVENZIP_EXTRA_DECODERS=(
     CPP/7zip/Compress/Deflate64Register.cpp
 )
 
-# All of it is the unpacking path: compiled for speed, in sections so that unreached code drops.
 # GCC 12 for i686 Windows puts an inline stdcall method and its partially inlined clone in
 # sections of conflicting types once each function has a section of its own; no partial inlining.
-SEVENZIP_CFLAGS=("${DEPS_SPEED_FLAGS[@]}" -fno-partial-inlining -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64
-                 -D_LARGEFILE_SOURCE "${SEVENZIP_DEFINES[@]}")
+SEVENZIP_COMMON_CFLAGS=(-fno-partial-inlining -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64
+                        -D_LARGEFILE_SOURCE "${SEVENZIP_DEFINES[@]}")
+SEVENZIP_CFLAGS=("${DEPS_SPEED_FLAGS[@]}" "${SEVENZIP_COMMON_CFLAGS[@]}")
+
+# The sources every byte of the installer's own payload (BCJ2 + LZMA2, several threads) passes
+# through: the decoders, the branch filters, the checksums, the streams between coders and the
+# files written. They are compiled for speed; the rest (reading the archive's headers, setting the
+# coders up, the other methods' decoders, strings and paths) runs once per archive, folder or file,
+# or not at all for our payload, and is compiled for size.
+SEVENZIP_SPEED_SOURCES=(
+    C/LzmaDec.c C/Lzma2Dec.c C/Lzma2DecMt.c C/MtDec.c C/Threads.c C/Bcj2.c C/Bra86.c C/Bra.c
+    C/7zCrc.c C/7zCrcOpt.c C/CpuArch.c C/Alloc.c
+    CPP/7zip/Compress/LzmaDecoder.cpp CPP/7zip/Compress/Lzma2Decoder.cpp
+    CPP/7zip/Compress/Bcj2Coder.cpp CPP/7zip/Compress/BranchMisc.cpp CPP/7zip/Compress/CopyCoder.cpp
+    CPP/7zip/Common/FilterCoder.cpp CPP/7zip/Common/StreamBinder.cpp
+    CPP/7zip/Common/LimitedStreams.cpp CPP/7zip/Common/StreamObjects.cpp
+    CPP/7zip/Common/StreamUtils.cpp CPP/7zip/Common/CWrappers.cpp CPP/7zip/Common/FileStreams.cpp
+    CPP/7zip/Archive/7z/7zDecode.cpp CPP/7zip/Archive/7z/7zExtract.cpp
+)
+SEVENZIP_SIZE_CFLAGS=("${DEPS_SIZE_FLAGS[@]}" "${SEVENZIP_COMMON_CFLAGS[@]}")
 
 # Print "<directory>/<name>" for each object named in an nmake bundle
 # makefile, resolving each object group to its source directory the way
@@ -58,6 +75,20 @@ _sevenzip_bundle_sources() {
             *) die "7zip: object group $group ($name) has no known source directory" ;;
         esac
     done
+}
+
+# _sevenzip_compile <count> <source>... <flag>...: compiles each source into $OBJDIR.
+_sevenzip_compile() {
+    local count=$1; shift
+    local list=("${@:1:count}") flags=("${@:count+1}")
+    printf '%s\n' "${list[@]}" | xargs -P "$DEPS_JOBS" -I{} sh -c '
+        src=$1; shift
+        obj=$OBJDIR/$(echo "$src" | tr / _).o
+        case $src in
+            *.c) exec "$CC" "$@" -c "$src" -o "$obj" ;;
+            *)   exec "$CXX" "$@" -c "$src" -o "$obj" ;;
+        esac' sh {} "${flags[@]}" \
+        || die "7zip: compiling the handler library failed"
 }
 
 _sevenzip_build() {
@@ -88,19 +119,24 @@ _sevenzip_build() {
         printf '%s\n' "${sources[@]}" | grep -qx "$f" || die "7zip: $f is not in the object list"
     done
 
+    for f in "${SEVENZIP_SPEED_SOURCES[@]}"; do
+        printf '%s\n' "${sources[@]}" | grep -qx "$f" || die "7zip: speed source $f is not in the object list"
+    done
+    local speed_sources=() size_sources=()
+    for f in "${sources[@]}"; do
+        if printf '%s\n' "${SEVENZIP_SPEED_SOURCES[@]}" | grep -qx "$f"; then
+            speed_sources+=("$f")
+        else
+            size_sources+=("$f")
+        fi
+    done
+
     # Flags as upstream's gcc makefiles use them, without -Werror (a newer
     # compiler's new warnings must not break the build).
-    local common=("${SEVENZIP_CFLAGS[@]}" -Wall -Wextra)
     mkdir -p "$scratch/obj"
     export CC=$CROSS_CC CXX=$CROSS_CXX OBJDIR=$scratch/obj
-    printf '%s\n' "${sources[@]}" | xargs -P "$DEPS_JOBS" -I{} sh -c '
-        src=$1; shift
-        obj=$OBJDIR/$(echo "$src" | tr / _).o
-        case $src in
-            *.c) exec "$CC" "$@" -c "$src" -o "$obj" ;;
-            *)   exec "$CXX" "$@" -c "$src" -o "$obj" ;;
-        esac' sh {} "${common[@]}" \
-        || die "7zip: compiling the handler library failed"
+    _sevenzip_compile "${#speed_sources[@]}" "${speed_sources[@]}" "${SEVENZIP_CFLAGS[@]}" -Wall -Wextra
+    _sevenzip_compile "${#size_sources[@]}" "${size_sources[@]}" "${SEVENZIP_SIZE_CFLAGS[@]}" -Wall -Wextra
     mkdir -p "$stage/lib"
     "$CROSS_AR" rcs "$stage/lib/lib7zxr.a" "$scratch"/obj/*.o
     [ "$(ls "$scratch"/obj/*.o | wc -l)" -eq "${#sources[@]}" ] || die "7zip: object count mismatch"
@@ -121,5 +157,6 @@ _sevenzip_build() {
 
 build_sevenzip() {
     dep_from_debian_source sevenzip 7zip "$SEVENZIP_REV" _sevenzip_build \
-        "$(options_key "${SEVENZIP_CFLAGS[@]}" "${SEVENZIP_EXTRA_DECODERS[@]}")"
+        "$(options_key "${SEVENZIP_CFLAGS[@]}" "${SEVENZIP_SIZE_CFLAGS[@]}" "${SEVENZIP_EXTRA_DECODERS[@]}" \
+            "${SEVENZIP_SPEED_SOURCES[@]}")"
 }

@@ -42,6 +42,18 @@ constexpr DWORD kUncaughtCxxExceptionCode = 0xE0435854;
 
 }  // namespace
 
+namespace __gnu_cxx {
+
+// The C++ runtime's own default terminate handler, replaced at link time. Its version prints the
+// uncaught exception's demangled type to standard error, which a windowed installer does not have,
+// and links the whole C++ name demangler, 46 KB of every download, to do so. A terminate before
+// the installation below is made or after it is undone writes the same dump instead.
+void __verbose_terminate_handler() {
+    DumpAndTerminate();
+}
+
+}  // namespace __gnu_cxx
+
 LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers) {
     const std::wstring program = GetExecutablePath();
     if (program.empty()) return EXCEPTION_EXECUTE_HANDLER;
