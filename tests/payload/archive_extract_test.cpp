@@ -17,8 +17,6 @@ namespace {
 
 std::wstring Fixture(const std::wstring& name) { return std::wstring(kPayloadFixtures) + L"\\" + name; }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 std::vector<float> progressSeen;
 void RecordProgress(float percent, void*) { progressSeen.push_back(percent); }
 
@@ -31,7 +29,7 @@ TEST(ExtractArchive, UnpacksEveryItemWithItsBytesTimesAndFolders) {
               ExtractResult::Completed);
     ExpectSameTree(Fixture(L"tree"), output);
     EXPECT_TRUE(IsDirectoryPath(output + L"\\empty"));
-    EXPECT_FALSE(Exists(scratch / L"outreadme.txt"));
+    EXPECT_FALSE(PathExists(scratch / L"outreadme.txt"));
 
     ASSERT_FALSE(progressSeen.empty());
     for (std::size_t i = 1; i < progressSeen.size(); ++i) EXPECT_LE(progressSeen[i - 1], progressSeen[i]);
@@ -157,7 +155,7 @@ TEST_P(HostileArchive, WritesNothingOutsideTheOutputFolder) {
     for (const std::wstring& outside :
          {scratch / L"out\\escape.txt", scratch / L"escape.txt", std::wstring(L"C:\\escape.txt"),
           std::wstring(L"Z:\\escape.txt"), output + L"\\zero.txt:escape"}) {
-        EXPECT_FALSE(Exists(outside)) << testing::PrintToString(outside);
+        EXPECT_FALSE(PathExists(outside)) << testing::PrintToString(outside);
     }
 }
 

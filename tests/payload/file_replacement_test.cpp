@@ -34,8 +34,6 @@ std::wstring PendingRenames() {
     return joined;
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 std::wstring UniqueName(const wchar_t* stem) { return stem + std::to_wstring(GetCurrentProcessId()) + L".bin"; }
 
 TEST(MoveAsideNames, NumbersAfterTheFirstChoice) {
@@ -67,9 +65,9 @@ TEST(FileReplacement, AFreeFileIsDeletedByEveryOperation) {
     for (const auto& operation : operations) {
         ASSERT_TRUE(WriteWholeFile(path, "x"));
         operation(path);
-        EXPECT_FALSE(Exists(path));
-        EXPECT_FALSE(Exists(path + L".remove"));
-        EXPECT_FALSE(Exists(GetTempDirectory() + L"free.bin.remove"));
+        EXPECT_FALSE(PathExists(path));
+        EXPECT_FALSE(PathExists(path + L".remove"));
+        EXPECT_FALSE(PathExists(GetTempDirectory() + L"free.bin.remove"));
     }
 }
 
@@ -85,8 +83,8 @@ TEST(FileReplacement, AHeldFileOnTheTempDriveMovesToTheTempFolder) {
         ASSERT_TRUE(lock.held());
         ASSERT_FALSE(DeleteFileW(path.c_str()));
         EXPECT_EQ(DeleteOrMoveAside(path), 1);
-        EXPECT_FALSE(Exists(path));
-        EXPECT_TRUE(Exists(moved));
+        EXPECT_FALSE(PathExists(path));
+        EXPECT_TRUE(PathExists(moved));
         EXPECT_NE(PendingRenames().find(moved), std::wstring::npos);
         EXPECT_TRUE(WriteWholeFile(path, "fresh"));
     }
@@ -105,8 +103,8 @@ TEST(FileReplacement, TakenRemoveNamesAreSkipped) {
         const HeldImageFile lock(path);
         ASSERT_TRUE(first.held() && second.held() && lock.held());
         MoveAsideToTemp(path);
-        EXPECT_FALSE(Exists(path));
-        EXPECT_TRUE(Exists(tempBase + L".remove2"));
+        EXPECT_FALSE(PathExists(path));
+        EXPECT_TRUE(PathExists(tempBase + L".remove2"));
     }
     for (const wchar_t* suffix : {L".remove", L".remove1", L".remove2"}) DeleteFileW((tempBase + suffix).c_str());
 }
@@ -120,8 +118,8 @@ TEST(FileReplacement, AHeldFileOnAnotherDriveMovesBesideItself) {
         const HeldImageFile lock(path);
         ASSERT_TRUE(lock.held());
         MoveAsideToTemp(path);
-        EXPECT_FALSE(Exists(path));
-        EXPECT_TRUE(Exists(path + L".remove"));
+        EXPECT_FALSE(PathExists(path));
+        EXPECT_TRUE(PathExists(path + L".remove"));
     }
     RemoveTree(folder);
 }
@@ -133,8 +131,8 @@ TEST(FileReplacement, RenameAsideInPlaceKeepsTheFolderAndSchedulesTheName) {
         const HeldImageFile lock(path);
         ASSERT_TRUE(lock.held());
         EXPECT_FALSE(DeleteOrRenameAside(path));
-        EXPECT_FALSE(Exists(path));
-        EXPECT_TRUE(Exists(path + L".remove"));
+        EXPECT_FALSE(PathExists(path));
+        EXPECT_TRUE(PathExists(path + L".remove"));
         EXPECT_NE(PendingRenames().find(path + L".remove"), std::wstring::npos);
     }
 }
@@ -147,8 +145,8 @@ TEST(FileReplacement, ARemoveNameIsScheduledNotRenamed) {
         const HeldImageFile lock(path);
         ASSERT_TRUE(lock.held());
         RenameAsideInPlace(path);
-        EXPECT_TRUE(Exists(path));
-        EXPECT_FALSE(Exists(path + L".remove"));
+        EXPECT_TRUE(PathExists(path));
+        EXPECT_FALSE(PathExists(path + L".remove"));
         EXPECT_NE(PendingRenames().find(path), std::wstring::npos);
     }
 }

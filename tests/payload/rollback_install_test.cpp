@@ -22,8 +22,6 @@ namespace {
 
 constexpr unsigned long kInstallFailed = 1603;
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
     return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
 }
@@ -44,13 +42,6 @@ void InstallVersionOne(const std::wstring& install) {
     ASSERT_TRUE(SetFileAttributesW((install + L"\\readme.txt").c_str(), FILE_ATTRIBUTE_READONLY));
 }
 
-void ExpectNothingOfTheAttemptLeft(const std::wstring& install) {
-    const TransactionFolders folders = TransactionFoldersFor(install);
-    EXPECT_FALSE(Exists(folders.staging));
-    EXPECT_FALSE(Exists(folders.backup));
-    EXPECT_FALSE(Exists(folders.journal));
-}
-
 TEST(RollbackInstall, ADamagedPayloadLeavesVersionOneAsItWas) {
     const ScratchFolder parent(L"quillo-rollback-damaged");
     const std::wstring install = parent / L"ZEVudedEdudev";
@@ -61,7 +52,7 @@ TEST(RollbackInstall, ADamagedPayloadLeavesVersionOneAsItWas) {
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
     EXPECT_EQ(SnapshotTree(install), versionOne);
-    ExpectNothingOfTheAttemptLeft(install);
+    ExpectNoTransactionLeft(install);
 }
 
 // The held file is met while moving in, after other files of version 1 were already replaced.
@@ -80,7 +71,7 @@ TEST(RollbackInstall, AFileHeldOpenFailsTheInstallAndEveryReplacedFileComesBack)
         EXPECT_NE(run.output.find("Can not delete output file"), std::string::npos) << run.output;
     }
     EXPECT_EQ(SnapshotTree(install), versionOne);
-    ExpectNothingOfTheAttemptLeft(install);
+    ExpectNoTransactionLeft(install);
 }
 
 TEST(RollbackInstall, AFailedFreshInstallLeavesNoInstallFolder) {
@@ -90,8 +81,8 @@ TEST(RollbackInstall, AFailedFreshInstallLeavesNoInstallFolder) {
         const ChildResult run = RunSetupVariant(variant, parent.path());
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
-        EXPECT_FALSE(Exists(install)) << testing::PrintToString(variant);
-        ExpectNothingOfTheAttemptLeft(install);
+        EXPECT_FALSE(PathExists(install)) << testing::PrintToString(variant);
+        ExpectNoTransactionLeft(install);
     }
 }
 
@@ -131,12 +122,12 @@ TEST_P(KilledInstall, TheNextRunPutsVersionOneBack) {
     const auto versionOne = SnapshotTree(install);
 
     KillInstallAt(GetParam(), parent.path());
-    EXPECT_TRUE(Exists(TransactionFoldersFor(install).journal)) << "the killed run left its journal";
+    EXPECT_TRUE(PathExists(TransactionFoldersFor(install).journal)) << "the killed run left its journal";
     const ChildResult next = RunSetupVariant(L"missing", parent.path());
     ASSERT_TRUE(next.started);
     EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
     EXPECT_EQ(SnapshotTree(install), versionOne);
-    ExpectNothingOfTheAttemptLeft(install);
+    ExpectNoTransactionLeft(install);
 }
 
 // The links an install writes, as they are now (nothing where there is none).
@@ -173,10 +164,10 @@ TEST(RollbackInstall, AFreshInstallKilledWhileRegisteringLeavesNoFolderAndNoLink
     const ChildResult next = RunSetupVariant(L"missing", parent.path());
     ASSERT_TRUE(next.started);
     EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
-    EXPECT_FALSE(Exists(install));
+    EXPECT_FALSE(PathExists(install));
     EXPECT_EQ(ProductLinks(install), linksBefore);
-    EXPECT_TRUE(Exists(desktop)) << "the shared desktop folder went with the link";
-    ExpectNothingOfTheAttemptLeft(install);
+    EXPECT_TRUE(PathExists(desktop)) << "the shared desktop folder went with the link";
+    ExpectNoTransactionLeft(install);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KilledInstall, testing::Values(L"unpacking", L"moving-in", L"registering"));

@@ -31,8 +31,6 @@ std::wstring Fixture(const std::wstring& name) { return std::wstring(kPayloadFix
 
 std::wstring PayloadTempPath() { return JoinPath(GetTempDirectory(), L"step_ZEVudedEdudev.tmp"); }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // Runs setup_<variant>.exe /silent with `parent` as its /dir folder.
 ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
     return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
@@ -179,7 +177,7 @@ TEST(SilentInstall, MovesAHeldOlderPayloadFileAside) {
         const ChildResult run = RunSetupVariant(L"good", parent.path());
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, 0u) << run.output;
-        EXPECT_TRUE(Exists(movedAside));
+        EXPECT_TRUE(PathExists(movedAside));
         EXPECT_TRUE(ReadOrEmpty(PayloadTempPath()) == ReadOrEmpty(Fixture(L"good.7z")));
         ExpectSameTree(Fixture(L"tree"), parent / L"ZEVudedEdudev");
     }
@@ -210,8 +208,8 @@ TEST_P(FailedSilentInstall, ExitsWithInstallFailed) {
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
-    EXPECT_FALSE(Exists(parent / L"escape.txt"));
-    EXPECT_FALSE(Exists(L"C:\\escape.txt"));
+    EXPECT_FALSE(PathExists(parent / L"escape.txt"));
+    EXPECT_FALSE(PathExists(L"C:\\escape.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, FailedSilentInstall,

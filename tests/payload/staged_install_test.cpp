@@ -16,8 +16,6 @@
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 void SetWriteTime(const std::wstring& path, ULONGLONG time) {
     const UniqueFileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     const FILETIME written{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
@@ -43,13 +41,6 @@ void StageVersionTwo(const std::wstring& staging) {
     ASSERT_TRUE(WriteWholeFile(staging + L"\\sub\\b.txt", "b version 2"));
     ASSERT_TRUE(WriteWholeFile(staging + L"\\sub\\c.txt", "c version 2"));
     ASSERT_TRUE(WriteWholeFile(staging + L"\\new\\deeper\\d.txt", "d version 2"));
-}
-
-void ExpectNoTransactionLeft(const std::wstring& install) {
-    const TransactionFolders folders = TransactionFoldersFor(install);
-    EXPECT_FALSE(Exists(folders.staging));
-    EXPECT_FALSE(Exists(folders.backup));
-    EXPECT_FALSE(Exists(folders.journal));
 }
 
 TEST(StagedInstall, ACommitLeavesTheNewVersionBesideWhatItDoesNotShip) {
@@ -114,16 +105,18 @@ TEST(StagedInstall, AFailedFreshInstallLeavesNoInstallFolder) {
     for (const bool madeAtStart : {false, true}) {
         const ScratchFolder scratch(L"staged-fresh");
         const std::wstring install = scratch / L"ZEVudedEdudev";
-        if (madeAtStart) ASSERT_TRUE(EnsureDirectory(install));
+        if (madeAtStart) {
+            ASSERT_TRUE(EnsureDirectory(install));
+        }
         {
             StagedInstall staged(install);
             ASSERT_TRUE(staged.Begin(madeAtStart));
-            EXPECT_TRUE(Exists(install));
+            EXPECT_TRUE(PathExists(install));
             StageVersionTwo(staged.StagingFolder());
             ASSERT_TRUE(staged.MoveIn());
             staged.RollBack();
         }
-        EXPECT_FALSE(Exists(install)) << madeAtStart;
+        EXPECT_FALSE(PathExists(install)) << madeAtStart;
         ExpectNoTransactionLeft(install);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/unique_resource.h"
+#include "payload/transaction_folders.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -77,4 +78,11 @@ std::map<std::wstring, ItemState> SnapshotTree(const std::wstring& folder) {
 void PrintTo(const ItemState& state, std::ostream* out) {
     *out << '"' << state.bytes.substr(0, 40) << "\" written " << std::hex << state.written << " attributes "
          << state.attributes << std::dec;
+}
+
+void ExpectNoTransactionLeft(const std::wstring& install) {
+    const TransactionFolders folders = TransactionFoldersFor(install);
+    EXPECT_FALSE(PathExists(folders.staging));
+    EXPECT_FALSE(PathExists(folders.backup));
+    EXPECT_FALSE(PathExists(folders.journal));
 }

@@ -22,3 +22,6 @@ struct ItemState {
 void PrintTo(const ItemState& state, std::ostream* out);
 
 std::map<std::wstring, ItemState> SnapshotTree(const std::wstring& folder);
+
+// Expects none of an install's staging, backup or journal beside `install`.
+void ExpectNoTransactionLeft(const std::wstring& install);

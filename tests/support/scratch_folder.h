@@ -27,3 +27,5 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 bool IsDirectoryPath(const std::wstring& path);
 bool IsFilePath(const std::wstring& path);
+// A file or a folder of any kind.
+bool PathExists(const std::wstring& path);
