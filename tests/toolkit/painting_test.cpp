@@ -187,6 +187,42 @@ TEST_F(PaintingTest, EachScaleDrawsTheImageMadeForItOrTheNearestLarger) {
     }
 }
 
+// A window that counts the images it is asked to find by name.
+class LookupCountingManager : public CPaintManagerUI {
+public:
+    const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType,
+                                  std::uint32_t mask) override {
+        ++lookups;
+        return CPaintManagerUI::FindImage(name, resourceType, mask);
+    }
+    int lookups = 0;
+};
+
+// Painting finds an image by name once at a scale and then draws it from the description's
+// binding; a new scale lets the bound image go, so the new scale's own image is drawn.
+TEST_F(PaintingTest, ImagesAreFoundByNameOnceAScale) {
+    LookupCountingManager manager;
+    LayoutBuilder builder;
+    CControlUI* root = builder.BuildFromXml(L"<Control bkimage=\"pick.bmp\"/>", nullptr, nullptr, &manager);
+    ASSERT_NE(root, nullptr);
+    manager.AttachRoot(root);
+    const auto paintAt = [&](int scale) {
+        manager.SetScalePercent(scale);
+        const int side = 4 * scale / 100;
+        root->PlaceControl({0, 0, side, side}, false);
+        Canvas canvas(side, side);
+        canvas.Clear(0xFFFFFF);
+        manager.PaintTo(canvas, {0, 0, side, side});
+        return canvas.ColorAt(side / 2, side / 2);
+    };
+    EXPECT_EQ(paintAt(100), 0x100000u);
+    const int lookupsAfterFirstPaint = manager.lookups;
+    EXPECT_GT(lookupsAfterFirstPaint, 0);
+    EXPECT_EQ(paintAt(100), 0x100000u);
+    EXPECT_EQ(manager.lookups, lookupsAfterFirstPaint) << "the second paint looked an image up by name";
+    EXPECT_EQ(paintAt(200), 0x400000u) << "the image bound at 100 % was drawn at 200 %";
+}
+
 // Drawn at 175 % from its 200 % image, a pattern of one-pixel lines is blended, not cut into
 // a coarser pattern of whole lines as picking the nearest pixel would.
 TEST_F(PaintingTest, ShrinkingBlendsNeighbouringPixels) {

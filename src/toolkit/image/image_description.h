@@ -9,6 +9,16 @@
 
 namespace SkinUI {
 
+struct DecodedImage;
+
+// The decoded image a description was last drawn with, and the window's set of decoded images it
+// belongs to (0: none yet). A window finds an image by its name on the first paint at a scale;
+// every later paint draws the image bound here until the window's images are replaced.
+struct ImageBinding {
+    std::uint64_t imageSet = 0;
+    const DecodedImage* image = nullptr;
+};
+
 // One image attribute of a control, parsed once when the attribute is set: which image, which
 // part of it, where in the control, which border stays unstretched and how it blends.
 // Rectangles are at 100 % scale, as the markup writes them; all zero means "the whole". An
@@ -25,6 +35,8 @@ struct ImageDescription {
     bool xtiled = false;
     bool ytiled = false;
     bool hsl = false;
+    // Filled in by the surface that draws the description; painting only reads it after that.
+    mutable ImageBinding binding;
 
     bool IsSet() const { return !name.empty(); }
 };

@@ -168,8 +168,18 @@ void GdiSurface::FillGradient(const Rect& rect, std::uint32_t from, std::uint32_
     }
 }
 
+const DecodedImage* GdiSurface::BoundImage(const ImageDescription& description) {
+    const std::uint64_t imageSet = resources_.ImageSet();
+    if (description.binding.imageSet != imageSet || description.binding.image == nullptr) {
+        const DecodedImage* image = resources_.FindImage(description.name, description.resourceType, description.mask);
+        if (image == nullptr) return nullptr;
+        description.binding = {imageSet, image};
+    }
+    return description.binding.image;
+}
+
 bool GdiSurface::DrawImage(const ImageDescription& description, const Rect& control, const Rect& paint) {
-    const DecodedImage* image = resources_.FindImage(description.name, description.resourceType, description.mask);
+    const DecodedImage* image = BoundImage(description);
     if (image == nullptr) return false;
     const bool blend = image->hasAlpha || description.fade != 255;
     const ImageLayout layout = LayoutAtScale(description, resources_.ScalePercent(), image->scalePercent);

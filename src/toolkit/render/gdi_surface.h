@@ -47,6 +47,9 @@ class SurfaceResources {
 public:
     virtual ~SurfaceResources() = default;
     virtual const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask) = 0;
+    // Names the images FindImage hands out now: it changes whenever they are let go (a new display
+    // scale), and no two windows share one.
+    virtual std::uint64_t ImageSet() const = 0;
     virtual HFONT FontFor(int id) = 0;
     // The display scale the window draws at.
     virtual int ScalePercent() const = 0;
@@ -72,6 +75,8 @@ private:
         Rect rect;
         Size round;
     };
+    // The image a description draws: the one bound to it, or found by name and bound.
+    const DecodedImage* BoundImage(const ImageDescription& description);
     Rect ClipBounds() const;
     bool InsideRoundClips(int x, int y) const;
     // Fills, gradients and images clip in software; only GDI's own drawing (text, rounded

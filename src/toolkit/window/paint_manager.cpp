@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <new>
 
@@ -66,9 +67,15 @@ std::optional<std::vector<std::uint8_t>> ReadSkinBinary(const std::wstring& name
     return BytesOf(SkinResources::Get().ReadFile(name, kMaxSkinBinaryBytes));
 }
 
+// A number no window's images have had before, in any window of the process.
+std::uint64_t NewImageSet() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() : measureDc_(CreateCompatibleDC(nullptr)) {}
+CPaintManagerUI::CPaintManagerUI() : imageSet_(NewImageSet()), measureDc_(CreateCompatibleDC(nullptr)) {}
 
 CPaintManagerUI::~CPaintManagerUI() {
     if (accessible_ != nullptr) {
@@ -158,6 +165,7 @@ void CPaintManagerUI::SetScalePercent(int scale) {
     for (auto& [id, font] : fonts_) font.font.reset();
     if (defaultFont_) defaultFont_->font.reset();
     images_.clear();
+    imageSet_ = NewImageSet();
     NeedLayout();
 }
 

@@ -155,6 +155,7 @@ public:
     // SurfaceResources.
     const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask) override;
     HFONT FontFor(int id) override;
+    std::uint64_t ImageSet() const override { return imageSet_; }
 
     // Called by controls.
     void RegisterName(CControlUI* control);
@@ -200,6 +201,7 @@ private:
     std::map<int, LoadedFont> fonts_;
     std::optional<LoadedFont> defaultFont_;
     std::map<std::wstring, std::optional<DecodedImage>> images_;
+    std::uint64_t imageSet_;
     std::map<std::wstring, std::wstring, std::less<>> defaultLists_;
     std::map<std::wstring, std::wstring, std::less<>> styles_;
     std::vector<UniqueFontResource> fontFiles_;
