@@ -27,8 +27,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every test runs as on a Western system (code page 1252) and again as on a Chinese one (936):
+# Wine takes the system code page from the locale it runs in.
 test: build
-	JOBS=$(JOBS) scripts/run-tests.sh $(BUILD)
+	LC_ALL=C.UTF-8 JOBS=$(JOBS) scripts/run-tests.sh $(BUILD)
+	LC_ALL=zh_CN.UTF-8 JOBS=$(JOBS) scripts/run-tests.sh $(BUILD)
 	scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SMOKE_SECONDS)
 
 fuzz: host
