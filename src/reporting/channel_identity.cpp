@@ -26,7 +26,21 @@ std::string ReadMarker(const volatile char* marker) {
     return text;
 }
 
+// The id from the stamp in `channelMarker`, or from the installer's file name when it has none.
+std::wstring ChannelIdFrom(const std::string& channelMarker) {
+    std::wstring candidate;
+    if (!channelMarker.empty() && IsStampedChannelMarker(channelMarker)) {
+        const std::string id = ParseQidMarker(channelMarker);
+        candidate = id.empty() ? std::wstring(channel::kStampedFallback) : WideFromAnsi(id);
+    } else {
+        candidate = ChannelCandidateFromPath(GetExecutablePath());
+    }
+    return LimitChannelCandidate(std::move(candidate));
+}
+
 }  // namespace
+
+std::wstring ThisCopyChannelId() { return ChannelIdFrom(ReadMarker(kChannelMarker)); }
 
 void CQidGlobal::Init() {
     applicationMarker_ = ReadMarker(kApplicationMarker);
@@ -42,14 +56,8 @@ bool CQidGlobal::IsQidStamped() {
 }
 
 void CQidGlobal::ResolveQid() {
-    std::wstring candidate;
-    if (IsQidStamped()) {
-        const std::string id = ParseQidMarker(channelMarker_);
-        candidate = id.empty() ? std::wstring(channel::kStampedFallback) : WideFromAnsi(id);
-    } else {
-        candidate = ChannelCandidateFromPath(GetExecutablePath());
-    }
-    channelId_ = LimitChannelCandidate(std::move(candidate));
+    IsQidStamped();
+    channelId_ = ChannelIdFrom(channelMarker_);
     const std::string ciphertext = EncryptWithPairB(AnsiFromWide(channelId_));
     GetInstallParams()->SetString(param::kChannelId, WideFromAnsi(ciphertext));
 }

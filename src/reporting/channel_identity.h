@@ -27,3 +27,7 @@ private:
     bool stamped_ = false;
     std::wstring channelId_;
 };
+
+// The channel id this copy reports, resolved as ResolveQid does, from nothing but the program's
+// own image and path: for a run that ends before start-up (a refused second install).
+std::wstring ThisCopyChannelId();

@@ -2,6 +2,7 @@
 
 #include "base/ansi_text.h"
 #include "payload/console_output.h"
+#include "reporting/channel_identity.h"
 #include "shell/install_log_start.h"
 #include "system/install_log.h"
 #include "wizard/running_wizard.h"
@@ -14,7 +15,7 @@ void PrintFailure(const InstallFailure& failure) {
 
 ExitCode RefuseBesideRunningInstall(bool silent, const std::wstring& logFile) {
     const InstallFailure failure = FailureOf(FailureKind::AnotherInstallRunning);
-    StartInstallLog(logFile, LogRunFacts{.silent = silent});
+    StartInstallLog(logFile, LogRunFacts{.silent = silent, .channelId = ThisCopyChannelId()});
     InstallLog::Get().Line(L"failed: " + PlainFailureText(failure));
     if (silent) {
         PrintFailure(failure);

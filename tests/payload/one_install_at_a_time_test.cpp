@@ -82,9 +82,11 @@ TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothi
     EXPECT_EQ(run.exitCode, kAnotherInstallRunning) << run.output;
     EXPECT_EQ(GetFileAttributesW((parent / L"ZEVudedEdudev").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(ReadOrEmpty(PayloadTempPath()), "older payload");
-    // The refusal is said on standard output and in the log, which ends with the exit code.
+    // The refusal is said on standard output and in the log, which names the copy's channel as
+    // every run's does and ends with the exit code.
     EXPECT_NE(run.output.find("Install failed: another install is running"), std::string::npos) << run.output;
     const std::string logText = ReadOrEmpty(log);
+    EXPECT_NE(logText.find(" setup 1.6.2.2111, channel setup_goodq\r\n"), std::string::npos) << logText;
     EXPECT_NE(logText.find("failed: another install is running"), std::string::npos) << logText;
     EXPECT_TRUE(logText.ends_with("exit code: 1618\r\n")) << logText;
 }
