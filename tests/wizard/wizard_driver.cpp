@@ -141,8 +141,17 @@ POINT WizardDriver::WindowPosition() const {
     return {bounds.left, bounds.top};
 }
 
+void WizardDriver::MakeForeground() {
+    // Keys go to the active window. After a message box of the wizard closes, the system may
+    // hand the activation back a moment later; a key sent before then is lost to the wizard.
+    for (int attempt = 0; attempt < 40 && GetForegroundWindow() != window_; ++attempt) {
+        SetForegroundWindow(window_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 void WizardDriver::PressKey(WORD key, WORD modifier) {
-    SetForegroundWindow(window_);
+    MakeForeground();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<INPUT> inputs;
     if (modifier) inputs.push_back(KeyInput(modifier, false));
@@ -154,7 +163,7 @@ void WizardDriver::PressKey(WORD key, WORD modifier) {
 }
 
 void WizardDriver::TypeText(const std::wstring& text) {
-    SetForegroundWindow(window_);
+    MakeForeground();
     for (const wchar_t c : text) {
         INPUT down{};
         down.type = INPUT_KEYBOARD;

@@ -45,6 +45,9 @@ public:
     bool WaitForExit(std::chrono::milliseconds timeout, DWORD& exitCode);
 
 private:
+    // Activates the wizard's window and waits, up to two seconds, until it is the active one.
+    void MakeForeground();
+
     UniqueHandle process_;
     DWORD processId_ = 0;
     HWND window_ = nullptr;
