@@ -27,9 +27,9 @@ std::string ReadMarker(const volatile char* marker) {
 }
 
 // The id from the stamp in `channelMarker`, or from the installer's file name when it has none.
-std::wstring ChannelIdFrom(const std::string& channelMarker) {
+std::wstring ChannelIdFrom(const std::string& channelMarker, bool stamped) {
     std::wstring candidate;
-    if (!channelMarker.empty() && IsStampedChannelMarker(channelMarker)) {
+    if (stamped) {
         const std::string id = ParseQidMarker(channelMarker);
         candidate = id.empty() ? std::wstring(channel::kStampedFallback) : WideFromAnsi(id);
     } else {
@@ -40,7 +40,10 @@ std::wstring ChannelIdFrom(const std::string& channelMarker) {
 
 }  // namespace
 
-std::wstring ThisCopyChannelId() { return ChannelIdFrom(ReadMarker(kChannelMarker)); }
+std::wstring ThisCopyChannelId() {
+    const std::string marker = ReadMarker(kChannelMarker);
+    return ChannelIdFrom(marker, IsStampedChannelMarker(marker));
+}
 
 void CQidGlobal::Init() {
     applicationMarker_ = ReadMarker(kApplicationMarker);
@@ -56,8 +59,7 @@ bool CQidGlobal::IsQidStamped() {
 }
 
 void CQidGlobal::ResolveQid() {
-    IsQidStamped();
-    channelId_ = ChannelIdFrom(channelMarker_);
+    channelId_ = ChannelIdFrom(channelMarker_, IsQidStamped());
     const std::string ciphertext = EncryptWithPairB(AnsiFromWide(channelId_));
     GetInstallParams()->SetString(param::kChannelId, WideFromAnsi(ciphertext));
 }

@@ -170,7 +170,7 @@ void GdiSurface::FillGradient(const Rect& rect, std::uint32_t from, std::uint32_
 
 const DecodedImage* GdiSurface::BoundImage(const ImageDescription& description) {
     const std::uint64_t imageSet = resources_.ImageSet();
-    if (description.binding.imageSet != imageSet || description.binding.image == nullptr) {
+    if (description.binding.imageSet != imageSet) {
         const DecodedImage* image = resources_.FindImage(description.name, description.resourceType, description.mask);
         if (image == nullptr) return nullptr;
         description.binding = {imageSet, image};
