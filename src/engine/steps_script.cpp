@@ -83,11 +83,13 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (!payloadFile) return Fail(staged, FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
     clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
+    // The unpacked files are opened to everyone as they are written, beside the decoding, so the
+    // walk over the install folder below passes over the files moved in from the staging folder.
     const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress,
-                                                 composer_, composer_->CancelFlag());
+                                                 composer_, composer_->CancelFlag(), /*openFilesToEveryone=*/true);
     if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
-
+    clock.Lap("unpacking");
     // Only a complete, checked payload ends the product's programs: until here they kept running.
     EndProcessesByName(product::kExecutables);
     RemoveComServersBeforeUnpack(installDirectory);
@@ -95,8 +97,8 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
         return Fail(staged, StagingFailureReason(staged, installFolder));
     }
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
-    clock.Lap("unpacking");
-    GrantEveryoneAccessToTree(installDirectory);
+    clock.Lap("moving in");
+    GrantEveryoneAccessToTree(installDirectory, staged.MovedInItems());
     clock.Lap("permissions");
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 

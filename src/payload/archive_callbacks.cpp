@@ -55,12 +55,13 @@ Z7_COM7F_IMF(CArchiveOpenCallback::CryptoGetTextPassword(BSTR*)) { return Refuse
 // names (trailing dots and spaces, devices) the plain form would have rewritten.
 CArchiveExtractCallback::CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder,
                                                  ExtractProgressFunction progress, void* progressTarget,
-                                                 const std::atomic<bool>* cancel)
+                                                 const std::atomic<bool>* cancel, bool openFilesToEveryone)
     : archive_(archive),
       outputFolder_(ExtendedLengthPath(outputFolder)),
       progress_(progress),
       progressTarget_(progressTarget),
-      cancel_(cancel) {
+      cancel_(cancel),
+      openFilesToEveryone_(openFilesToEveryone) {
     if (!outputFolder_.empty() && !IsPathSeparator(outputFolder_.back())) outputFolder_ += L'\\';
 }
 
@@ -144,7 +145,12 @@ Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStre
         return E_ABORT;
     }
     diskPath_ = outputFolder_ + *safePath;
-    if (safePath->find(L'\\') != std::wstring::npos) CreateDirectoriesOnPath(diskPath_);
+    if (safePath->find(L'\\') != std::wstring::npos) {
+        std::wstring itemFolder = diskPath_.substr(0, diskPath_.find_last_of(L'\\'));
+        if (itemFolder != lastItemFolder_ && CreateDirectoriesOnPath(diskPath_)) {
+            lastItemFolder_ = std::move(itemFolder);
+        }
+    }
 
     if (item_.isFolder) {
         EnsureDirectory(diskPath_);
@@ -153,21 +159,29 @@ Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStre
     return OpenItemFile(outStream);
 }
 
+UniqueFileHandle CArchiveExtractCallback::CreateItemFile() const {
+    const DWORD access = GENERIC_WRITE | (openFilesToEveryone_ ? READ_CONTROL | WRITE_DAC : 0);
+    return UniqueFileHandle(
+        CreateFileW(diskPath_.c_str(), access, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) {
-    const DWORD existing = GetFileAttributesW(diskPath_.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES) {
+    UniqueFileHandle file = CreateItemFile();
+    // Only an archive that names one file twice, or an output folder that holds the file already,
+    // meets one there: it is replaced.
+    if (!file && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)) {
         // An earlier item of the same name may still be held by the finisher.
         RINOK(finisher_.WaitForAll())
-        if ((existing & FILE_ATTRIBUTE_READONLY) != 0) {
+        const DWORD existing = GetFileAttributesW(diskPath_.c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
             SetFileAttributesW(diskPath_.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
         }
         if (!DeleteFileW(diskPath_.c_str())) {
             ReportWriteFailure("Can not delete output file", GetLastError());
             return E_ABORT;
         }
+        file = CreateItemFile();
     }
-    UniqueFileHandle file(CreateFileW(diskPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         ReportWriteFailure("Can not open output file", GetLastError());
         return E_ABORT;
@@ -179,16 +193,16 @@ HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) 
     return S_OK;
 }
 
-// The file's data are written here; setting its time, closing it and setting its attributes are
-// left to the finisher.
+// The file's data are written here; setting its time and attributes and closing it are left to
+// the finisher.
 HRESULT CArchiveExtractCallback::CloseItemFile() {
     if (outFile_ == nullptr) return S_OK;
     FileFinisher::File file;
     const HRESULT written = outFile_->Complete(file.handle);
     outFile_ = nullptr;
     outFileRef_.Release();
-    file.path = diskPath_;
     if (item_.timeDefined) file.modificationTime = item_.modificationTime;
+    file.openToEveryone = openFilesToEveryone_;
     if (extractMode_ && item_.attributesDefined) file.attributes = SettableAttributes(item_.attributes);
     const HRESULT finished = file.handle ? finisher_.Finish(std::move(file)) : S_OK;
     const HRESULT result = written != S_OK ? written : finished;
@@ -219,7 +233,7 @@ Z7_COM7F_IMF(CArchiveExtractCallback::SetOperationResult(Int32 operationResult))
         ++errorCount_;
         ReportDamagedItem(OperationResultText(operationResult), itemPath_);
     }
-    // A file's attributes are set by the finisher once it is closed; a folder's here.
+    // A file's attributes are set by the finisher as it closes it; a folder's here.
     const bool fileItem = outFile_ != nullptr;
     RINOK(CloseItemFile())
     if (!fileItem && extractMode_ && item_.attributesDefined) {

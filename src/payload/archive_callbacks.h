@@ -34,8 +34,10 @@ class CArchiveExtractCallback final : public IArchiveExtractCallback,
 public:
     // `outputFolder` gets a trailing backslash when it has none.
     // `cancel`, when given, stops the unpacking at the next progress report once it is true.
+    // With `openFilesToEveryone`, every file written is opened to everyone as it is finished.
     CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder, ExtractProgressFunction progress,
-                            void* progressTarget, const std::atomic<bool>* cancel = nullptr);
+                            void* progressTarget, const std::atomic<bool>* cancel = nullptr,
+                            bool openFilesToEveryone = false);
 
     // Items that ended with a result other than OK (failed checks, damaged data).
     UInt64 ErrorCount() const { return errorCount_; }
@@ -62,6 +64,8 @@ private:
 
     HRESULT ReadItemPath(UInt32 index);
     HRESULT ReadItemProperties(UInt32 index);
+    // Makes the file at the current item's path, which must not exist yet.
+    UniqueFileHandle CreateItemFile() const;
     HRESULT OpenItemFile(ISequentialOutStream** outStream);
     HRESULT CloseItemFile();
     // Says on the output and in the log that `message` happened to the current item, with the
@@ -84,5 +88,9 @@ private:
     ExtractProgressFunction progress_ = nullptr;
     void* progressTarget_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
+    bool openFilesToEveryone_ = false;
+    // The folder (below the output folder) the last item was put in, known to exist: the items of
+    // one folder come one after another, and it is made or found once for all of them.
+    std::wstring lastItemFolder_;
     FileFinisher finisher_;
 };

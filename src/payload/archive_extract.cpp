@@ -46,7 +46,8 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 
 ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstring& outputFolder,
                                  ExtractProgressFunction progress, void* progressTarget,
-                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
+                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure,
+                                 bool openFilesToEveryone) {
     if (!archiveFile) return ExtractResult::ArchiveNotReadable;
     CMyComPtr<IInArchive> archive;
     if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
@@ -59,7 +60,8 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     }
     UseEveryProcessor(archive);
 
-    auto* extractCallback = new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget, cancel);
+    auto* extractCallback =
+        new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget, cancel, openFilesToEveryone);
     CMyComPtr<IArchiveExtractCallback> extractCallbackRef(extractCallback);
     HRESULT extracted = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, extractCallback);
     archive->Close();
@@ -77,10 +79,10 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
 
 UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
                             ExtractProgressFunction progress, void* progressTarget,
-                            const std::atomic<bool>* cancel) {
+                            const std::atomic<bool>* cancel, bool openFilesToEveryone) {
     UnpackOutcome outcome;
     outcome.result = ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel,
-                                        &outcome.writeFailure);
+                                        &outcome.writeFailure, openFilesToEveryone);
     return outcome;
 }
 

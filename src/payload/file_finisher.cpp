@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "system/permissions.h"
+
 FileFinisher::FileFinisher() : worker_([this] { Run(); }) {}
 
 FileFinisher::~FileFinisher() {
@@ -46,14 +48,26 @@ void FileFinisher::Run() {
     }
 }
 
-HRESULT FileFinisher::FinishNow(File& file) {
-    // A file whose time cannot be set still holds the right bytes.
-    if (file.modificationTime) SetFileTime(file.handle.get(), nullptr, nullptr, &*file.modificationTime);
+HRESULT FileFinisher::FinishNow(File& file) const {
+    // Through the handle it was written with, as the walk over the install folder would open it
+    // by its path later; a file that cannot be opened is reported and still holds the right
+    // bytes.
+    if (file.openToEveryone) GrantEveryoneFullAccess(file.handle.get(), everyone_);
+    // Time and attributes in one call through the handle the file was written with: the handle
+    // may still set them once the file is read-only, and no path is looked up again. Zero leaves
+    // a value as it is. A file whose time or attributes cannot be set still holds the right bytes.
+    if (file.modificationTime || file.attributes) {
+        FILE_BASIC_INFO basic{};
+        if (file.modificationTime) {
+            basic.LastWriteTime.LowPart = file.modificationTime->dwLowDateTime;
+            basic.LastWriteTime.HighPart = static_cast<LONG>(file.modificationTime->dwHighDateTime);
+        }
+        basic.FileAttributes = file.attributes.value_or(0);
+        SetFileInformationByHandle(file.handle.get(), FileBasicInfo, &basic, sizeof(basic));
+    }
     if (!CloseHandle(file.handle.release())) {
         const DWORD error = GetLastError();
         return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error);
     }
-    // Its attributes are set once it is closed: a read-only file could not have its time set.
-    if (file.attributes) SetFileAttributesW(file.path.c_str(), *file.attributes);
     return S_OK;
 }

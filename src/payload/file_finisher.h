@@ -6,22 +6,23 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
 
 #include "base/unique_resource.h"
+#include "system/security_ids.h"
 
 // Finishes unpacked files on a thread of its own while the unpacking decodes the next items:
-// sets each file's modification time, closes it and then sets its attributes. Closing is where
-// Windows' antivirus filters scan a new file, so the decoder does not wait for them. The first
-// failure is kept and handed to the caller.
+// opens each file to everyone when asked, sets its modification time and attributes and closes
+// it. Closing is where Windows' antivirus filters scan a new file, so the decoder does not wait
+// for them. The first failure is kept and handed to the caller.
 class FileFinisher {
 public:
     struct File {
         UniqueFileHandle handle;
-        std::wstring path;
         std::optional<FILETIME> modificationTime;
         std::optional<DWORD> attributes;
+        // Opened to everyone before it is closed; the handle has READ_CONTROL and WRITE_DAC.
+        bool openToEveryone = false;
     };
 
     FileFinisher();
@@ -40,7 +41,7 @@ private:
     static constexpr std::size_t kMaxQueued = 64;
 
     void Run();
-    static HRESULT FinishNow(File& file);
+    HRESULT FinishNow(File& file) const;
 
     std::mutex mutex_;
     std::condition_variable queued_;
@@ -49,5 +50,6 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     HRESULT firstFailure_ = S_OK;
+    const SecurityId everyone_ = EveryoneSid();
     std::thread worker_;
 };

@@ -53,7 +53,6 @@ public:
         return true;
     }
 
-    void Adopt(const std::wstring& relative, UniqueFileHandle folder) { held_[relative] = std::move(folder); }
 
     // Holds every folder `relative` lies in; false when one is no real folder (any more).
     bool HoldEnclosing(const std::wstring& relative) {
@@ -190,8 +189,11 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
     }
     // The plan: what each item finds in the install folder decides what is done with it.
     std::vector<JournalRecord> plan;
-    std::set<std::wstring> heldAsTheyAre;
+    // A staged folder whose place in the install folder is free moves in whole, with one rename:
+    // what lies below it (the items just after it) needs no move of its own.
+    std::wstring movedWithFolder;
     for (const StagedItem& item : items) {
+        if (!movedWithFolder.empty() && item.path.starts_with(movedWithFolder)) continue;
         const std::wstring target = Below(folders_.install, item.path);
         const EntryKind found = InspectEntry(target);
         // Moving a link aside is not safe on every system (some rename or empty what it leads
@@ -200,17 +202,17 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
             return Refuse("A link stands where the product has an item", target);
         }
         if (item.isFolder && found == EntryKind::Folder) {
-            heldAsTheyAre.insert(item.path);
+            // A folder the install folder already has is held as it is and moved into.
             plan.push_back({JournalAction::CreatedFolder, item.path});  // marks the place; not recorded
             continue;
         }
         if (found != EntryKind::Missing) plan.push_back({JournalAction::Replaced, item.path});
-        plan.push_back({item.isFolder ? JournalAction::CreatedFolder : JournalAction::Added, item.path});
+        plan.push_back({JournalAction::Added, item.path});
+        if (item.isFolder) movedWithFolder = item.path + L"\\";
     }
     std::vector<JournalRecord> records;
-    std::copy_if(plan.begin(), plan.end(), std::back_inserter(records), [&](const JournalRecord& step) {
-        return !(step.action == JournalAction::CreatedFolder && heldAsTheyAre.contains(step.path));
-    });
+    std::copy_if(plan.begin(), plan.end(), std::back_inserter(records),
+                 [](const JournalRecord& step) { return step.action != JournalAction::CreatedFolder; });
     if (!Record(records)) return false;
 
     HeldFolders held(folders_.install);
@@ -222,13 +224,8 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
         }
         switch (step.action) {
             case JournalAction::CreatedFolder:
-                if (heldAsTheyAre.contains(step.path)) {
-                    if (held.Hold(step.path)) continue;
-                } else if (UniqueFileHandle made = CreateAndHoldFolder(target)) {
-                    held.Adopt(step.path, std::move(made));
-                    break;
-                }
-                return Refuse("Can not create output folder", target);
+                if (held.Hold(step.path)) continue;
+                return Refuse("Can not use output folder", target);
             case JournalAction::Replaced:
                 MakeBackupFolders(folders_.backup, step.path);
                 // A rename takes a file a program runs from out of the way as well as any other.
@@ -243,6 +240,14 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
         if (afterEachMove) afterEachMove();
     }
     return Record({{JournalAction::MovedIn, {}}});
+}
+
+std::vector<std::wstring> StagedInstall::MovedInItems() const {
+    std::vector<std::wstring> moved;
+    for (const JournalRecord& record : recorded_) {
+        if (record.action == JournalAction::Added) moved.push_back(record.path);
+    }
+    return moved;
 }
 
 bool StagedInstall::HasTouchedInstallFolder() const {

@@ -37,7 +37,9 @@ SECURITY_DESCRIPTOR_CONTROL InheritanceBitsToKeep(SECURITY_DESCRIPTOR_CONTROL ol
 // The new access list: explicit entries but Everyone's, the Everyone entry, then the inherited
 // entries, unchanged. `storage` holds it; false after printing the failure.
 bool BuildAccessList(PACL old, PSID everyone, std::vector<DWORD>& storage) {
-    ACL_SIZE_INFORMATION oldSize{sizeof(ACL), 0, 0};
+    // No list at all (a NULL access list) counts as an empty one.
+    ACL_SIZE_INFORMATION oldSize{};
+    oldSize.AclBytesInUse = sizeof(ACL);
     BYTE revision = ACL_REVISION;
     if (old != nullptr) {
         if (!GetAclInformation(old, &oldSize, sizeof(oldSize), AclSizeInformation)) {

@@ -153,11 +153,6 @@ bool RemoveTreeNoFollow(const std::wstring& path) {
     return RemoveDirectoryW(path.c_str()) || IsMissingError(GetLastError());
 }
 
-UniqueFileHandle CreateAndHoldFolder(const std::wstring& path) {
-    if (!CreateDirectoryW(path.c_str(), nullptr)) return UniqueFileHandle();
-    return HoldRealFolder(path);
-}
-
 bool AppendAndFlush(HANDLE file, const std::wstring& text) {
     return WriteAll(file, text.data(), text.size() * sizeof(wchar_t)) && FlushFileBuffers(file);
 }

@@ -25,10 +25,6 @@ UniqueFileHandle HoldRealFolder(const std::wstring& path);
 // True when nothing is left at `path`.
 bool RemoveTreeNoFollow(const std::wstring& path);
 
-// Creates the folder at `path` (its parent must exist) and holds it. Invalid when something
-// already stands there or it cannot be made.
-UniqueFileHandle CreateAndHoldFolder(const std::wstring& path);
-
 // Writes all of `text` to a file as UTF-16 and flushes it to the disk before returning, so a
 // record written before an action survives a power cut after it. False on any failure.
 bool AppendAndFlush(HANDLE file, const std::wstring& text);

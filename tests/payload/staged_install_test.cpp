@@ -58,7 +58,7 @@ TEST(StagedInstall, ACommitLeavesTheNewVersionBesideWhatItDoesNotShip) {
     EXPECT_TRUE(ReadWholeFile(install + L"\\a.txt", bytes) && bytes == "a version 2");
     EXPECT_TRUE(ReadWholeFile(install + L"\\new\\deeper\\d.txt", bytes) && bytes == "d version 2");
     EXPECT_TRUE(ReadWholeFile(install + L"\\only-in-1.txt", bytes) && bytes == "kept");
-    EXPECT_EQ(moves, 8) << "two replaced, four added, two folders made";
+    EXPECT_EQ(moves, 6) << "two replaced, three files moved in, and the new folder moved in whole";
     ExpectNoTransactionLeft(install);
 }
 
@@ -125,8 +125,9 @@ void WriteJournal(const std::wstring& path, const std::wstring& text) {
     WriteWholeFile(path, std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
 }
 
-// The state a kill half-way through moving in leaves: a.txt replaced and its new copy moved in,
-// sub\b.txt recorded but never moved, the last record cut short.
+// The state a kill half-way through moving in leaves: the new folder moved in whole, a.txt
+// replaced and its new copy moved in, sub\b.txt recorded but never moved, the last record cut
+// short.
 TEST(StagedInstall, TheNextRunRecoversAKilledMoveFromItsJournal) {
     const ScratchFolder scratch(L"staged-recover");
     const std::wstring install = scratch / L"ZEVudedEdudev";
@@ -137,7 +138,8 @@ TEST(StagedInstall, TheNextRunRecoversAKilledMoveFromItsJournal) {
     ASSERT_TRUE(EnsureDirectory(folders.backup));
     ASSERT_TRUE(MoveFileExW((install + L"\\a.txt").c_str(), (folders.backup + L"\\a.txt").c_str(), 0));
     ASSERT_TRUE(MoveFileExW((folders.staging + L"\\a.txt").c_str(), (install + L"\\a.txt").c_str(), 0));
-    WriteJournal(folders.journal, L"B\ta.txt\nA\ta.txt\nB\tsub\\b.txt\nA\tsub\\b.txt\nA\tsub\\c.t");
+    ASSERT_TRUE(MoveFileExW((folders.staging + L"\\new").c_str(), (install + L"\\new").c_str(), 0));
+    WriteJournal(folders.journal, L"A\tnew\nB\ta.txt\nA\ta.txt\nB\tsub\\b.txt\nA\tsub\\b.txt\nA\tsub\\c.t");
 
     StagedInstall::RecoverLeftovers(install);
     EXPECT_EQ(SnapshotTree(install), versionOne);

@@ -64,6 +64,29 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+std::wstring AccessListText(const std::vector<BYTE>& descriptor) {
+    if (descriptor.empty()) return L"failed";
+    wchar_t* text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(const_cast<BYTE*>(descriptor.data()), SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return L"unreadable";
+    }
+    const UniqueLocalMemory textOwner(text);
+    return text;
+}
+
+// Regression: a descriptor whose access list is NULL (everyone may do anything), or that has
+// none at all, was read as a list of eight entries and crashed the install. Wine's SDDL reader
+// never makes such a descriptor, so these are built by hand.
+TEST(DescriptorOpenedToEveryone, OpensADescriptorWithANullListOrWithoutAList) {
+    for (const BOOL listPresent : {TRUE, FALSE}) {
+        SECURITY_DESCRIPTOR old;
+        ASSERT_TRUE(InitializeSecurityDescriptor(&old, SECURITY_DESCRIPTOR_REVISION));
+        ASSERT_TRUE(SetSecurityDescriptorDacl(&old, listPresent, nullptr, FALSE));
+        EXPECT_EQ(AccessListText(DescriptorOpenedToEveryone(&old, EveryoneSid())), L"D:(A;OICI;GA;;;WD)") << listPresent;
+    }
+}
+
 TEST(DescriptorOpenedToEveryone, ReportsAListThatCannotGrowAnyMore) {
     // An access list holds at most 64 KB; one that full has no room for the Everyone entry.
     std::vector<DWORD> storage(65532 / sizeof(DWORD));

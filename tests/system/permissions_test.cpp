@@ -40,6 +40,31 @@ TEST(GrantEveryoneAccessToTree, OpensEveryFileAndFolderOfTheTree) {
     for (const std::wstring& item : TreeItems(scratch.path())) ExpectOpenedToEveryone(item);
 }
 
+// The install passes over the files it opened as it unpacked them: those named, and every file
+// below a folder named (names compared as the file system does, without regard to case).
+// Folders are opened all the same, those named too.
+TEST(GrantEveryoneAccessToTree, PassesOverFilesAlreadyOpenedButOpensEveryFolder) {
+    ScratchFolder scratch(L"grant-passed-over");
+    for (const wchar_t* folder : {L"moved", L"moved\\sub", L"kept"}) {
+        ASSERT_TRUE(CreateDirectoryW((scratch / folder).c_str(), nullptr));
+    }
+    for (const wchar_t* file : {L"moved\\sub\\f.txt", L"moved\\g.txt", L"single.txt", L"other.txt", L"kept\\h.txt"}) {
+        ASSERT_TRUE(WriteWholeFile(scratch / file, "x"));
+    }
+    CloseToEveryone(TreeItems(scratch.path()));
+
+    EXPECT_TRUE(GrantEveryoneAccessToTree(scratch.path() + L"\\", {L"MOVED", L"Single.txt"}));
+    for (const wchar_t* opened : {L"moved", L"moved\\sub", L"kept", L"other.txt", L"kept\\h.txt"}) {
+        ExpectOpenedToEveryone(scratch / opened);
+    }
+    ExpectOpenedToEveryone(scratch.path());
+    for (const wchar_t* passedOver : {L"moved\\sub\\f.txt", L"moved\\g.txt", L"single.txt"}) {
+        const std::optional<AccessList> list = ReadFileAccessList(scratch / passedOver);
+        ASSERT_TRUE(list);
+        EXPECT_FALSE(AllowsEveryoneFullAccess(*list)) << testing::PrintToString(std::wstring(passedOver));
+    }
+}
+
 TEST(GrantEveryoneAccessToTree, ReachesItemsBeyondMaxPath) {
     ScratchFolder scratch(L"grant-long");
     std::wstring deep = L"\\\\?\\" + scratch.path();
