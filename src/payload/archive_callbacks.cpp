@@ -186,7 +186,7 @@ HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) 
         ReportWriteFailure("Can not open output file", GetLastError());
         return E_ABORT;
     }
-    outFile_ = new CItemFileOutStream(std::move(file));
+    outFile_ = new CItemFileOutStream(std::move(file), gathered_);
     outFileRef_ = outFile_;
     *outStream = outFileRef_;
     (*outStream)->AddRef();

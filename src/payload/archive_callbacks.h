@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "CPP/7zip/Archive/IArchive.h"
 #include "CPP/7zip/IPassword.h"
@@ -78,6 +79,8 @@ private:
     std::wstring diskPath_;
     bool extractMode_ = false;
     ItemProperties item_;
+    // The small writes of the file being written, gathered; its room is kept for the next file.
+    std::vector<unsigned char> gathered_;
     CItemFileOutStream* outFile_ = nullptr;
     CMyComPtr<ISequentialOutStream> outFileRef_;
     UInt64 errorCount_ = 0;

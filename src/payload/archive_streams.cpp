@@ -60,23 +60,22 @@ Z7_COM7F_IMF(CItemFileOutStream::Write(const void* data, UInt32 size, UInt32* pr
     if (processedSize != nullptr) *processedSize = 0;
     if (!file_) return E_FAIL;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (gatheredSize_ + size > kGatherSize) RINOK(Flush())
-    if (size >= kGatherSize) {
-        // Already large: straight to the file, without a copy.
+    if (gathered_.size() + size > kGatherSize) RINOK(Flush())
+    if (size >= kDirectWriteSize) {
+        // Large enough already (the branch filter hands its output on in pieces of 256 KB):
+        // straight to the file, without a copy.
         if (!WriteAll(file_.get(), bytes, size)) return LastErrorResult();
     } else {
-        if (!gathered_) gathered_ = std::make_unique<unsigned char[]>(kGatherSize);
-        std::memcpy(gathered_.get() + gatheredSize_, bytes, size);
-        gatheredSize_ += size;
+        gathered_.insert(gathered_.end(), bytes, bytes + size);
     }
     if (processedSize != nullptr) *processedSize = size;
     return S_OK;
 }
 
 HRESULT CItemFileOutStream::Flush() {
-    if (gatheredSize_ == 0) return S_OK;
-    const bool written = WriteAll(file_.get(), gathered_.get(), gatheredSize_);
-    gatheredSize_ = 0;
+    if (gathered_.empty()) return S_OK;
+    const bool written = WriteAll(file_.get(), gathered_.data(), gathered_.size());
+    gathered_.clear();
     return written ? S_OK : LastErrorResult();
 }
 

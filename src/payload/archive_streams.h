@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <span>
+#include <vector>
 
 #include "CPP/7zip/IStream.h"
 #include "CPP/Common/MyCom.h"
@@ -46,7 +46,13 @@ class CItemFileOutStream final : public ISequentialOutStream, public CMyUnknownI
     Z7_IFACE_COM7_IMP(ISequentialOutStream)
 
 public:
-    explicit CItemFileOutStream(UniqueFileHandle file) : file_(std::move(file)) {}
+    // `gathered` holds the small writes until they make a large one. The files of an archive are
+    // written one after another and share it, keeping its room from file to file; it outlives
+    // the stream.
+    CItemFileOutStream(UniqueFileHandle file, std::vector<unsigned char>& gathered)
+        : file_(std::move(file)), gathered_(gathered) {
+        gathered_.clear();
+    }
 
     // Writes what is gathered and moves the file into `file`. S_OK, or the error of the first
     // write that failed (the file is handed over either way).
@@ -56,7 +62,8 @@ private:
     HRESULT Flush();
 
     static constexpr UInt32 kGatherSize = 1u << 20;
+    // A piece at least this large costs the file system no more per byte than a gathered one.
+    static constexpr UInt32 kDirectWriteSize = 1u << 16;
     UniqueFileHandle file_;
-    std::unique_ptr<unsigned char[]> gathered_;
-    UInt32 gatheredSize_ = 0;
+    std::vector<unsigned char>& gathered_;
 };
