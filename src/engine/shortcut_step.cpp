@@ -31,9 +31,7 @@ std::optional<std::wstring> ChosenDesktop(const InstallParams& params) {
 }  // namespace
 
 bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
-    const ShortcutSet shortcuts = ProductShortcuts(installDirectory);
-    if (params_->GetInt(param::kStartMenu) != 0) shortcuts.CreateStartMenuEntries();
-    if (const std::optional<std::wstring> desktop = ChosenDesktop(*params_)) shortcuts.CreateDesktopLink(*desktop);
+    ProductShortcuts(installDirectory).Create(params_->GetInt(param::kStartMenu) != 0, ChosenDesktop(*params_));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <thread>
+
 #include "base/unique_com.h"
 
 bool CreateShellLink(const std::wstring& linkPath, const std::wstring& target,
@@ -21,4 +23,13 @@ bool CreateShellLink(const std::wstring& linkPath, const std::wstring& target,
 
     const UniqueComPtr<IPersistFile> file = link.Query<IPersistFile>(IID_IPersistFile);
     return file && SUCCEEDED(file->Save(linkPath.c_str(), FALSE));
+}
+
+void CreateShellLinks(const std::vector<ShellLinkSpec>& links) {
+    std::vector<std::thread> writers;
+    writers.reserve(links.size());
+    for (const ShellLinkSpec& link : links) {
+        writers.emplace_back([&link] { CreateShellLink(link.linkPath, link.target, link.arguments); });
+    }
+    for (std::thread& writer : writers) writer.join();
 }

@@ -11,17 +11,6 @@
 #include "system/permissions.h"
 #include "system/security_ids.h"
 
-namespace {
-
-// A start-menu link is written afresh: the old file goes first, so a link that cannot be saved
-// does not leave an earlier install's link pointing elsewhere.
-void ReplaceProgramLink(const std::wstring& linkPath, const std::wstring& target) {
-    DeleteFileW(linkPath.c_str());
-    CreateShellLink(linkPath, target, std::wstring());
-}
-
-}  // namespace
-
 std::optional<std::wstring> ShortcutSet::StartMenuFolder() const {
     const std::optional<std::wstring> programs = TryGetSpecialFolder(CSIDL_COMMON_PROGRAMS);
     if (!programs) return std::nullopt;
@@ -48,26 +37,23 @@ std::vector<std::wstring> ShortcutSet::FilesTouched(bool startMenu,
     return files;
 }
 
-void ShortcutSet::CreateStartMenuEntries() const {
-    const std::optional<std::wstring> startMenuFolder = StartMenuFolder();
-    if (!startMenuFolder) return;
-    const std::wstring& folder = *startMenuFolder;
-    CreateDirectoriesOnPath(folder);
-
-    WriteWebLinks(folder);
-    if (!launcherFileName.empty()) {
-        ReplaceProgramLink(folder + displayName + L".lnk", installDirectory + launcherFileName);
+void ShortcutSet::Create(bool startMenu, const std::optional<std::wstring>& desktopFolder) const {
+    std::vector<ShellLinkSpec> links;
+    if (const std::optional<std::wstring> folder = startMenu ? StartMenuFolder() : std::nullopt) {
+        CreateDirectoriesOnPath(*folder);
+        WriteWebLinks(*folder);
+        for (const auto& [linkName, programFileName] : {std::pair{displayName + L".lnk", launcherFileName},
+                                                        std::pair{std::wstring(kUpdaterLinkName), updaterFileName},
+                                                        std::pair{std::wstring(kUninstallerLinkName), uninstallerFileName}}) {
+            if (programFileName.empty()) continue;
+            // A start-menu link is written afresh: the old file goes first, so a link that cannot
+            // be saved does not leave an earlier install's link pointing elsewhere.
+            DeleteFileW((*folder + linkName).c_str());
+            links.push_back({*folder + linkName, installDirectory + programFileName, std::wstring()});
+        }
     }
-    if (!updaterFileName.empty()) {
-        ReplaceProgramLink(folder + kUpdaterLinkName, installDirectory + updaterFileName);
-    }
-    if (!uninstallerFileName.empty()) {
-        ReplaceProgramLink(folder + kUninstallerLinkName, installDirectory + uninstallerFileName);
-    }
-}
-
-void ShortcutSet::CreateDesktopLink(const std::wstring& desktopFolder) const {
-    CreateShellLink(DesktopLinkPath(desktopFolder), installDirectory + launcherFileName, std::nullopt);
+    if (desktopFolder) links.push_back({DesktopLinkPath(*desktopFolder), installDirectory + launcherFileName, std::nullopt});
+    CreateShellLinks(links);
 }
 
 void ShortcutSet::WriteWebLinks(const std::wstring& startMenuFolder) const {

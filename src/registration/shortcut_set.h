@@ -15,19 +15,17 @@ struct ShortcutSet {
     std::wstring webUrl;
     std::wstring updaterFileName;
 
-    // The start-menu folder named after the product with its program links and its web link, and
-    // the same web link in the install directory. Links of an earlier install are replaced.
-    void CreateStartMenuEntries() const;
-
-    // The launcher's link in `desktopFolder`, overwriting one of the same name.
-    void CreateDesktopLink(const std::wstring& desktopFolder) const;
+    // With `startMenu`: the start-menu folder named after the product with its program links and
+    // its web link, and the same web link in the install directory; links of an earlier install
+    // are replaced. With `desktopFolder`: the launcher's link there, overwriting one of the same
+    // name. The program links are saved side by side.
+    void Create(bool startMenu, const std::optional<std::wstring>& desktopFolder) const;
 
     // The ".url" files in `startMenuFolder` (ending in a backslash) and in the install directory;
     // removes a link-form web link an earlier install left in the start-menu folder.
     void WriteWebLinks(const std::wstring& startMenuFolder) const;
 
-    // Every file CreateStartMenuEntries (when `startMenu`) and CreateDesktopLink (when given a
-    // desktop folder) would write or delete, so an install can keep what was there before.
+    // Every file Create would write or delete, so an install can keep what was there before.
     std::vector<std::wstring> FilesTouched(bool startMenu, const std::optional<std::wstring>& desktopFolder) const;
 
 private:

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(Shortcuts, StartMenuHoldsTheLauncherAndUninstallerLinksAndTheWebLink) {
-    shortcuts_.CreateStartMenuEntries();
+    shortcuts_.Create(true, std::nullopt);
 
     const std::optional<ShellLinkFields> launcher = ReadShellLink(startMenuFolder_ + kDisplayName + L".lnk");
     ASSERT_TRUE(launcher.has_value());
@@ -91,7 +91,7 @@ TEST_F(Shortcuts, StartMenuHoldsTheLauncherAndUninstallerLinksAndTheWebLink) {
 }
 
 TEST_F(Shortcuts, TheWebLinkIconIsThe32BitBrowser) {
-    shortcuts_.CreateStartMenuEntries();
+    shortcuts_.Create(true, std::nullopt);
     const IniEntries keys = ReadIniSection(installFolder_ / L"访问官方网站.url", L"InternetShortcut");
     ASSERT_EQ(keys.size(), 5u);
     // This 32-bit program is shown the 32-bit program files folder on a 64-bit system.
@@ -104,7 +104,7 @@ TEST_F(Shortcuts, TheWebLinkIconIsThe32BitBrowser) {
 TEST_F(Shortcuts, AWebLinkInLinkFormLeftByAnEarlierInstallIsRemoved) {
     ASSERT_TRUE(CreateDirectoryW(startMenuFolder_.c_str(), nullptr));
     ASSERT_TRUE(WriteWholeFile(startMenuFolder_ + L"访问官方网站.lnk", "old link"));
-    shortcuts_.CreateStartMenuEntries();
+    shortcuts_.Create(true, std::nullopt);
     EXPECT_FALSE(IsFilePath(startMenuFolder_ + L"访问官方网站.lnk"));
     EXPECT_TRUE(IsFilePath(startMenuFolder_ + L"访问官方网站.url"));
 }
@@ -116,11 +116,9 @@ TEST_F(Shortcuts, RunningAgainLeavesOneSetOfLinksPointingAtTheNewFolder) {
     ShortcutSet earlier = shortcuts_;
     earlier.installDirectory = earlierFolder.path() + L"\\";
     earlier.webUrl = L"https://old.quillo.example/";
-    earlier.CreateStartMenuEntries();
-    earlier.CreateDesktopLink(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+    earlier.Create(true, ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 
-    shortcuts_.CreateStartMenuEntries();
-    shortcuts_.CreateDesktopLink(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+    shortcuts_.Create(true, ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 
     EXPECT_EQ(ReadShellLink(startMenuFolder_ + kDisplayName + L".lnk").value_or(ShellLinkFields{}).target,
               installFolder_ / L"Launcher.exe");
@@ -131,7 +129,7 @@ TEST_F(Shortcuts, RunningAgainLeavesOneSetOfLinksPointingAtTheNewFolder) {
 }
 
 TEST_F(Shortcuts, DesktopLinkStartsTheLauncherWithNoArguments) {
-    shortcuts_.CreateDesktopLink(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+    shortcuts_.Create(false, ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
     const std::optional<ShellLinkFields> link = ReadShellLink(desktopLink_);
     ASSERT_TRUE(link.has_value());
     EXPECT_EQ(link->target, installFolder_ / L"Launcher.exe");
