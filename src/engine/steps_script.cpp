@@ -104,9 +104,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     ReregisterComServers(installDirectory);
     RunFirstRunProgram(installDirectory);
-    for (const std::wstring& file : ShortcutFiles(installDirectory)) {
-        // A link found where one is to be written is not written through.
-        if (!staged.ProtectFile(file)) return Fail(staged, StagingFailureReason(staged, installFolder));
+    // A link found where one is to be written is not written through.
+    if (!staged.ProtectFiles(ShortcutFiles(installDirectory))) {
+        return Fail(staged, StagingFailureReason(staged, installFolder));
     }
     ShortcutStep(installDirectory);
     ReachInstallPhase(InstallPhase::Registering);

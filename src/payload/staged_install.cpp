@@ -261,23 +261,33 @@ std::wstring StagedInstall::WrittenFileCopy(std::size_t index) const {
     return folders_.backup + L"\\~written" + std::to_wstring(index);
 }
 
-bool StagedInstall::ProtectFile(const std::wstring& path) {
-    const auto index = static_cast<std::size_t>(
+bool StagedInstall::ProtectFiles(const std::vector<std::wstring>& paths) {
+    auto index = static_cast<std::size_t>(
         std::count_if(recorded_.begin(), recorded_.end(),
                       [](const JournalRecord& record) { return record.action == JournalAction::Written; }));
-    if (!Record({{JournalAction::Written, path}})) return false;
-    switch (InspectEntry(path)) {
-        case EntryKind::Missing:
-            return true;
-        case EntryKind::File:
-            // A copy keeps the bytes, the write time and the attributes; the file itself stays
-            // in place for the step that replaces it.
-            return CopyFileW(path.c_str(), WrittenFileCopy(index).c_str(), TRUE) != FALSE ||
-                   Refuse("Can not copy output file", path);
-        default:
-            // Writing there would go through a link, or over a folder.
-            return Refuse("Can not write through what stands at", path);
+    // Every copy is made before anything is recorded, and all are recorded with one journal write
+    // before any of the files is touched: a rollback then finds a copy of each file that was
+    // there, and never removes one that this run did not reach.
+    std::vector<JournalRecord> records;
+    for (const std::wstring& path : paths) {
+        records.push_back({JournalAction::Written, path});
+        switch (InspectEntry(path)) {
+            case EntryKind::Missing:
+                break;
+            case EntryKind::File:
+                // A copy keeps the bytes, the write time and the attributes; the file itself stays
+                // in place for the step that replaces it.
+                if (!CopyFileW(path.c_str(), WrittenFileCopy(index).c_str(), TRUE)) {
+                    return Refuse("Can not copy output file", path);
+                }
+                break;
+            default:
+                // Writing there would go through a link, or over a folder.
+                return Refuse("Can not write through what stands at", path);
+        }
+        ++index;
     }
+    return Record(records);
 }
 
 void StagedInstall::RestoreWrittenFile(const std::wstring& path, std::size_t index) {

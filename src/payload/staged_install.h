@@ -58,11 +58,12 @@ public:
     // sharing, a folder swapped for a link meanwhile).
     bool MoveIn(const std::function<void()>& afterEachMove = {});
 
-    // Records that the install is about to write the file at `path` (outside the staged items: a
-    // link in the start menu, on the desktop or in the install folder), keeping a copy of what is
-    // there now in the backup folder. A rollback puts that copy back, or removes the file when
-    // there was none. False when it cannot be recorded or copied.
-    bool ProtectFile(const std::wstring& path);
+    // Records that the install is about to write the files at `paths` (outside the staged items:
+    // links in the start menu, on the desktop or in the install folder), keeping a copy of what is
+    // there now in the backup folder. A rollback puts those copies back, or removes a file where
+    // there was none. False when one cannot be copied (nothing is recorded then) or the records
+    // cannot be written.
+    bool ProtectFiles(const std::vector<std::wstring>& paths);
 
     // The install holds: the commit is recorded, then staging, backup and journal are removed.
     void Commit();

@@ -100,6 +100,32 @@ TEST(StagedInstall, AnUndoneInstallPutsBackEveryFileWithItsTimeAndAttributes) {
     }
 }
 
+// Links the install writes outside its staged items (the start menu, the desktop) come back as
+// they were, or go where there were none; a file the run never reached is left alone.
+TEST(StagedInstall, FilesWrittenBesideTheStagedItemsComeBackOrGo) {
+    const ScratchFolder scratch(L"staged-written");
+    const std::wstring install = scratch / L"ZEVudedEdudev";
+    const std::wstring links = scratch / L"links";
+    ASSERT_TRUE(EnsureDirectory(links + L"\\a folder"));
+    ASSERT_TRUE(WriteWholeFile(links + L"\\old.lnk", "old link"));
+    ASSERT_TRUE(WriteWholeFile(links + L"\\untouched.lnk", "untouched link"));
+    {
+        StagedInstall staged(install);
+        ASSERT_TRUE(staged.Begin(false));
+        ASSERT_TRUE(staged.ProtectFiles({links + L"\\old.lnk", links + L"\\new.lnk"}));
+        ASSERT_TRUE(WriteWholeFile(links + L"\\old.lnk", "rewritten"));
+        ASSERT_TRUE(WriteWholeFile(links + L"\\new.lnk", "new link"));
+        // A folder where a link is to go stops the protection before anything of it is recorded.
+        EXPECT_FALSE(staged.ProtectFiles({links + L"\\a folder", links + L"\\untouched.lnk"}));
+        staged.RollBack();
+    }
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(links + L"\\old.lnk", bytes) && bytes == "old link");
+    EXPECT_FALSE(PathExists(links + L"\\new.lnk"));
+    EXPECT_TRUE(ReadWholeFile(links + L"\\untouched.lnk", bytes) && bytes == "untouched link");
+    ExpectNoTransactionLeft(install);
+}
+
 // A fresh install that fails leaves no folder, whether the run made it at start-up or here.
 TEST(StagedInstall, AFailedFreshInstallLeavesNoInstallFolder) {
     for (const bool madeAtStart : {false, true}) {
