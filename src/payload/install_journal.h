@@ -15,9 +15,11 @@
 
 enum class JournalAction : wchar_t {
     CreatedInstallFolder = L'R',  // the run made the install folder itself
-    CreatedFolder = L'D',         // a folder below it is made (empty when rolled back)
+    CreatedFolder = L'D',         // a folder below it is made (written by earlier versions, which
+                                  // made new folders instead of moving them in; still undone)
     Replaced = L'B',              // what stood at the path is moved into the backup folder
-    Added = L'A',                 // the staged item at the path is moved into the install folder
+    Added = L'A',                 // the staged item at the path, a file or a folder with all it
+                                  // holds, is moved into the install folder
     MovedIn = L'M',               // every staged item stands in the install folder
     Written = L'W',               // a file outside the staged items (a link) is written, its
                                   // earlier copy kept in the backup folder

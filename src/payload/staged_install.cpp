@@ -53,7 +53,6 @@ public:
         return true;
     }
 
-
     // Holds every folder `relative` lies in; false when one is no real folder (any more).
     bool HoldEnclosing(const std::wstring& relative) {
         if (!root_) return false;
