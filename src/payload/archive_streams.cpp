@@ -60,7 +60,9 @@ Z7_COM7F_IMF(CItemFileOutStream::Write(const void* data, UInt32 size, UInt32* pr
     if (processedSize != nullptr) *processedSize = 0;
     if (!file_) return E_FAIL;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (gathered_.size() + size > kGatherSize) RINOK(Flush())
+    // What is gathered goes first, whenever a piece would not fit or goes straight to the file:
+    // the bytes reach the file in the order they came.
+    if (size >= kDirectWriteSize || gathered_.size() + size > kGatherSize) RINOK(Flush())
     if (size >= kDirectWriteSize) {
         // Large enough already (the branch filter hands its output on in pieces of 256 KB):
         // straight to the file, without a copy.

@@ -10,6 +10,7 @@
 #include "payload_fixtures.h"
 #include "tree_compare.h"
 #include "base/unique_resource.h"
+#include "payload/archive_streams.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 
@@ -34,6 +35,42 @@ TEST(ExtractArchive, UnpacksEveryItemWithItsBytesTimesAndFolders) {
     ASSERT_FALSE(progressSeen.empty());
     for (std::size_t i = 1; i < progressSeen.size(); ++i) EXPECT_LE(progressSeen[i - 1], progressSeen[i]);
     EXPECT_EQ(progressSeen.back(), 100.0f);
+}
+
+// The library hands a file's bytes over in pieces of any size: small ones are gathered, large
+// ones written straight away, and the file must hold them in the order they came whatever the
+// mix. Regression: a large piece after small ones went to the disk before them.
+TEST(ItemFileOutStream, KeepsTheBytesInOrderWhateverThePieces) {
+    const std::vector<std::vector<UInt32>> pieceSizes = {
+        {10, 300000, 10},               // small, large, small
+        {70000, 5, 70000, 5},           // large and small in turns
+        std::vector<UInt32>(1100, 1000),  // many small ones, past the gathering room
+        {65535, 65536, 1 << 21},        // at the edges of straight writing, and one very large
+    };
+    ScratchFolder scratch(L"item-stream");
+    std::vector<unsigned char> gathered;  // shared by the files, as the extraction shares it
+    for (std::size_t index = 0; index < pieceSizes.size(); ++index) {
+        const std::wstring path = scratch / (L"file" + std::to_wstring(index));
+        std::string expected;
+        {
+            UniqueFileHandle written;
+            auto* item = new CItemFileOutStream(
+                UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)), gathered);
+            const CMyComPtr<ISequentialOutStream> stream(item);
+            for (const UInt32 size : pieceSizes[index]) {
+                std::string piece(size, '\0');
+                for (char& byte : piece) byte = static_cast<char>(expected.size() + (&byte - piece.data()) * 7 % 251);
+                expected += piece;
+                UInt32 processed = 0;
+                ASSERT_EQ(stream->Write(piece.data(), size, &processed), S_OK);
+                EXPECT_EQ(processed, size);
+            }
+            ASSERT_EQ(item->Complete(written), S_OK);
+        }
+        std::string actual;
+        ASSERT_TRUE(ReadWholeFile(path, actual));
+        EXPECT_TRUE(actual == expected) << "pieces #" << index << ": " << actual.size() << " bytes of " << expected.size();
+    }
 }
 
 TEST(ExtractArchive, ReplacesExistingAndReadOnlyFiles) {
