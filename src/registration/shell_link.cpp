@@ -26,10 +26,10 @@ bool CreateShellLink(const std::wstring& linkPath, const std::wstring& target,
 }
 
 void CreateShellLinks(const std::vector<ShellLinkSpec>& links) {
-    std::vector<std::thread> writers;
+    // Each writer is joined as the list goes, also when starting a later one fails.
+    std::vector<std::jthread> writers;
     writers.reserve(links.size());
     for (const ShellLinkSpec& link : links) {
         writers.emplace_back([&link] { CreateShellLink(link.linkPath, link.target, link.arguments); });
     }
-    for (std::thread& writer : writers) writer.join();
 }
