@@ -11,7 +11,8 @@
 // timing never waits on whoever reads it.
 class StepClock {
 public:
-    StepClock() : lapStart_(std::chrono::steady_clock::now()) {}
+    // The first line, "start-up", is the time from the process's creation to this clock's.
+    StepClock();
     ~StepClock();
     StepClock(const StepClock&) = delete;
     StepClock& operator=(const StepClock&) = delete;
@@ -20,6 +21,8 @@ public:
     void Lap(std::string_view step);
 
 private:
+    void Record(std::string_view step, long long milliseconds);
+
     std::chrono::steady_clock::time_point lapStart_;
     std::string laps_;
 };
