@@ -48,11 +48,24 @@ private:
     Interface* pointer_ = nullptr;
 };
 
-// COM on the calling thread for the owner's lifetime, in a single-threaded apartment. A thread that
-// already joined the multithreaded apartment can use COM as it is, and is left as it was.
+// Which apartment a thread's COM runs in.
+enum class ComApartment {
+    // Windows and their objects: the apartment keeps a hidden window, which brings up the window
+    // system when the thread has none yet.
+    SingleThreaded,
+    // Free-threaded objects only, without any window.
+    Multithreaded,
+};
+
+// COM on the calling thread for the owner's lifetime, in a single-threaded apartment unless asked
+// otherwise. A thread that already joined the other kind of apartment can use COM as it is, and
+// is left as it was.
 class ComApartmentScope {
 public:
-    ComApartmentScope() noexcept : result_(CoInitialize(nullptr)) {}
+    explicit ComApartmentScope(ComApartment apartment = ComApartment::SingleThreaded) noexcept
+        : result_(CoInitializeEx(nullptr, apartment == ComApartment::Multithreaded
+                                              ? COINIT_MULTITHREADED
+                                              : COINIT_APARTMENTTHREADED)) {}
     ~ComApartmentScope() {
         if (SUCCEEDED(result_)) CoUninitialize();
     }

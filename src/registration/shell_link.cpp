@@ -9,8 +9,10 @@
 
 bool CreateShellLink(const std::wstring& linkPath, const std::wstring& target,
                      const std::optional<std::wstring>& arguments) {
-    // Each link brings up COM for itself: the install thread has no apartment of its own.
-    const ComApartmentScope apartment;
+    // Each link brings up COM for itself: the install thread has no apartment of its own. Shell
+    // links are free-threaded; the multithreaded apartment needs no hidden window, so a silent
+    // install never starts the window system for its links.
+    const ComApartmentScope apartment(ComApartment::Multithreaded);
     if (!apartment.usable()) return false;
 
     UniqueComPtr<IShellLinkW> link;

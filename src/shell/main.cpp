@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "base/unique_com.h"
@@ -13,13 +14,17 @@
 #include "toolkit/window/paint_manager.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    // COM stays initialised on the main thread for the application's whole run.
-    const ComApartmentScope com;
-    if (!com.usable()) return static_cast<int>(ExitCode::Success);
-
     CommandLineArgs args;
     args.Parse();
     const LaunchOptions options = ReadLaunchOptions(args);
+    // The wizard keeps COM initialised on the main thread for its whole run. A silent run's main
+    // thread only waits for the install: an apartment there would bring up the window system for
+    // nothing.
+    std::optional<ComApartmentScope> com;
+    if (!options.silent) {
+        com.emplace();
+        if (!com->usable()) return static_cast<int>(ExitCode::Success);
+    }
     if (options.showHelp) {
         const std::wstring title = std::wstring(product::kDisplayName) + L" 安装程序";
         MessageBoxW(nullptr, HelpText().c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
