@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <thread>
 #include <utility>
 
 #include "base/unique_resource.h"
@@ -16,6 +17,7 @@
 #include "payload/staged_install.h"
 #include "registration/com_servers.h"
 #include "registration/registry_entries.h"
+#include "reporting/http_client.h"
 #include "system/install_log.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
@@ -90,6 +92,10 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     clock.Lap("unpacking");
+    // The report's network and security modules load on the side while the steps below mostly
+    // wait on the file system and the shell; the report at the end then sends at once. Not
+    // earlier: loading them starts a process, which would stall the decoding threads.
+    std::jthread reportPreparation(&CHttpClient::Prepare);
     // Only a complete, checked payload ends the product's programs: until here they kept running.
     EndProcessesByName(product::kExecutables);
     RemoveComServersBeforeUnpack(installDirectory);
@@ -116,6 +122,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     staged.Commit();
     AppInfoStep(installDirectory);
     clock.Lap("registration");
+    reportPreparation.join();
     InstallReportStep();
     clock.Lap("report");
 

@@ -49,6 +49,8 @@ int PrintTrace(CURL*, curl_infotype type, char* text, size_t size, void*) {
 
 }  // namespace
 
+void CHttpClient::Prepare() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
 int CHttpClient::Perform(const Request& request, ResponseBody& response) const {
     UniqueEasyHandle handle(curl_easy_init());
     if (!handle) return -1;

@@ -22,6 +22,12 @@ public:
     int PostSsl(const std::string& url, const std::string& body, ResponseBody& response, const char* caFile);
     int GetSsl(const std::string& url, ResponseBody& response, const char* caFile);
 
+    // Brings up what a first transfer would otherwise wait for: libcurl's global state, the
+    // socket layer and the system's security packages that its TLS support loads. Meant for a
+    // thread of its own while the caller does other work; it must have returned before any
+    // transfer starts.
+    static void Prepare();
+
     // When on, every transfer prints libcurl's trace records to standard output.
     void SetTraceEnabled(bool enabled) { traceEnabled_ = enabled; }
 
