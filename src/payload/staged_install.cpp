@@ -312,7 +312,7 @@ void StagedInstall::Commit() {
     if (!begun_ || finished_) return;
     Record({{JournalAction::Committed, {}}});
     finished_ = true;
-    RemoveTransactionFiles();
+    cleanup_ = std::jthread([this] { RemoveTransactionFiles(); });
 }
 
 void StagedInstall::RollBack() {

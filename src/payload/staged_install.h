@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/unique_resource.h"
@@ -65,7 +66,9 @@ public:
     // cannot be written.
     bool ProtectFiles(const std::vector<std::wstring>& paths);
 
-    // The install holds: the commit is recorded, then staging, backup and journal are removed.
+    // The install holds: the commit is recorded, then staging, backup and journal are removed on
+    // a thread of their own while the caller goes on; this object's end waits for them. A run
+    // that stops before they are gone leaves a committed journal, which the next run clears.
     void Commit();
 
     // The first file or folder a failed call could not make, move or copy, with the system's
@@ -91,4 +94,7 @@ private:
     bool begun_ = false;
     bool finished_ = false;
     UnpackFailure failure_;
+    // Removes what a committed install no longer needs; declared last, so it is joined before
+    // anything it uses is destroyed.
+    std::jthread cleanup_;
 };

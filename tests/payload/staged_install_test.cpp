@@ -47,12 +47,14 @@ TEST(StagedInstall, ACommitLeavesTheNewVersionBesideWhatItDoesNotShip) {
     const ScratchFolder scratch(L"staged-commit");
     const std::wstring install = scratch / L"ZEVudedEdudev";
     InstallVersionOne(install);
-    StagedInstall staged(install);
-    ASSERT_TRUE(staged.Begin(false));
-    StageVersionTwo(staged.StagingFolder());
     int moves = 0;
-    ASSERT_TRUE(staged.MoveIn([&moves] { ++moves; }));
-    staged.Commit();
+    {
+        StagedInstall staged(install);
+        ASSERT_TRUE(staged.Begin(false));
+        StageVersionTwo(staged.StagingFolder());
+        ASSERT_TRUE(staged.MoveIn([&moves] { ++moves; }));
+        staged.Commit();
+    }  // the transaction's folders are gone once the install object is
 
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(install + L"\\a.txt", bytes) && bytes == "a version 2");
