@@ -36,5 +36,6 @@ bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
 }
 
 std::vector<std::wstring> CStepsScript::ShortcutFiles(const std::wstring& installDirectory) const {
-    return ProductShortcuts(installDirectory).FilesTouched(params_->GetInt(param::kStartMenu) != 0, ChosenDesktop(*params_));
+    return ProductShortcuts(installDirectory)
+        .FilesTouched(params_->GetInt(param::kStartMenu) != 0, ChosenDesktop(*params_));
 }

@@ -94,7 +94,8 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     clock.Lap("unpacking");
     // The report's network and security modules load on the side while the steps below mostly
     // wait on the file system and the shell; the report at the end then sends at once. Not
-    // earlier: loading them starts a process, which would stall the decoding threads.
+    // earlier: loading them can start a process (Wine's NTLM package does), which would stall the
+    // decoding threads.
     std::jthread reportPreparation(&CHttpClient::Prepare);
     // Only a complete, checked payload ends the product's programs: until here they kept running.
     EndProcessesByName(product::kExecutables);

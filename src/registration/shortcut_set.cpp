@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <optional>
+#include <utility>
 
 #include "registration/internet_shortcut.h"
 #include "registration/shell_link.h"
@@ -42,9 +43,10 @@ void ShortcutSet::Create(bool startMenu, const std::optional<std::wstring>& desk
     if (const std::optional<std::wstring> folder = startMenu ? StartMenuFolder() : std::nullopt) {
         CreateDirectoriesOnPath(*folder);
         WriteWebLinks(*folder);
-        for (const auto& [linkName, programFileName] : {std::pair{displayName + L".lnk", launcherFileName},
-                                                        std::pair{std::wstring(kUpdaterLinkName), updaterFileName},
-                                                        std::pair{std::wstring(kUninstallerLinkName), uninstallerFileName}}) {
+        const std::pair<std::wstring, std::wstring> programLinks[] = {{displayName + L".lnk", launcherFileName},
+                                                                      {kUpdaterLinkName, updaterFileName},
+                                                                      {kUninstallerLinkName, uninstallerFileName}};
+        for (const auto& [linkName, programFileName] : programLinks) {
             if (programFileName.empty()) continue;
             // A start-menu link is written afresh: the old file goes first, so a link that cannot
             // be saved does not leave an earlier install's link pointing elsewhere.
@@ -52,7 +54,9 @@ void ShortcutSet::Create(bool startMenu, const std::optional<std::wstring>& desk
             links.push_back({*folder + linkName, installDirectory + programFileName, std::wstring()});
         }
     }
-    if (desktopFolder) links.push_back({DesktopLinkPath(*desktopFolder), installDirectory + launcherFileName, std::nullopt});
+    if (desktopFolder) {
+        links.push_back({DesktopLinkPath(*desktopFolder), installDirectory + launcherFileName, std::nullopt});
+    }
     CreateShellLinks(links);
 }
 
