@@ -1,11 +1,13 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "params/product.h"
+#include "payload/staged_install.h"
 #include "registration/shortcut_set.h"
 #include "system/known_folders.h"
 
@@ -38,4 +40,17 @@ bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
 std::vector<std::wstring> CStepsScript::ShortcutFiles(const std::wstring& installDirectory) const {
     return ProductShortcuts(installDirectory)
         .FilesTouched(params_->GetInt(param::kStartMenu) != 0, ChosenDesktop(*params_));
+}
+
+std::vector<std::wstring> CStepsScript::EveryShortcutFile(const std::wstring& installDirectory) {
+    return ProductShortcuts(installDirectory).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+}
+
+void RecoverInterruptedInstalls(const std::wstring& installFolder) {
+    StagedInstall::RecoverInterruptedInstalls(installFolder, [](const std::wstring& folder, const std::wstring& path) {
+        const std::vector<std::wstring> links = CStepsScript::EveryShortcutFile(folder + L"\\");
+        return std::any_of(links.begin(), links.end(), [&path](const std::wstring& link) {
+            return CompareStringOrdinal(link.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL;
+        });
+    });
 }

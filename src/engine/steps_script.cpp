@@ -62,7 +62,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
-    StagedInstall::RecoverLeftovers(installFolder);
+    RecoverInterruptedInstalls(installFolder);
     const bool installFolderMadeAtStart = params_->GetString(param::kInstallFolderMadeAtStart) == installFolder;
     // Before anything is touched: no program ended, no folder made, no file written.
     if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) {
@@ -119,8 +119,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     ReachInstallPhase(InstallPhase::Registering);
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     UninstallEntryStep(installDirectory);
-    // From here on the new version stands: what follows only records and reports it.
-    staged.Commit();
+    // From here on the new version stands: what follows only records and reports it. A commit
+    // that cannot be recorded would be rolled back by the next run, so this one rolls back now.
+    if (!staged.Commit()) return Fail(staged, StagingFailureReason(staged, installFolder));
     AppInfoStep(installDirectory);
     clock.Lap("registration");
     reportPreparation.join();

@@ -24,6 +24,8 @@ public:
     bool ShortcutStep(const std::wstring& installDirectory);
     // The files ShortcutStep would write or delete with the current choices.
     std::vector<std::wstring> ShortcutFiles(const std::wstring& installDirectory) const;
+    // The files ShortcutStep could write or delete for `installDirectory` with any choices.
+    static std::vector<std::wstring> EveryShortcutFile(const std::wstring& installDirectory);
     bool AppInfoStep(const std::wstring& installDirectory);
     bool InstallReportStep();
 
@@ -37,6 +39,11 @@ private:
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
 };
+
+// At start-up, before anything else: puts back what installs killed half-way left (see
+// StagedInstall::RecoverInterruptedInstalls), letting their journals touch only the product's own
+// links outside each install folder.
+void RecoverInterruptedInstalls(const std::wstring& installFolder);
 
 // Starts the product's first-run program hidden and waits for it at most two seconds. Always true.
 bool RunFirstRunProgram(const std::wstring& installDirectory);

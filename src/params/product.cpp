@@ -12,3 +12,6 @@ std::wstring UserDataFile(const std::wstring& userDataFolder) { return Join(user
 std::wstring VersionFile(const std::wstring& installFolder) { return Join(installFolder, product::kVersionFileName); }
 std::wstring LauncherPath(const std::wstring& installFolder) { return Join(installFolder, product::kLauncherProgram); }
 std::wstring SilentInstallFolder(const std::wstring& parentFolder) { return Join(parentFolder, product::kFolderName); }
+std::wstring SetupRecordsFolder(const std::wstring& commonAppData) {
+    return Join(commonAppData, product::kSetupRecordsFolderName);
+}

@@ -11,6 +11,8 @@ inline constexpr std::wstring_view kFolderName = L"ZEVudedEdudev";
 inline constexpr std::wstring_view kUserFolderName = L"ZEVudedEdudevUser";
 inline constexpr std::wstring_view kUserDataFileName = L"ZEVudedEdudevUser.ini";
 inline constexpr std::wstring_view kVersionFileName = L"ZEVudedEdudevUserVersion.ini";
+// The installer's own records (journals, crash dumps), in the all-users application data folder.
+inline constexpr std::wstring_view kSetupRecordsFolderName = L"ZEVudedEdudev Setup";
 inline constexpr std::wstring_view kVersion = L"1.6.2.2111";
 inline constexpr std::wstring_view kDisplayName = L"Quillo屏幕录制";
 inline constexpr std::wstring_view kPublisher = L"Quillo Software";
@@ -39,3 +41,4 @@ std::wstring VersionFile(const std::wstring& installFolder);
 // The product's launcher in the install folder.
 std::wstring LauncherPath(const std::wstring& installFolder);
 std::wstring SilentInstallFolder(const std::wstring& parentFolder);
+std::wstring SetupRecordsFolder(const std::wstring& commonAppData);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +10,17 @@
 // arithmetic, kept apart from the file operations that read and act on it.
 //
 // A record is one line: a tag character, a tab, a path below the install folder (empty for the
-// folder-wide records; a whole path for a file written elsewhere), a line feed. A line without its line feed was cut short by a kill and
-// is not a record; a line with an unknown tag or with a path that could leave the install folder
-// is garbage and is skipped, so a damaged journal still yields every sound record it holds.
+// folder-wide records; a whole path for the install folder itself and for a file written
+// elsewhere; the run's name for its folders), a line feed. A line without its line feed was cut
+// short by a kill and is not a record; a line with an unknown tag or with a path that could leave
+// the install folder is garbage and is skipped, so a damaged journal still yields every sound
+// record it holds. A journal is an install's only when its first record names its install folder
+// and it has no more lines than an install writes.
 
 enum class JournalAction : wchar_t {
+    InstallFolder = L'I',         // the first record: the install folder the journal speaks of
+    RunFolders = L'T',            // the name of this run's staging and backup folders, recorded
+                                  // before they are made
     CreatedInstallFolder = L'R',  // the run made the install folder itself
     CreatedFolder = L'D',         // a folder below it is made (written by earlier versions, which
                                   // made new folders instead of moving them in; still undone)
@@ -35,8 +42,19 @@ struct JournalRecord {
 
 std::wstring FormatJournalRecord(const JournalRecord& record);
 
-// Every sound record of `text`, in order.
-std::vector<JournalRecord> ParseJournal(std::wstring_view text);
+// A product has at most thousands of items; a journal of more lines than this is not an install's.
+inline constexpr std::size_t kMostJournalLines = 100'000;
+
+// Every sound record of `text`, in order; nothing when the text has more than kMostJournalLines
+// lines (it is then not read further).
+std::optional<std::vector<JournalRecord>> ParseJournal(std::wstring_view text);
+
+// The install folder the records speak of: the path of their first record when that names one;
+// empty otherwise (the journal is then not an install's).
+std::wstring JournalInstallFolder(const std::vector<JournalRecord>& records);
+
+// The name of the run's staging and backup folders: the last run-folders record's; empty without one.
+std::wstring JournalRunName(const std::vector<JournalRecord>& records);
 
 // True when the records end the install as one that holds (a commit is among them).
 bool JournalIsCommitted(const std::vector<JournalRecord>& records);

@@ -3,18 +3,25 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "params/product.h"
 #include "payload/console_output.h"
+#include "system/admin_only_folder.h"
 #include "system/file_find.h"
+#include "system/folder_identity.h"
+#include "system/install_log.h"
 #include "system/known_folders.h"
 #include "system/link_safe_files.h"
 #include "system/long_path.h"
+#include "system/random_name.h"
 
 namespace {
 
-// A journal larger than this was not written by an install (a product has far fewer items).
+// A journal larger than this was not written by an install (a product has far fewer items, and
+// reading it stays quick).
 constexpr LONGLONG kLargestJournal = LONGLONG{64} << 20;
 
 std::wstring Below(const std::wstring& folder, const std::wstring& relative) {
@@ -38,10 +45,10 @@ class HeldFolders {
 public:
     explicit HeldFolders(std::wstring installFolder) : install_(std::move(installFolder)) {}
 
-    // The install folder itself may be a link; what it leads to is held.
+    // The install folder itself must be a real folder too: through a link, the moves would land
+    // wherever it leads.
     bool HoldInstallFolder() {
-        root_.reset(CreateFileW(install_.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        root_ = HoldRealFolder(install_);
         return root_.valid();
     }
 
@@ -100,26 +107,59 @@ void MakeBackupFolders(const std::wstring& backup, const std::wstring& relative)
     for (const std::wstring& folder : EnclosingFolders(relative)) CreateDirectoryW(Below(backup, folder).c_str(), nullptr);
 }
 
-std::wstring ReadJournalText(const std::wstring& path) {
+// The journal's text; nothing when it is no plain file or is larger than an install's.
+std::optional<std::wstring> ReadJournalText(const std::wstring& path) {
+    if (InspectEntry(path) != EntryKind::File) return std::nullopt;
     const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestJournal) return {};
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestJournal) return std::nullopt;
     std::wstring text(static_cast<std::size_t>(size.QuadPart) / sizeof(wchar_t), L'\0');
     DWORD read = 0;
     const DWORD wanted = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (wanted != 0 && !ReadFile(file.get(), text.data(), wanted, &read, nullptr)) return {};
+    if (wanted != 0 && !ReadFile(file.get(), text.data(), wanted, &read, nullptr)) return std::nullopt;
     text.resize(read / sizeof(wchar_t));
     return text;
+}
+
+// Keeps a journal as it is, under a name no later run reads as a journal, and says why.
+void SetAsideWithReason(const std::wstring& journal, const std::wstring& reason) {
+    const std::wstring aside = SetAside(ExtendedLengthPath(journal));
+    InstallLog::Get().Line(L"set aside the journal " + journal + (aside.empty() ? L"" : L" as " + PlainPath(aside)) +
+                           L": " + reason);
+}
+
+// Names in the log whatever stands beside the install folder under a transaction folder's name
+// once every journal has been recovered: no journal describes it (earlier versions' staging,
+// backup and journal had such names), so it is neither read, entered nor removed.
+void ReportUndescribedLeftovers(const std::wstring& installFolder) {
+    const std::wstring prefix = TransactionNamePrefix(PlainPath(FullPath(PlainPath(installFolder))));
+    if (prefix.empty()) return;
+    CFileFindEx find;
+    for (bool more = find.BeginSearch(ExtendedLengthPath(prefix) + L"*"); more;) {
+        more = find.NextEntry();
+        if (find.IsDotEntry()) continue;
+        const std::wstring found = PlainPath(find.EntryPath());
+        InstallLog::Get().Line(L"left untouched: " + found + L" (no journal of the installer describes it" +
+                               (find.IsLinkEntry() ? L"; it is a link)" : L")"));
+    }
 }
 
 }  // namespace
 
 StagedInstall::StagedInstall(const std::wstring& installFolder) {
-    const TransactionFolders plain = TransactionFoldersFor(installFolder);
+    const std::wstring plain = PlainPath(FullPath(PlainPath(installFolder)));
+    // A fresh run's folders get a name nobody could have taken first; a recovered run's come from
+    // its journal.
+    SetFolders(plain, RandomHexName());
+}
+
+void StagedInstall::SetFolders(const std::wstring& installFolder, const std::wstring& runName) {
+    runName_ = runName;
+    const TransactionFolders plain = TransactionFoldersFor(installFolder, runName);
+    plainInstall_ = plain.install;
     staging_ = plain.staging;
-    folders_ = {ExtendedLengthPath(plain.install), ExtendedLengthPath(plain.staging), ExtendedLengthPath(plain.backup),
-                ExtendedLengthPath(plain.journal)};
+    folders_ = {ExtendedLengthPath(plain.install), ExtendedLengthPath(plain.staging), ExtendedLengthPath(plain.backup)};
 }
 
 // An install abandoned half-way (an exception would be a fault of ours) is undone, not left.
@@ -127,39 +167,106 @@ StagedInstall::~StagedInstall() {
     if (begun_ && !finished_) RollBack();
 }
 
-void StagedInstall::RecoverLeftovers(const std::wstring& installFolder) {
-    StagedInstall leftover(installFolder);
-    const TransactionFolders& folders = leftover.folders_;
-    if (folders.install.empty()) return;
-    const EntryKind journal = InspectEntry(folders.journal);
-    if (journal == EntryKind::File) leftover.recorded_ = ParseJournal(ReadJournalText(folders.journal));
-    const bool anyLeft = journal != EntryKind::Missing || InspectEntry(folders.staging) != EntryKind::Missing ||
-                         InspectEntry(folders.backup) != EntryKind::Missing;
-    if (!anyLeft) return;
-    WriteDiagnostic("Recovering an install that did not end");
-    leftover.begun_ = true;
-    if (JournalIsCommitted(leftover.recorded_)) {
-        leftover.finished_ = true;
-        leftover.RemoveTransactionFiles();
+void StagedInstall::RecoverInterruptedInstalls(const std::wstring& installFolder, const WrittenFileRule& mayRestore) {
+    SetupRecords records = SetupRecords::Hold();
+    if (records.valid()) {
+        CFileFindEx find;
+        std::vector<std::wstring> journals;
+        for (bool more = find.BeginSearch(records.Folder() + L"\\" + std::wstring(kJournalFilePattern)); more;) {
+            more = find.NextEntry();
+            if (!find.IsDotEntry()) journals.push_back(records.Folder() + L"\\" + find.EntryName());
+        }
+        for (const std::wstring& journal : journals) {
+            StagedInstall leftover(installFolder);
+            if (!leftover.AdoptJournal(journal, mayRestore)) continue;
+            WriteDiagnostic("Recovering an install that did not end");
+            InstallLog::Get().Line(L"recovering the install into " + leftover.plainInstall_ + L" that did not end");
+            leftover.begun_ = true;
+            if (JournalIsCommitted(leftover.recorded_)) {
+                leftover.finished_ = true;
+                leftover.RemoveTransactionFiles();
+            } else {
+                leftover.RollBack();
+            }
+        }
     } else {
-        leftover.RollBack();
+        InstallLog::Get().Line(L"the installer's records could not be opened: " + records.Folder());
     }
+    ReportUndescribedLeftovers(installFolder);
+}
+
+bool StagedInstall::AdoptJournal(const std::wstring& journal, const WrittenFileRule& mayRestore) {
+    const std::optional<std::wstring> text = ReadJournalText(ExtendedLengthPath(journal));
+    std::optional<std::vector<JournalRecord>> records = text ? ParseJournal(*text) : std::nullopt;
+    const std::wstring installFolder = records ? JournalInstallFolder(*records) : std::wstring();
+    const std::wstring runName = records ? JournalRunName(*records) : std::wstring();
+    if (installFolder.empty() || runName.empty() || TransactionNamePrefix(installFolder).empty()) {
+        SetAsideWithReason(journal, L"it is not an install's journal");
+        return false;
+    }
+    SetFolders(installFolder, runName);
+    journalPath_ = ExtendedLengthPath(journal);
+    recorded_ = std::move(*records);
+    // Without a rule, no file outside the install folder is the journal's to touch.
+    mayRestore_ = mayRestore ? mayRestore : [](const std::wstring&, const std::wstring&) { return false; };
+    if (InspectEntry(folders_.install) == EntryKind::Link) {
+        SetAsideWithReason(journal, L"its install folder " + plainInstall_ + L" is a link");
+        return false;
+    }
+    if (!HoldLeftoverFolders()) {
+        SetAsideWithReason(journal, L"its staging or backup folder beside " + plainInstall_ +
+                                        L" is a link or could have been changed by others; left as it is");
+        return false;
+    }
+    return true;
+}
+
+bool StagedInstall::HoldLeftoverFolders() {
+    for (auto [folder, held] : {std::pair{&folders_.staging, &stagingHeld_}, std::pair{&folders_.backup, &backupHeld_}}) {
+        const EntryKind found = InspectEntry(*folder);
+        if (found == EntryKind::Missing) continue;
+        if (found != EntryKind::Folder) return false;
+        *held = HoldRealFolder(*folder, READ_CONTROL);
+        if (!*held || !IsAdminOnly(held->get())) return false;
+    }
+    return true;
 }
 
 bool StagedInstall::Begin(bool installFolderMadeByRun) {
     if (folders_.install.empty()) return false;
+    // Checked before anything is made, and again through the hold below.
+    if (InspectEntry(folders_.install) == EntryKind::Link) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return Refuse("The install folder is a link", folders_.install);
+    }
+    records_ = SetupRecords::Hold();
+    if (!records_.valid()) return Refuse("Can not create output folder", records_.Folder());
+    journalPath_ = ExtendedLengthPath(records_.Folder() + L"\\" + JournalFileName(FolderIdentity(plainInstall_)));
     CreateDirectoriesOnPath(folders_.install);
-    journal_.reset(CreateFileW(folders_.journal.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (!journal_) return Refuse("Can not create output file", folders_.journal);
+    journal_.reset(CreateFileW(journalPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!journal_) return Refuse("Can not create output file", journalPath_);
     begun_ = true;
     const bool madeNow = InspectEntry(folders_.install) == EntryKind::Missing;
-    if ((installFolderMadeByRun || madeNow) && !Record({{JournalAction::CreatedInstallFolder, {}}})) return false;
+    // The folders are named in the journal before they are made, so a kill in between leaves
+    // nothing the next run does not know of.
+    std::vector<JournalRecord> opening = {{JournalAction::InstallFolder, plainInstall_},
+                                          {JournalAction::RunFolders, runName_}};
+    if (installFolderMadeByRun || madeNow) opening.push_back({JournalAction::CreatedInstallFolder, {}});
+    if (!Record(opening)) return false;
     if (madeNow && !EnsureDirectory(folders_.install)) return Refuse("Can not create output folder", folders_.install);
-    for (const std::wstring* folder : {&folders_.staging, &folders_.backup}) {
-        if (!RemoveTreeNoFollow(*folder) || !CreateDirectoryW(folder->c_str(), nullptr)) {
-            return Refuse("Can not create output folder", *folder);
-        }
+    installHeld_ = HoldRealFolder(folders_.install);
+    if (!installHeld_) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return Refuse("The install folder is a link", folders_.install);
+    }
+    return MakeRunFolders();
+}
+
+bool StagedInstall::MakeRunFolders() {
+    for (auto [folder, held] : {std::pair{&folders_.staging, &stagingHeld_}, std::pair{&folders_.backup, &backupHeld_}}) {
+        *held = MakeAdminOnlyFolder(*folder);
+        if (!*held) return Refuse("Can not create output folder", *folder);
         SetFileAttributesW(folder->c_str(), FILE_ATTRIBUTE_HIDDEN);
     }
     return true;
@@ -178,7 +285,8 @@ bool StagedInstall::Record(const std::vector<JournalRecord>& records) {
     // Recorded as intended even when the write fails: a rollback over a record whose change was
     // never made finds nothing of it and leaves the folder as it is.
     recorded_.insert(recorded_.end(), records.begin(), records.end());
-    return journal_ && AppendAndFlush(journal_.get(), text);
+    if (journal_ && AppendAndFlush(journal_.get(), text)) return true;
+    return Refuse("Can not write the install journal", journalPath_);
 }
 
 bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
@@ -308,11 +416,16 @@ void StagedInstall::RestoreWrittenFile(const std::wstring& path, std::size_t ind
     }
 }
 
-void StagedInstall::Commit() {
-    if (!begun_ || finished_) return;
-    Record({{JournalAction::Committed, {}}});
+bool StagedInstall::Commit() {
+    if (!begun_ || finished_) return false;
+    if (!Record({{JournalAction::Committed, {}}})) {
+        // Not recorded as committed, so not one: a rollback must not take the record for done.
+        recorded_.pop_back();
+        return false;
+    }
     finished_ = true;
     cleanup_ = std::jthread([this] { RemoveTransactionFiles(); });
+    return true;
 }
 
 void StagedInstall::RollBack() {
@@ -357,10 +470,18 @@ void StagedInstall::RollBack() {
                 if (!MoveFileExW(Below(folders_.backup, path).c_str(), target.c_str(), 0)) restoredAll = false;
                 break;
             case JournalAction::Written:
-                RestoreWrittenFile(path, --writtenFiles);
+                --writtenFiles;
+                // A journal read back names only the product's own links here; anything else was
+                // never this installer's to put back or remove.
+                if (mayRestore_ && !mayRestore_(plainInstall_, path)) {
+                    InstallLog::Get().Line(L"left untouched: " + path + L" (not a link of the product)");
+                    break;
+                }
+                RestoreWrittenFile(path, writtenFiles);
                 break;
             case JournalAction::CreatedInstallFolder:
                 held.ReleaseAll();
+                installHeld_.reset();
                 RemoveTreeNoFollow(folders_.install);
                 break;
             default:
@@ -375,14 +496,25 @@ void StagedInstall::RollBack() {
     // An item that could not be put back is still in the backup: it and the journal stay for the
     // next run, which tries again.
     journal_.reset();
-    RemoveTreeNoFollow(folders_.staging);
+    RemoveRunFolder(folders_.staging, stagingHeld_);
+    backupHeld_.reset();
+    installHeld_.reset();
+}
+
+bool StagedInstall::RemoveRunFolder(const std::wstring& folder, UniqueFileHandle& held) {
+    // Only a folder this object holds is its own: one it could not make, or found standing at the
+    // name, is not the run's to remove.
+    if (!held) return true;
+    held.reset();
+    return RemoveTreeNoFollow(folder);
 }
 
 void StagedInstall::RemoveTransactionFiles() {
     journal_.reset();
-    const bool stagingRemoved = RemoveTreeNoFollow(folders_.staging);
-    const bool backupRemoved = RemoveTreeNoFollow(folders_.backup);
+    const bool stagingRemoved = RemoveRunFolder(folders_.staging, stagingHeld_);
+    const bool backupRemoved = RemoveRunFolder(folders_.backup, backupHeld_);
+    installHeld_.reset();
     // The journal goes last, and only once nothing it speaks of is left: the next run finishes
     // what could not be done now.
-    if (stagingRemoved && backupRemoved) RemoveTreeNoFollow(folders_.journal);
+    if (stagingRemoved && backupRemoved && !journalPath_.empty()) DeleteFileW(journalPath_.c_str());
 }

@@ -9,8 +9,14 @@
 
 #include "base/unique_resource.h"
 #include "payload/install_journal.h"
+#include "payload/setup_records.h"
 #include "payload/transaction_folders.h"
 #include "payload/unpack_failure.h"
+
+// Whether a journal may have the installer put back or remove `path`, a file it recorded as
+// written outside the staged items of `installFolder`: only the product's own links for that
+// folder. Given by the layer that knows them.
+using WrittenFileRule = std::function<bool(const std::wstring& installFolder, const std::wstring& path)>;
 
 // One install's changes to its folder as a transaction. The payload is unpacked into a staging
 // folder beside the install folder; only then are the staged items moved in, each item they
@@ -20,11 +26,17 @@
 // bytes, times and attributes), added items and made folders go, and an install folder this
 // run made goes too.
 //
+// The elevated installer acts on what these hold, so only administrators can change them: the
+// journal lives among the installer's records (SetupRecords), never beside the install folder;
+// the staging and backup folders are made new for each run, under names nobody can guess, with
+// an administrators-only access list, and held open without delete sharing while in use, so they
+// cannot be renamed or swapped for links.
+//
 // No link (symbolic link, junction, mount point) found at or below the install folder is ever
-// followed: a link standing where the product has a file or folder fails the move-in before
+// followed: the install folder itself must be a real folder, held the same way for the whole
+// transaction; a link standing where the product has a file or folder fails the move-in before
 // anything is moved, and every folder moved through is held open without delete sharing from
-// its check to the end of its use, so it cannot be swapped for a link in between. The install
-// folder itself may be a link; it is used as it leads.
+// its check to the end of its use, so it cannot be swapped for a link in between.
 class StagedInstall {
 public:
     explicit StagedInstall(const std::wstring& installFolder);
@@ -33,15 +45,21 @@ public:
     StagedInstall(const StagedInstall&) = delete;
     StagedInstall& operator=(const StagedInstall&) = delete;
 
-    // Puts the install folder back as a run killed before its end left it, from that run's
-    // journal: it is rolled back, or only tidied when it had committed. Staging and backup folders
-    // without a journal hold nothing to put back and are removed (never through a link).
-    static void RecoverLeftovers(const std::wstring& installFolder);
+    // At start-up: puts back every install folder that a run killed before its end left, as the
+    // journals among the installer's records describe it — rolled back, or only tidied when it
+    // had committed — whichever folder each names. A written-file record is acted on only when
+    // `mayRestore` accepts it. Nothing a journal does not describe is entered or removed: a
+    // journal that is not an install's, or whose folders are links or could have been changed by
+    // others, is set aside with its folders as they are; and whatever stands beside
+    // `installFolder` under a transaction folder's name (earlier versions kept their staging,
+    // backup and journal there) is left untouched. The log names each.
+    static void RecoverInterruptedInstalls(const std::wstring& installFolder, const WrittenFileRule& mayRestore);
 
-    // Starts the journal and makes a fresh staging folder, and the install folder when it is
-    // missing. `installFolderMadeByRun` says the run made the install folder before this (at
-    // start-up), so that a rollback removes it too. False when any of it fails (nothing is then
-    // left to undo but what RollBack undoes).
+    // Starts the journal, makes the run's staging and backup folders, and the install folder when
+    // it is missing. `installFolderMadeByRun` says the run made the install folder before this (at
+    // start-up), so that a rollback removes it too. False when any of it fails — an install folder
+    // that is a link fails it, named as the failure, before anything is made (nothing is then left
+    // to undo but what RollBack undoes).
     bool Begin(bool installFolderMadeByRun);
 
     const std::wstring& StagingFolder() const { return staging_; }
@@ -69,7 +87,9 @@ public:
     // The install holds: the commit is recorded, then staging, backup and journal are removed on
     // a thread of their own while the caller goes on; this object's end waits for them. A run
     // that stops before they are gone leaves a committed journal, which the next run clears.
-    void Commit();
+    // False, with nothing changed, when the commit could not be recorded: the install has then not
+    // reached its point of no return, and a kill would be rolled back, so the caller rolls back.
+    bool Commit();
 
     // The first file or folder a failed call could not make, move or copy, with the system's
     // error; an empty path when nothing of the kind failed (a link was met, the journal failed).
@@ -79,9 +99,18 @@ public:
     void RollBack();
 
 private:
+    // A leftover install from the journal at `journal`; false when it is not an install's.
+    bool AdoptJournal(const std::wstring& journal, const WrittenFileRule& mayRestore);
+    // Holds the staging and backup folders a journal names; false when one is there but is a
+    // link or could have been changed by others.
+    bool HoldLeftoverFolders();
     // Reports that `path` could not be used, keeps the first such failure; always false.
     bool Refuse(std::string_view message, const std::wstring& path);
     bool Record(const std::vector<JournalRecord>& records);
+    bool MakeRunFolders();
+    void SetFolders(const std::wstring& installFolder, const std::wstring& runName);
+    // Removes a staging or backup folder when `held` says it is the run's own; true when none is left.
+    static bool RemoveRunFolder(const std::wstring& folder, UniqueFileHandle& held);
     // Where the earlier copy of the file of the `index`-th written-file record is kept.
     std::wstring WrittenFileCopy(std::size_t index) const;
     void RestoreWrittenFile(const std::wstring& path, std::size_t index);
@@ -89,7 +118,16 @@ private:
 
     TransactionFolders folders_;  // in extended-length form
     std::wstring staging_;        // as the unpacking is given it
+    std::wstring plainInstall_;   // as the journal names it
+    std::wstring runName_;
+    SetupRecords records_;
+    std::wstring journalPath_;    // in extended-length form
     UniqueFileHandle journal_;
+    // Held without delete sharing from their check (or making) to the transaction's end.
+    UniqueFileHandle installHeld_;
+    UniqueFileHandle stagingHeld_;
+    UniqueFileHandle backupHeld_;
+    WrittenFileRule mayRestore_;  // a recovered journal's rule; an install's own records need none
     std::vector<JournalRecord> recorded_;
     bool begun_ = false;
     bool finished_ = false;

@@ -9,12 +9,13 @@
 #include "engine/steps_script.h"
 #include "params/install_params.h"
 #include "payload/payload_resource.h"
-#include "payload/staged_install.h"
+#include "payload/setup_records.h"
 #include "reporting/channel_identity.h"
 #include "reporting/resource_cipher.h"
 #include "reporting/user_data_file.h"
 #include "shell/failure_report.h"
 #include "shell/install_log_start.h"
+#include "system/crash_dump.h"
 #include "system/install_log.h"
 #include "toolkit/window/paint_manager.h"
 #include "wizard/main_wnd.h"
@@ -53,6 +54,9 @@ void CNuvestraApp::Init(bool silent, const std::wstring& logFile) {
     qidGlobal_->Init();
     silent_ = silent;
     StartInstallLog(logFile, LogRunFacts{.silent = silent, .channelId = qidGlobal_->ChannelId()});
+    // A dump holds the process's memory: it goes among the installer's records, which only
+    // administrators can read, never beside the program.
+    if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
     params->SetInt(param::kSilent, silent ? 1 : 0);
     LoadSkin();
 }
@@ -94,7 +98,7 @@ ExitCode CNuvestraApp::RunSilent() {
 ExitCode CNuvestraApp::RunWizard() {
     // A run killed half-way is put right before the user sees anything, whether or not this one
     // goes on to install.
-    StagedInstall::RecoverLeftovers(GetInstallParams()->GetString(param::kInstallPath));
+    RecoverInterruptedInstalls(GetInstallParams()->GetString(param::kInstallPath));
     auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -2,11 +2,14 @@
 
 #include <dbghelp.h>
 
+#include <atomic>
+#include <cwchar>
 #include <string>
 
 #include "base/executable_path.h"
 #include "base/path_join.h"
 #include "base/unique_resource.h"
+#include "system/install_log.h"
 #include "system/known_folders.h"
 
 namespace {
@@ -20,6 +23,28 @@ UniqueModule LoadSystemDbgHelp() {
     const std::wstring systemFolder = GetSystemFolder();
     if (systemFolder.empty()) return UniqueModule();
     return UniqueModule(LoadLibraryW(JoinPath(systemFolder, L"dbghelp.dll").c_str()));
+}
+
+// Set once at start-up and never freed: the filter may run on any thread at any time after.
+std::atomic<const std::wstring*> dumpFolder{nullptr};
+
+// A new file in `folder` for this crash: never an existing one, never through a link.
+UniqueFileHandle CreateNewDumpFile(const std::wstring& folder, std::wstring& path) {
+    std::wstring program = GetExecutablePath();
+    program = program.substr(program.find_last_of(L'\\') + 1);
+    program = program.substr(0, program.find_last_of(L'.'));
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t stamp[64];
+    std::swprintf(stamp, 64, L"-%04u%02u%02u-%02u%02u%02u-%lu-%lu", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond, GetCurrentProcessId(), GetCurrentThreadId());
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        path = folder + L"\\" + program + stamp + (attempt == 1 ? L"" : L"-" + std::to_wstring(attempt)) + L".dmp";
+        UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return UniqueFileHandle();
 }
 
 // Raised in no thread: names the dump of a process that std::terminate ended.
@@ -55,11 +80,14 @@ void __verbose_terminate_handler() {
 }  // namespace __gnu_cxx
 
 LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers) {
-    const std::wstring program = GetExecutablePath();
-    if (program.empty()) return EXCEPTION_EXECUTE_HANDLER;
-    const UniqueFileHandle dump(CreateFileW((program + L".dmp").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const std::wstring* folder = dumpFolder.load();
+    if (folder == nullptr) return EXCEPTION_EXECUTE_HANDLER;
+    std::wstring path;
+    const UniqueFileHandle dump = CreateNewDumpFile(*folder, path);
     if (!dump) return EXCEPTION_EXECUTE_HANDLER;
+    // Named before it is written: a dump that cannot be finished is still found. Another thread
+    // may be stopped inside the log, so the line is dropped rather than waited for.
+    InstallLog::Get().TryLine(L"crash dump: " + path);
 
     const UniqueModule dbghelp = LoadSystemDbgHelp();
     const auto writeDump = dbghelp ? reinterpret_cast<MiniDumpWriteDumpFn>(
@@ -71,6 +99,10 @@ LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers) {
                   nullptr);
     }
     return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void SetCrashDumpFolder(const std::wstring& folder) {
+    if (dumpFolder.load() == nullptr && !folder.empty()) dumpFolder.store(new std::wstring(folder));
 }
 
 CrashDumpFilterInstallation::CrashDumpFilterInstallation()

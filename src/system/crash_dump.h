@@ -3,10 +3,11 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 
 // While an instance lives, an exception that escapes every handler on any thread writes a minidump
-// to "<this program's path>.dmp" and ends the process without the system's error dialog; so does
-// a C++ exception nothing catches (std::terminate), which then ends the process with
+// into the folder SetCrashDumpFolder named and ends the process without the system's error dialog;
+// so does a C++ exception nothing catches (std::terminate), which then ends the process with
 // kTerminateExitCode. The filter and terminate handler that were installed before are put back
 // when the instance goes.
 class CrashDumpFilterInstallation {
@@ -25,3 +26,10 @@ private:
 constexpr UINT kTerminateExitCode = 3;
 
 LONG WINAPI CrashDumpFilter(EXCEPTION_POINTERS* exceptionPointers);
+
+// Where dumps go from now on: a folder only administrators can read and change (a dump holds the
+// process's memory), set once at start-up before other threads run. Each crash writes a new file,
+// "<program name>-<yyyymmdd-hhmmss>-<process id>-<thread id>.dmp" (a counter added on a clash,
+// never an existing file or a link replaced), and the install log names it. Until a folder is
+// set, a crash leaves no dump.
+void SetCrashDumpFolder(const std::wstring& folder);

@@ -55,6 +55,15 @@ std::wstring InstallLog::Path() const {
 
 void InstallLog::Line(std::wstring_view text) {
     const std::lock_guard lock(mutex_);
+    WriteLine(text);
+}
+
+void InstallLog::TryLine(std::wstring_view text) {
+    const std::unique_lock lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock()) WriteLine(text);
+}
+
+void InstallLog::WriteLine(std::wstring_view text) {
     if (!file_) return;
     // One write per line, straight to the file: nothing is lost when the process is ended, and
     // an install writes only a few dozen lines.

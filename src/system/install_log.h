@@ -22,11 +22,16 @@ public:
 
     // Appends "<hh:mm:ss.mmm> <text>" and a line break; nothing when the log is closed.
     void Line(std::wstring_view text);
+    // Line without waiting: nothing is written while another line is being written. For code that
+    // may run while this thread or another is stopped inside Line (the crash dump filter).
+    void TryLine(std::wstring_view text);
 
     void Close();
 
 private:
     InstallLog() = default;
+    // Writes one line; the caller holds the mutex.
+    void WriteLine(std::wstring_view text);
 
     mutable std::mutex mutex_;
     UniqueFileHandle file_;

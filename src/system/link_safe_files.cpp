@@ -4,6 +4,7 @@
 
 #include "system/file_find.h"
 #include "system/file_write.h"
+#include "system/random_name.h"
 
 namespace {
 
@@ -120,9 +121,9 @@ EntryKind InspectEntry(const std::wstring& path) {
     return attributes ? KindOf(*attributes) : EntryKind::Link;
 }
 
-UniqueFileHandle HoldRealFolder(const std::wstring& path) {
+UniqueFileHandle HoldRealFolder(const std::wstring& path, DWORD access) {
     // No delete sharing: while this handle is open, nobody can rename or remove the folder.
-    UniqueFileHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    UniqueFileHandle folder(CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, kOpenNameItself, nullptr));
     if (!folder) return folder;
     const std::optional<DWORD> attributes = AttributesOfOpened(folder.get(), path);
@@ -151,6 +152,17 @@ bool RemoveTreeNoFollow(const std::wstring& path) {
         if (!EmptyHeldFolder(path)) return false;
     }
     return RemoveDirectoryW(path.c_str()) || IsMissingError(GetLastError());
+}
+
+std::wstring SetAside(const std::wstring& path) {
+    // A few tries: a clash with a random name is someone guessing, not chance.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::wstring aside = path + L".set-aside-" + RandomHexName();
+        // A rename acts on the name itself: a link is moved as a link, a folder with its contents.
+        if (MoveFileExW(path.c_str(), aside.c_str(), 0)) return aside;
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return {};
+    }
+    return {};
 }
 
 bool AppendAndFlush(HANDLE file, const std::wstring& text) {

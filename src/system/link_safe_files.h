@@ -17,8 +17,15 @@ enum class EntryKind { Missing, File, Folder, Link };
 EntryKind InspectEntry(const std::wstring& path);
 
 // Opens the folder at `path` when it is a real folder, not a link, and holds it: while the owner
-// lives the folder cannot be renamed, deleted or replaced. Invalid for a link, a file or nothing.
-UniqueFileHandle HoldRealFolder(const std::wstring& path);
+// lives the folder cannot be renamed, deleted or replaced. `access` is what the handle may do
+// besides holding. Invalid for a link, a file or nothing.
+UniqueFileHandle HoldRealFolder(const std::wstring& path, DWORD access = FILE_READ_ATTRIBUTES);
+
+// Renames what stands at `path` — a link itself, never what it leads to; a folder without entering
+// it — to a new name beside it that nothing else uses ("<path>.set-aside-<random>"), so that it is
+// kept as it was but never taken for what its name says. The new path; empty when it could not be
+// renamed.
+std::wstring SetAside(const std::wstring& path);
 
 // Removes what stands at `path`: a link is removed itself (never what it leads to); a real
 // folder with everything below it, each folder held while it is emptied; read-only files too.

@@ -1,0 +1,123 @@
+#include "system/admin_only_folder.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <vector>
+
+#include "system/install_log.h"
+#include "system/link_safe_files.h"
+
+namespace {
+
+// Administrators and SYSTEM: full access, inherited by every folder and file made inside; nothing
+// inherited from the parent (P); owned by Administrators.
+constexpr const wchar_t* kAdminOnlyDescriptor = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+// The same without the owner, for a system that will not let it be given: the creator's default
+// owner, Administrators for an elevated administrator, is taken instead.
+constexpr const wchar_t* kAdminOnlyAccessList = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+
+// The process's own user: under an elevated administrator, a folder this account made.
+std::vector<BYTE> ProcessUserSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    const UniqueHandle owner(token);
+    DWORD needed = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (needed == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), needed, &needed)) return {};
+    const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    const auto* bytes = static_cast<const BYTE*>(sid);
+    return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
+}
+
+// Administrators, SYSTEM, or the administrator running this process: nobody an ordinary user of
+// the machine could act as.
+bool IsTrusted(PSID sid, const std::vector<BYTE>& self) {
+    if (sid == nullptr) return false;
+    if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid)) return true;
+    return !self.empty() && EqualSid(sid, const_cast<BYTE*>(self.data()));
+}
+
+// True when no entry of `list`, inherited ones included, lets anyone else do anything at all: a
+// dump in the folder holds the process's memory, so even reading is theirs alone. Entry kinds
+// other than the plain allow and deny are taken to allow: they are not ours.
+bool OnlyTrustedMayAccess(PACL list, const std::vector<BYTE>& self) {
+    if (list == nullptr) return false;  // no list at all lets everyone do everything
+    ACL_SIZE_INFORMATION size{};
+    if (!GetAclInformation(list, &size, sizeof(size), AclSizeInformation)) return false;
+    for (DWORD index = 0; index < size.AceCount; ++index) {
+        ACE_HEADER* entry = nullptr;
+        if (!GetAce(list, index, reinterpret_cast<void**>(&entry))) return false;
+        if (entry->AceType == ACCESS_DENIED_ACE_TYPE) continue;
+        if (entry->AceType != ACCESS_ALLOWED_ACE_TYPE) return false;
+        const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if (allowed->Mask != 0 && !IsTrusted(const_cast<DWORD*>(&allowed->SidStart), self)) return false;
+    }
+    return true;
+}
+
+class SecurityAttributes {
+public:
+    explicit SecurityAttributes(const wchar_t* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+            descriptor_.reset(descriptor);
+        }
+        attributes_.lpSecurityDescriptor = descriptor_.get();
+    }
+    // Null when the descriptor could not be built: nothing is then made.
+    SECURITY_ATTRIBUTES* get() { return descriptor_ ? &attributes_ : nullptr; }
+
+private:
+    UniqueLocalMemory descriptor_;
+    SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
+
+bool CreateWithDescriptor(const std::wstring& path, const wchar_t* sddl) {
+    SecurityAttributes attributes(sddl);
+    return attributes.get() != nullptr && CreateDirectoryW(path.c_str(), attributes.get());
+}
+
+constexpr DWORD kHoldAccess = FILE_READ_ATTRIBUTES | READ_CONTROL;
+
+}  // namespace
+
+bool IsAdminOnly(HANDLE object) {
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                        nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const UniqueLocalMemory descriptorOwner(descriptor);
+    const std::vector<BYTE> self = ProcessUserSid();
+    return IsTrusted(owner, self) && OnlyTrustedMayAccess(list, self);
+}
+
+UniqueFileHandle MakeAdminOnlyFolder(const std::wstring& path) {
+    if (!CreateWithDescriptor(path, kAdminOnlyDescriptor)) {
+        if (GetLastError() != ERROR_INVALID_OWNER || !CreateWithDescriptor(path, kAdminOnlyAccessList)) return {};
+    }
+    UniqueFileHandle folder = HoldRealFolder(path, kHoldAccess);
+    if (folder && !IsAdminOnly(folder.get())) {
+        folder.reset();
+        SetLastError(ERROR_INVALID_SECURITY_DESCR);
+    }
+    return folder;
+}
+
+UniqueFileHandle HoldAdminOnlyFolder(const std::wstring& path) {
+    if (InspectEntry(path) == EntryKind::Folder) {
+        UniqueFileHandle folder = HoldRealFolder(path, kHoldAccess);
+        if (folder && IsAdminOnly(folder.get())) return folder;
+    }
+    if (InspectEntry(path) != EntryKind::Missing) {
+        const std::wstring aside = SetAside(path);
+        if (aside.empty()) return {};
+        InstallLog::Get().Line(L"set aside " + path + L" as " + aside +
+                               L": it was not a folder only administrators can change");
+    }
+    return MakeAdminOnlyFolder(path);
+}
