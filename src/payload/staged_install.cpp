@@ -174,7 +174,10 @@ void StagedInstall::RecoverInterruptedInstalls(const std::wstring& installFolder
         std::vector<std::wstring> journals;
         for (bool more = find.BeginSearch(records.Folder() + L"\\" + std::wstring(kJournalFilePattern)); more;) {
             more = find.NextEntry();
-            if (!find.IsDotEntry()) journals.push_back(records.Folder() + L"\\" + find.EntryName());
+            // The system's pattern also matches short names; only the journal's own name counts.
+            if (!find.IsDotEntry() && find.EntryName().ends_with(L".journal")) {
+                journals.push_back(records.Folder() + L"\\" + find.EntryName());
+            }
         }
         for (const std::wstring& journal : journals) {
             StagedInstall leftover(installFolder);

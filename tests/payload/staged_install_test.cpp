@@ -10,7 +10,9 @@
 #include "base/unique_resource.h"
 #include "payload/staged_install.h"
 #include "payload/transaction_folders.h"
+#include "support/access_list.h"
 #include "support/scratch_folder.h"
+#include "system/admin_only_folder.h"
 #include "system/known_folders.h"
 #include "tree_compare.h"
 
@@ -153,6 +155,38 @@ void WriteJournal(const std::wstring& path, const std::wstring& text) {
     WriteWholeFile(path, std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
 }
 
+// A rule for written files that accepts only `allowed`.
+WrittenFileRule OnlyFile(const std::wstring& allowed) {
+    return [allowed](const std::wstring&, const std::wstring& path) { return path == allowed; };
+}
+
+// Removes what recovery set aside of the journal at `path`.
+void RemoveSetAside(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(FindFirstFileW((path + L".set-aside-*").c_str(), &found));
+    if (!search) return;
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+    do {
+        DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search.get(), &found));
+}
+
+void Recover(const std::wstring& install, const WrittenFileRule& rule = {}) {
+    StagedInstall::RecoverInterruptedInstalls(install, rule);
+}
+
+// What a run killed half-way leaves: its staging and backup folders, made as an install makes
+// them, and its journal among the installer's records, which begins with the install folder and
+// the run's name; `records` follow.
+TransactionFolders PlantKilledRun(const std::wstring& install, const std::wstring& records) {
+    const std::wstring run = L"00000000000000aa";
+    const TransactionFolders folders = TransactionFoldersFor(install, run);
+    EXPECT_TRUE(MakeAdminOnlyFolder(folders.staging).valid());
+    EXPECT_TRUE(MakeAdminOnlyFolder(folders.backup).valid());
+    WriteJournal(JournalPathFor(install), L"I\t" + install + L"\nT\t" + run + L"\n" + records);
+    return folders;
+}
+
 // The state a kill half-way through moving in leaves: the new folder moved in whole, a.txt
 // replaced and its new copy moved in, sub\b.txt recorded but never moved, the last record cut
 // short.
@@ -161,15 +195,14 @@ TEST(StagedInstall, TheNextRunRecoversAKilledMoveFromItsJournal) {
     const std::wstring install = scratch / L"ZEVudedEdudev";
     InstallVersionOne(install);
     const auto versionOne = SnapshotTree(install);
-    const TransactionFolders folders = TransactionFoldersFor(install);
+    const TransactionFolders folders =
+        PlantKilledRun(install, L"A\tnew\nB\ta.txt\nA\ta.txt\nB\tsub\\b.txt\nA\tsub\\b.txt\nA\tsub\\c.t");
     StageVersionTwo(folders.staging);
-    ASSERT_TRUE(EnsureDirectory(folders.backup));
     ASSERT_TRUE(MoveFileExW((install + L"\\a.txt").c_str(), (folders.backup + L"\\a.txt").c_str(), 0));
     ASSERT_TRUE(MoveFileExW((folders.staging + L"\\a.txt").c_str(), (install + L"\\a.txt").c_str(), 0));
     ASSERT_TRUE(MoveFileExW((folders.staging + L"\\new").c_str(), (install + L"\\new").c_str(), 0));
-    WriteJournal(folders.journal, L"A\tnew\nB\ta.txt\nA\ta.txt\nB\tsub\\b.txt\nA\tsub\\b.txt\nA\tsub\\c.t");
 
-    StagedInstall::RecoverLeftovers(install);
+    Recover(install);
     EXPECT_EQ(SnapshotTree(install), versionOne);
     ExpectNoTransactionLeft(install);
 }
@@ -178,34 +211,152 @@ TEST(StagedInstall, TheNextRunRecoversAKilledMoveFromItsJournal) {
 TEST(StagedInstall, TheNextRunOnlyTidiesACommittedInstall) {
     const ScratchFolder scratch(L"staged-recover-committed");
     const std::wstring install = scratch / L"ZEVudedEdudev";
-    const TransactionFolders folders = TransactionFoldersFor(install);
     ASSERT_TRUE(EnsureDirectory(install));
     ASSERT_TRUE(WriteWholeFile(install + L"\\a.txt", "a version 2"));
-    ASSERT_TRUE(EnsureDirectory(folders.backup));
+    const TransactionFolders folders = PlantKilledRun(install, L"R\t\nB\ta.txt\nA\ta.txt\nM\t\nC\t\n");
     ASSERT_TRUE(WriteWholeFile(folders.backup + L"\\a.txt", "a version 1"));
-    ASSERT_TRUE(EnsureDirectory(folders.staging));
-    WriteJournal(folders.journal, L"R\t\nB\ta.txt\nA\ta.txt\nM\t\nC\t\n");
 
-    StagedInstall::RecoverLeftovers(install);
+    Recover(install);
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(install + L"\\a.txt", bytes) && bytes == "a version 2");
     ExpectNoTransactionLeft(install);
 }
 
-// Leftovers without a journal hold nothing to put back; garbage in them goes, the install stays.
-TEST(StagedInstall, LeftoversWithoutAJournalAreRemoved) {
-    const ScratchFolder scratch(L"staged-garbage");
+// A journal recovered at start-up may name only the product's own links outside the install
+// folder: a record for a file of the Windows folder, or for any other file, is never acted on,
+// whatever copy the backup folder holds for it.
+TEST(StagedInstall, ARecoveredJournalPutsBackOnlyTheProductsOwnLinks) {
+    const ScratchFolder scratch(L"staged-recover-written");
+    const std::wstring install = scratch / L"ZEVudedEdudev";
+    InstallVersionOne(install);
+    const std::wstring system = GetSystemFolder() + L"\\quillo-recovery-victim-" +
+                                std::to_wstring(GetCurrentProcessId()) + L".dll";
+    const std::wstring outside = scratch / L"outside.txt";
+    const std::wstring link = scratch / L"Quillo.lnk";
+    ASSERT_TRUE(WriteWholeFile(system, "system file"));
+    ASSERT_TRUE(WriteWholeFile(outside, "outside file"));
+    ASSERT_TRUE(WriteWholeFile(link, "link as the killed run wrote it"));
+    const TransactionFolders folders =
+        PlantKilledRun(install, L"W\t" + system + L"\nW\t" + outside + L"\nW\t" + link + L"\n");
+    for (const wchar_t* copy : {L"~written0", L"~written1"}) {
+        ASSERT_TRUE(WriteWholeFile(folders.backup + L"\\" + copy, "planted"));
+    }
+    ASSERT_TRUE(WriteWholeFile(folders.backup + L"\\~written2", "link before the killed run"));
+
+    Recover(install, OnlyFile(link));
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(system, bytes) && bytes == "system file") << bytes;
+    EXPECT_TRUE(ReadWholeFile(outside, bytes) && bytes == "outside file") << bytes;
+    EXPECT_TRUE(ReadWholeFile(link, bytes) && bytes == "link before the killed run") << bytes;
+    DeleteFileW(system.c_str());
+}
+
+// Earlier versions kept their staging, backup and journal beside the install folder, where others
+// may write; a journal planted there names a file in the Windows folder and a copy to put there.
+// None of it is read, entered or removed, and the install stays as it is.
+TEST(StagedInstall, WhatNoJournalDescribesIsLeftUntouched) {
+    const ScratchFolder scratch(L"staged-undescribed");
+    const std::wstring install = scratch / L"ZEVudedEdudev";
+    InstallVersionOne(install);
+    const std::wstring system = GetSystemFolder() + L"\\quillo-planted-victim-" +
+                                std::to_wstring(GetCurrentProcessId()) + L".dll";
+    ASSERT_TRUE(WriteWholeFile(system, "system file"));
+    const std::wstring beside = scratch / L".ZEVudedEdudev.~";
+    ASSERT_TRUE(EnsureDirectory(beside + L"backup"));
+    ASSERT_TRUE(WriteWholeFile(beside + L"backup\\~written0", "planted"));
+    ASSERT_TRUE(WriteWholeFile(beside + L"backup\\only-in-1.txt", "planted"));
+    ASSERT_TRUE(EnsureDirectory(beside + L"staging\\x"));
+    ASSERT_TRUE(WriteWholeFile(beside + L"staging\\x\\z.bin", "garbage"));
+    WriteJournal(beside + L"journal", L"I\t" + install + L"\nW\t" + system + L"\nB\tonly-in-1.txt\nA\treadme.txt\n");
+    ASSERT_TRUE(EnsureDirectory(beside + L"staging-00000000000000bb"));
+    const auto before = SnapshotTree(scratch.path());
+
+    Recover(install, [](const std::wstring&, const std::wstring&) { return true; });
+    EXPECT_EQ(SnapshotTree(scratch.path()), before);
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(system, bytes) && bytes == "system file") << bytes;
+    DeleteFileW(system.c_str());
+}
+
+struct ForeignJournal {
+    const char* what;
+    std::wstring text;
+};
+
+// A journal that is not an install's — garbage, millions of records, no install folder first — or
+// whose folders others could have changed, is set aside as it is, quickly, and nothing it names is
+// touched.
+TEST(StagedInstall, AJournalThatIsNotAnInstallsIsSetAsideUnread) {
+    const ScratchFolder scratch(L"staged-foreign");
+    const std::wstring install = scratch / L"ZEVudedEdudev";
+    std::wstring millions = L"I\t" + install + L"\nT\t00000000000000aa\n";
+    for (int line = 0; line < 2'000'000; ++line) millions += L"A\treadme.txt\n";
+    std::wstring garbage(400'000, L'\0');
+    for (std::size_t unit = 0; unit < garbage.size(); ++unit) garbage[unit] = static_cast<wchar_t>(unit * 7919 % 65536);
+    const ForeignJournal cases[] = {
+        {"garbage", garbage},
+        {"millions of records", millions},
+        {"no install folder first", L"T\t00000000000000aa\nA\treadme.txt\nI\t" + install + L"\n"},
+        {"no run name", L"I\t" + install + L"\nA\treadme.txt\n"},
+    };
+    for (const ForeignJournal& journal : cases) {
+        SCOPED_TRACE(journal.what);
+        InstallVersionOne(install);
+        const auto versionOne = SnapshotTree(install);
+        const std::wstring path = JournalPathFor(install);
+        WriteJournal(path, journal.text);
+        const auto started = GetTickCount64();
+        Recover(install);
+        EXPECT_LT(GetTickCount64() - started, 10'000u);
+        EXPECT_EQ(SnapshotTree(install), versionOne);
+        EXPECT_FALSE(PathExists(path));
+        RemoveSetAside(path);
+        RemoveTree(install);
+    }
+}
+
+// A backup folder anyone may write to holds whatever they put there: a journal naming it is set
+// aside, and the planted file is never moved into the install folder.
+TEST(StagedInstall, LeftoverFoldersOthersCouldChangeAreNotEntered) {
+    const ScratchFolder scratch(L"staged-open-backup");
     const std::wstring install = scratch / L"ZEVudedEdudev";
     InstallVersionOne(install);
     const auto versionOne = SnapshotTree(install);
-    const TransactionFolders folders = TransactionFoldersFor(install);
-    ASSERT_TRUE(EnsureDirectory(folders.staging + L"\\x\\y"));
-    ASSERT_TRUE(WriteWholeFile(folders.staging + L"\\x\\y\\z.bin", "garbage"));
-    ASSERT_TRUE(SetFileAttributesW((folders.staging + L"\\x\\y\\z.bin").c_str(), FILE_ATTRIBUTE_READONLY));
-    ASSERT_TRUE(WriteWholeFile(folders.backup, "a file where a folder belongs"));
+    const std::wstring run = L"00000000000000cc";
+    const TransactionFolders folders = TransactionFoldersFor(install, run);
+    ASSERT_TRUE(EnsureDirectory(folders.backup));
+    ASSERT_TRUE(WriteFileAccessList(folders.backup, L"D:P(A;OICI;FA;;;WD)"));
+    ASSERT_TRUE(WriteWholeFile(folders.backup + L"\\only-in-1.txt", "planted"));
+    WriteJournal(JournalPathFor(install), L"I\t" + install + L"\nT\t" + run + L"\nB\tonly-in-1.txt\n");
 
-    StagedInstall::RecoverLeftovers(install);
+    Recover(install);
     EXPECT_EQ(SnapshotTree(install), versionOne);
+    EXPECT_TRUE(IsFilePath(folders.backup + L"\\only-in-1.txt")) << "left as it was";
+    EXPECT_FALSE(PathExists(JournalPathFor(install)));
+    RemoveSetAside(JournalPathFor(install));
+}
+
+// While an install runs, its staging and backup folders are its own: new names each run, lists
+// that let no ordinary user in, and the journal among the installer's records, not beside them.
+TEST(StagedInstall, TheRunsFoldersAreNewAndClosedToOthers) {
+    const ScratchFolder scratch(L"staged-own-folders");
+    const std::wstring install = scratch / L"ZEVudedEdudev";
+    StagedInstall first(install);
+    ASSERT_TRUE(first.Begin(false));
+    const std::vector<std::wstring> folders = TransactionLeftovers(install);
+    ASSERT_EQ(folders.size(), 2u) << "a staging and a backup folder";
+    for (const std::wstring& folder : folders) {
+        const std::optional<AccessList> list = ReadFileAccessList(folder);
+        ASSERT_TRUE(list && list->present);
+        EXPECT_FALSE(AllowsEveryoneFullAccess(*list));
+        for (const AccessEntry& entry : list->entries) EXPECT_NE(entry.sid, kEveryone) << testing::PrintToString(folder);
+    }
+    EXPECT_TRUE(IsFilePath(JournalPathFor(install)));
+    first.RollBack();
+    StagedInstall second(install);
+    ASSERT_TRUE(second.Begin(false));
+    EXPECT_NE(second.StagingFolder(), first.StagingFolder()) << "a name is never used twice";
+    second.RollBack();
     ExpectNoTransactionLeft(install);
 }
 

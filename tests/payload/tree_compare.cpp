@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "base/unique_resource.h"
+#include "payload/setup_records.h"
 #include "payload/transaction_folders.h"
+#include "system/folder_identity.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -80,9 +82,24 @@ void PrintTo(const ItemState& state, std::ostream* out) {
          << state.attributes << std::dec;
 }
 
+std::vector<std::wstring> TransactionLeftovers(const std::wstring& install) {
+    std::vector<std::wstring> found;
+    const std::wstring prefix = TransactionNamePrefix(install);
+    const std::wstring folder = prefix.substr(0, prefix.find_last_of(L'\\') + 1);
+    WIN32_FIND_DATAW entry{};
+    const UniqueFindHandle search(FindFirstFileW((prefix + L"*").c_str(), &entry));
+    if (!search) return found;
+    do {
+        found.push_back(folder + entry.cFileName);
+    } while (FindNextFileW(search.get(), &entry));
+    return found;
+}
+
+std::wstring JournalPathFor(const std::wstring& install) {
+    return SetupRecords::Hold().Folder() + L"\\" + JournalFileName(FolderIdentity(install));
+}
+
 void ExpectNoTransactionLeft(const std::wstring& install) {
-    const TransactionFolders folders = TransactionFoldersFor(install);
-    EXPECT_FALSE(PathExists(folders.staging));
-    EXPECT_FALSE(PathExists(folders.backup));
-    EXPECT_FALSE(PathExists(folders.journal));
+    EXPECT_EQ(TransactionLeftovers(install), std::vector<std::wstring>{});
+    EXPECT_FALSE(PathExists(JournalPathFor(install)));
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Expects every file and folder below `source` below `target` too, files with the same bytes
 // and the same last-write time (gtest failures name the path that differs).
@@ -23,5 +24,13 @@ void PrintTo(const ItemState& state, std::ostream* out);
 
 std::map<std::wstring, ItemState> SnapshotTree(const std::wstring& folder);
 
-// Expects none of an install's staging, backup or journal beside `install`.
+// Expects no staging or backup folder beside `install` (nothing under a transaction folder's name
+// there) and no journal for it among the installer's records.
 void ExpectNoTransactionLeft(const std::wstring& install);
+
+// Everything beside `install` under a transaction folder's name, as full paths.
+std::vector<std::wstring> TransactionLeftovers(const std::wstring& install);
+
+// Where the installer keeps the journal of an install into `install` (the folder is made when it
+// is missing).
+std::wstring JournalPathFor(const std::wstring& install);
