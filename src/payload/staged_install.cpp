@@ -246,8 +246,7 @@ bool StagedInstall::Begin(bool installFolderMadeByRun) {
     if (!records_.valid()) return Refuse("Can not create output folder", records_.Folder());
     journalPath_ = ExtendedLengthPath(records_.Folder() + L"\\" + JournalFileName(FolderIdentity(plainInstall_)));
     CreateDirectoriesOnPath(folders_.install);
-    journal_.reset(CreateFileW(journalPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    journal_ = CreateAdminOnlyFile(journalPath_, GENERIC_WRITE, FILE_SHARE_READ);
     if (!journal_) return Refuse("Can not create output file", journalPath_);
     begun_ = true;
     const bool madeNow = InspectEntry(folders_.install) == EntryKind::Missing;

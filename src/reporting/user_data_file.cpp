@@ -10,6 +10,8 @@
 #include "params/install_params.h"
 #include "params/product.h"
 #include "reporting/install_time.h"
+#include "system/link_safe_files.h"
+#include "system/long_path.h"
 #include "system/unicode_profile_file.h"
 
 namespace {
@@ -67,8 +69,12 @@ void WriteUserDataFile() {
     WriteProfileString(file, kGlobalsSection, L"Spreader", channelId);
     WriteProfileString(file, kGlobalsSection, L"InstallTimeStamp", FormatInstallTimeStamp(now));
 
-    // The version that first installed into this folder stays recorded.
+    // The version that first installed into this folder stays recorded. Never through a link: an
+    // install folder that is one was refused, and the file would land wherever it leads.
     if (installPath.empty()) return;
+    std::wstring folder = ExtendedLengthPath(installPath);
+    while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    if (InspectEntry(folder) == EntryKind::Link) return;
     const std::wstring versionFile = VersionFile(installPath);
     if (ReadProfileString(versionFile, kVersionSection, kVersionKey).empty())
         WriteProfileString(versionFile, kVersionSection, kVersionKey, std::wstring(product::kVersion));

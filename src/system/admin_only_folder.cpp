@@ -108,6 +108,14 @@ UniqueFileHandle MakeAdminOnlyFolder(const std::wstring& path) {
     return folder;
 }
 
+UniqueFileHandle CreateAdminOnlyFile(const std::wstring& path, DWORD access, DWORD share) {
+    SecurityAttributes attributes(kAdminOnlyAccessList);
+    if (attributes.get() == nullptr) return {};
+    // CREATE_NEW fails on anything at the name, a link included, and never opens what it leads to.
+    return UniqueFileHandle(CreateFileW(path.c_str(), access, share, attributes.get(), CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
 UniqueFileHandle HoldAdminOnlyFolder(const std::wstring& path) {
     if (InspectEntry(path) == EntryKind::Folder) {
         UniqueFileHandle folder = HoldRealFolder(path, kHoldAccess);

@@ -29,6 +29,12 @@ bool IsAdminOnly(HANDLE object);
 // reused.
 UniqueFileHandle MakeAdminOnlyFolder(const std::wstring& path);
 
+// Creates a new file at `path` (never an existing one, never through a link) with the
+// administrators-only access list, opened with `access` and `share`. In an administrators-only
+// folder a file would inherit that list anyway; giving it explicitly keeps it so on a system that
+// does not pass lists on (Wine).
+UniqueFileHandle CreateAdminOnlyFile(const std::wstring& path, DWORD access, DWORD share);
+
 // The administrators-only folder at `path`, held as MakeAdminOnlyFolder holds it. A folder already
 // there is used only when it is a real folder (not a link) that IsAdminOnly accepts, judged through
 // a handle opened on the name itself; anything else standing at `path` is set aside (renamed, never

@@ -9,6 +9,7 @@
 #include "base/executable_path.h"
 #include "base/path_join.h"
 #include "base/unique_resource.h"
+#include "system/admin_only_folder.h"
 #include "system/install_log.h"
 #include "system/known_folders.h"
 
@@ -40,8 +41,7 @@ UniqueFileHandle CreateNewDumpFile(const std::wstring& folder, std::wstring& pat
                   now.wMinute, now.wSecond, GetCurrentProcessId(), GetCurrentThreadId());
     for (int attempt = 1; attempt <= 100; ++attempt) {
         path = folder + L"\\" + program + stamp + (attempt == 1 ? L"" : L"-" + std::to_wstring(attempt)) + L".dmp";
-        UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        UniqueFileHandle file = CreateAdminOnlyFile(path, GENERIC_READ | GENERIC_WRITE, 0);
         if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return UniqueFileHandle();

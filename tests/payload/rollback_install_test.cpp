@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/unique_resource.h"
 #include "payload/transaction_folders.h"
+#include "support/access_list.h"
 #include "support/child_process.h"
+#include "system/admin_only_folder.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 #include "tree_compare.h"
@@ -21,6 +24,18 @@
 namespace {
 
 constexpr unsigned long kInstallFailed = 1603;
+
+// What Wine can show of a list: no entry for any group an ordinary user is in.
+void ExpectClosedToOrdinaryUsers(const std::wstring& path) {
+    SCOPED_TRACE(testing::PrintToString(path));
+    const std::optional<AccessList> list = ReadFileAccessList(path);
+    ASSERT_TRUE(list && list->present);
+    for (const AccessEntry& entry : list->entries) {
+        for (const wchar_t* others : {kEveryone, L"S-1-5-32-545", L"S-1-5-11", L"S-1-5-4"}) {
+            EXPECT_NE(entry.sid, others) << testing::PrintToString(entry);
+        }
+    }
+}
 
 ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
     return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
@@ -86,8 +101,10 @@ TEST(RollbackInstall, AFailedFreshInstallLeavesNoInstallFolder) {
     }
 }
 
-// setup_pausable.exe stopped for good at `point` of its install, then ended as a power cut would.
-void KillInstallAt(const std::wstring& point, const std::wstring& parent) {
+// setup_pausable.exe stopped for good at `point` of its install, then ended as a power cut would;
+// `whilePaused` runs while it is stopped there.
+void KillInstallAt(const std::wstring& point, const std::wstring& parent,
+                   const std::function<void()>& whilePaused = {}) {
     const std::wstring eventName = L"quillo-rollback-paused-" + std::to_wstring(GetCurrentProcessId());
     const UniqueHandle paused(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
     ASSERT_TRUE(paused.valid());
@@ -106,6 +123,7 @@ void KillInstallAt(const std::wstring& point, const std::wstring& parent) {
     CloseHandle(info.hThread);
     const HANDLE waits[] = {paused.get(), process.get()};
     const DWORD reached = WaitForMultipleObjects(2, waits, FALSE, 60000);
+    if (reached == WAIT_OBJECT_0 && whilePaused) whilePaused();
     TerminateProcess(process.get(), 9);
     WaitForSingleObject(process.get(), INFINITE);
     ASSERT_EQ(reached, WAIT_OBJECT_0) << "the install never reached the point";
@@ -121,8 +139,14 @@ TEST_P(KilledInstall, TheNextRunPutsVersionOneBack) {
     InstallVersionOne(install);
     const auto versionOne = SnapshotTree(install);
 
-    KillInstallAt(GetParam(), parent.path());
-    EXPECT_TRUE(PathExists(TransactionFoldersFor(install).journal)) << "the killed run left its journal";
+    KillInstallAt(GetParam(), parent.path(), [&install] {
+        // What the elevated install acts on is closed to every ordinary user while it runs.
+        const std::vector<std::wstring> folders = TransactionLeftovers(install);
+        EXPECT_EQ(folders.size(), 2u) << "a staging and a backup folder";
+        for (const std::wstring& folder : folders) ExpectClosedToOrdinaryUsers(folder);
+    });
+    EXPECT_TRUE(PathExists(JournalPathFor(install))) << "the killed run left its journal among the installer's records";
+    EXPECT_FALSE(PathExists(parent / L".ZEVudedEdudev.~journal")) << "nothing beside the install folder";
     const ChildResult next = RunSetupVariant(L"missing", parent.path());
     ASSERT_TRUE(next.started);
     EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
@@ -168,6 +192,62 @@ TEST(RollbackInstall, AFreshInstallKilledWhileRegisteringLeavesNoFolderAndNoLink
     EXPECT_EQ(ProductLinks(install), linksBefore);
     EXPECT_TRUE(PathExists(desktop)) << "the shared desktop folder went with the link";
     ExpectNoTransactionLeft(install);
+}
+
+void WriteJournal(const std::wstring& path, const std::wstring& text) {
+    ASSERT_TRUE(
+        WriteWholeFile(path, std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t))));
+}
+
+struct PlantedJournal {
+    const char* what;
+    bool besideTheInstallFolder;  // where earlier versions kept it; else among the installer's records
+};
+
+// A journal names files outside the install folder, one in the Windows folder, with copies to put
+// there: the next run leaves both as they are, whether the journal was planted where earlier
+// versions kept theirs (where any user may write; it is never read) or stands among the
+// installer's own records (only the product's links are its to put back).
+TEST(RollbackInstall, AJournalNeverChangesFilesOutsideTheProduct) {
+    for (const PlantedJournal planted : {PlantedJournal{"beside the install folder", true},
+                                         PlantedJournal{"among the installer's records", false}}) {
+        SCOPED_TRACE(planted.what);
+        const ScratchFolder parent(L"quillo-rollback-planted");
+        const std::wstring install = parent / L"ZEVudedEdudev";
+        InstallVersionOne(install);
+        const auto versionOne = SnapshotTree(install);
+        wchar_t windows[MAX_PATH] = {};
+        ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+        const std::wstring system = std::wstring(windows) + L"\\quillo-planted-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+        const std::wstring outside = parent / L"outside.txt";
+        ASSERT_TRUE(WriteWholeFile(system, "system file"));
+        ASSERT_TRUE(WriteWholeFile(outside, "outside file"));
+        const std::wstring written = L"W\t" + system + L"\nW\t" + outside + L"\n";
+        std::wstring backup;
+        if (planted.besideTheInstallFolder) {
+            backup = parent / L".ZEVudedEdudev.~backup";
+            ASSERT_TRUE(EnsureDirectory(backup));
+            ASSERT_TRUE(WriteWholeFile(backup + L"\\readme.txt", "planted"));
+            WriteJournal(parent / L".ZEVudedEdudev.~journal", written + L"B\treadme.txt\nA\treadme.txt\n");
+        } else {
+            const std::wstring run = L"00000000000000dd";
+            backup = TransactionFoldersFor(install, run).backup;
+            ASSERT_TRUE(MakeAdminOnlyFolder(backup).valid());
+            WriteJournal(JournalPathFor(install), L"I\t" + install + L"\nT\t" + run + L"\n" + written);
+        }
+        ASSERT_TRUE(WriteWholeFile(backup + L"\\~written0", "planted"));
+        ASSERT_TRUE(WriteWholeFile(backup + L"\\~written1", "planted"));
+
+        const ChildResult next = RunSetupVariant(L"missing", parent.path());
+        ASSERT_TRUE(next.started);
+        EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(system, bytes) && bytes == "system file") << bytes;
+        EXPECT_TRUE(ReadWholeFile(outside, bytes) && bytes == "outside file") << bytes;
+        EXPECT_EQ(SnapshotTree(install), versionOne);
+        EXPECT_FALSE(PathExists(JournalPathFor(install)));
+        DeleteFileW(system.c_str());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KilledInstall, testing::Values(L"unpacking", L"moving-in", L"registering"));
