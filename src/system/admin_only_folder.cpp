@@ -117,15 +117,21 @@ UniqueFileHandle CreateAdminOnlyFile(const std::wstring& path, DWORD access, DWO
 }
 
 UniqueFileHandle HoldAdminOnlyFolder(const std::wstring& path) {
-    if (InspectEntry(path) == EntryKind::Folder) {
-        UniqueFileHandle folder = HoldRealFolder(path, kHoldAccess);
-        if (folder && IsAdminOnly(folder.get())) return folder;
+    // Another process may make the folder between the look and the making (another administrator's
+    // run, or a user racing to plant one): what it made is judged again, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (InspectEntry(path) == EntryKind::Folder) {
+            UniqueFileHandle folder = HoldRealFolder(path, kHoldAccess);
+            if (folder && IsAdminOnly(folder.get())) return folder;
+        }
+        if (InspectEntry(path) != EntryKind::Missing) {
+            const std::wstring aside = SetAside(path);
+            if (aside.empty()) return {};
+            InstallLog::Get().Line(L"set aside " + path + L" as " + aside +
+                                   L": it was not a folder only administrators can change");
+        }
+        UniqueFileHandle made = MakeAdminOnlyFolder(path);
+        if (made || (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)) return made;
     }
-    if (InspectEntry(path) != EntryKind::Missing) {
-        const std::wstring aside = SetAside(path);
-        if (aside.empty()) return {};
-        InstallLog::Get().Line(L"set aside " + path + L" as " + aside +
-                               L": it was not a folder only administrators can change");
-    }
-    return MakeAdminOnlyFolder(path);
+    return {};
 }

@@ -99,7 +99,9 @@ TEST(InstallReports, ACancelDuringUnpackingUndoesTheInstallAndReportsTheCancel) 
     EXPECT_EQ(reports[at + 1].kind, Kind::Failed);
     EXPECT_EQ(reports[at + 1].percent, static_cast<int>(InstallCancelled));
     EXPECT_FALSE(IsDirectoryPath(installFolder));
-    EXPECT_FALSE(IsDirectoryPath(parent / L".ZEVudedEdudev.~staging"));
+    WIN32_FIND_DATAW leftover{};
+    const UniqueFindHandle staging(FindFirstFileW((parent / L".ZEVudedEdudev.~*").c_str(), &leftover));
+    EXPECT_FALSE(staging.valid()) << "no staging or backup folder is left";
 }
 
 TEST(InstallReports, AScriptWithoutParametersOnlyFails) {

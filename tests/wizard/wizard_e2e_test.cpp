@@ -9,7 +9,9 @@
 #include <string>
 
 #include "base/path_join.h"
+#include "base/unique_resource.h"
 #include "params/product.h"
+#include "payload/setup_records.h"
 #include "reporting/statistics_receiver.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
@@ -18,6 +20,18 @@
 #include "wizard/wizard_driver.h"
 
 namespace {
+
+// The crash dumps setup.exe has left among the installer's records.
+std::size_t SetupDumpCount() {
+    std::size_t dumps = 0;
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(FindFirstFileW((SetupRecords::Hold().Folder() + L"\\setup-*.dmp").c_str(), &found));
+    if (!search) return 0;
+    do {
+        ++dumps;
+    } while (FindNextFileW(search.get(), &found));
+    return dumps;
+}
 
 using namespace std::chrono_literals;
 
@@ -260,11 +274,10 @@ TEST_F(WizardTest, TheKeyboardAloneInstallsAndEscapeLeaves) {
 }
 
 // The close button during the install asks; yes undoes the install (here while it waits on the
-// first-run program, which the undoing ends) and ends with 1602, with no dump beside setup.exe
-// and nothing of the product left in its folder.
+// first-run program, which the undoing ends) and ends with 1602, with no crash dump among the
+// installer's records and nothing of the product left in its folder.
 TEST_F(WizardTest, CancellingDuringTheInstallUndoesItAndExitsWithUserCancelled) {
-    const std::wstring dump = BuildBinFolder() + L"setup.exe.dmp";
-    DeleteFileW(dump.c_str());
+    const std::size_t dumpsBefore = SetupDumpCount();
     WizardDriver wizard(BuildBinFolder() + L"setup.exe", /*stayVariable=*/true);
     ASSERT_TRUE(wizard.WaitForWindow());
     ASSERT_TRUE(WaitUntil([&] { return OnInstallButtonPage(wizard); }, 5s));
@@ -278,7 +291,7 @@ TEST_F(WizardTest, CancellingDuringTheInstallUndoesItAndExitsWithUserCancelled) 
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(30s, exitCode)) << "setup.exe did not end after the cancel";
     EXPECT_EQ(exitCode, 1602u);
-    EXPECT_FALSE(IsFilePath(dump));
+    EXPECT_EQ(SetupDumpCount(), dumpsBefore);
     EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
     EXPECT_FALSE(IsFilePath(installFolder_ / L"DovaVeva.exe"));
 }
