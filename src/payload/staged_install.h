@@ -107,7 +107,9 @@ private:
     // Reports that `path` could not be used, keeps the first such failure; always false.
     bool Refuse(std::string_view message, const std::wstring& path);
     bool Record(const std::vector<JournalRecord>& records);
+    // Makes the run's staging and backup folders, new and administrators-only, and holds them.
     bool MakeRunFolders();
+    // Names the install folder and the run's folders beside it for the run `runName`.
     void SetFolders(const std::wstring& installFolder, const std::wstring& runName);
     // Removes a staging or backup folder when `held` says it is the run's own; true when none is left.
     static bool RemoveRunFolder(const std::wstring& folder, UniqueFileHandle& held);
@@ -119,7 +121,7 @@ private:
     TransactionFolders folders_;  // in extended-length form
     std::wstring staging_;        // as the unpacking is given it
     std::wstring plainInstall_;   // as the journal names it
-    std::wstring runName_;
+    std::wstring runName_;        // names the staging and backup folders
     SetupRecords records_;
     std::wstring journalPath_;    // in extended-length form
     UniqueFileHandle journal_;
