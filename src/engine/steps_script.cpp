@@ -48,6 +48,28 @@ InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstr
 
 }  // namespace
 
+void CStepsScript::TakeInstallFolderBack(const std::wstring& installDirectory) {
+    // An earlier install left the folder open to every user, who could change its programs and
+    // libraries, or plant new ones, while the install runs them elevated: the folder is closed to
+    // them before anything is moved into it or run from it, and opened again only at the end.
+    installFolderWasOpen_ = IsOpenToEveryone(installDirectory);
+    takenBackFolder_ = installDirectory;
+    if (!CloseTreeToAdministrators(installDirectory)) {
+        InstallLog::Get().Line(L"some items of the install folder could not be closed to other users");
+    }
+}
+
+void CStepsScript::RestoreInstallFolderAccess() {
+    if (takenBackFolder_.empty()) return;
+    // Put back as the earlier install left it: open when it was, and otherwise closed (the end of
+    // the install may have opened it already). A folder the rollback removed is not there.
+    if (installFolderWasOpen_) {
+        GrantEveryoneAccessToTree(takenBackFolder_);
+    } else {
+        CloseTreeToAdministrators(takenBackFolder_);
+    }
+}
+
 bool CStepsScript::Fail(const InstallFailure& failure) {
     composer_->PostFailure(failure);
     return false;
@@ -75,6 +97,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (!staged.Begin(installFolderMadeAtStart)) {
         return Fail(staged, StagingFailureReason(staged, installFolder));
     }
+    TakeInstallFolderBack(installDirectory);
     clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
@@ -85,10 +108,8 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (!payloadFile) return Fail(staged, FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
     clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
-    // The unpacked files are opened to everyone as they are written, beside the decoding, so the
-    // walk over the install folder below passes over the files moved in from the staging folder.
     const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress,
-                                                 composer_, composer_->CancelFlag(), /*openFilesToEveryone=*/true);
+                                                 composer_, composer_->CancelFlag());
     if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     clock.Lap("unpacking");
@@ -105,8 +126,6 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     }
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     clock.Lap("moving in");
-    GrantEveryoneAccessToTree(installDirectory, staged.MovedInItems());
-    clock.Lap("permissions");
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 
     ReregisterComServers(installDirectory);
@@ -119,10 +138,16 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     ReachInstallPhase(InstallPhase::Registering);
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     UninstallEntryStep(installDirectory);
+    clock.Lap("registration");
+    // The tree's last change, once nothing elevated runs from it any more: every file and folder
+    // is opened to everyone, as the product expects. Before the commit, so that a run killed
+    // here is still undone.
+    GrantEveryoneAccessToTree(installDirectory);
+    clock.Lap("permissions");
     // From here on the new version stands: what follows only records and reports it.
     staged.Commit();
     AppInfoStep(installDirectory);
-    clock.Lap("registration");
+    clock.Lap("application information");
     reportPreparation.join();
     InstallReportStep();
     clock.Lap("report");
@@ -138,6 +163,7 @@ bool CStepsScript::Fail(StagedInstall& staged, const InstallFailure& failure) {
     // files that are to be put back.
     if (staged.HasTouchedInstallFolder()) EndProcessesByName(product::kExecutables);
     staged.RollBack();
+    RestoreInstallFolderAccess();
     // A cancel stops the install whatever it then met; the user is told it was cancelled.
     return Fail(cancelled ? FailureOf(FailureKind::Cancelled) : failure);
 }

@@ -33,9 +33,17 @@ private:
     // Undoes what the install changed and reports `failure`, or the cancel when the user asked
     // for one (saying first that it is being undone). Always false.
     bool Fail(StagedInstall& staged, const InstallFailure& failure);
+    // Closes the install folder's whole tree to other users for the time of the install.
+    void TakeInstallFolderBack(const std::wstring& installDirectory);
+    // After a rollback: the install folder's tree open to everyone again when it was before the
+    // take-back, closed otherwise.
+    void RestoreInstallFolderAccess();
 
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
+    // The install folder closed for this install (empty until then), and how it was before.
+    std::wstring takenBackFolder_;
+    bool installFolderWasOpen_ = false;
 };
 
 // Starts the product's first-run program hidden and waits for it at most two seconds. Always true.
