@@ -49,25 +49,21 @@ InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstr
 }  // namespace
 
 void CStepsScript::TakeInstallFolderBack(const std::wstring& installDirectory) {
-    // An earlier install left the folder open to every user, who could change its programs and
-    // libraries, or plant new ones, while the install runs them elevated: the folder is closed to
-    // them before anything is moved into it or run from it, and opened again only at the end.
-    installFolderWasOpen_ = IsOpenToEveryone(installDirectory);
+    // An earlier install left the folder open to every user (or it inherits their rights from
+    // its parent), who could change its programs and libraries, or plant new ones, while the
+    // install runs them elevated: the folder is closed to them before anything is moved into it
+    // or run from it, and opened again only at the end. A folder closed to them stays as it is.
+    if (!IsOpenToOrdinaryUsers(installDirectory)) return;
     takenBackFolder_ = installDirectory;
-    if (!CloseTreeToAdministrators(installDirectory)) {
+    if (!CloseTreeToAdministrators(installDirectory, installFolderAccessBefore_)) {
         InstallLog::Get().Line(L"some items of the install folder could not be closed to other users");
     }
 }
 
 void CStepsScript::RestoreInstallFolderAccess() {
-    if (takenBackFolder_.empty()) return;
-    // Put back as the earlier install left it: open when it was, and otherwise closed (the end of
-    // the install may have opened it already). A folder the rollback removed is not there.
-    if (installFolderWasOpen_) {
-        GrantEveryoneAccessToTree(takenBackFolder_);
-    } else {
-        CloseTreeToAdministrators(takenBackFolder_);
-    }
+    // Each item the rollback left has its access list from before the install back: open to
+    // everyone when an earlier install had opened it. A folder the rollback removed is not there.
+    if (!takenBackFolder_.empty()) RestoreTreeAccessLists(takenBackFolder_, installFolderAccessBefore_);
 }
 
 bool CStepsScript::Fail(const InstallFailure& failure) {

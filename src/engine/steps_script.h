@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "system/permissions.h"
+
 class CInstallerComposer;
 class InstallParams;
 struct InstallFailure;
@@ -35,15 +37,15 @@ private:
     bool Fail(StagedInstall& staged, const InstallFailure& failure);
     // Closes the install folder's whole tree to other users for the time of the install.
     void TakeInstallFolderBack(const std::wstring& installDirectory);
-    // After a rollback: the install folder's tree open to everyone again when it was before the
-    // take-back, closed otherwise.
+    // After a rollback: the install folder's items get their access lists from before the install.
     void RestoreInstallFolderAccess();
 
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
-    // The install folder closed for this install (empty until then), and how it was before.
+    // The install folder closed for this install (empty until then), and its items' owners and
+    // access lists before.
     std::wstring takenBackFolder_;
-    bool installFolderWasOpen_ = false;
+    TreeAccessLists installFolderAccessBefore_;
 };
 
 // Starts the product's first-run program hidden and waits for it at most two seconds. Always true.

@@ -40,6 +40,7 @@ bool SameText(const std::wstring& left, const std::wstring& right) {
 // One item opened as itself and found real.
 struct RealItem {
     UniqueFileHandle handle;
+    DWORD attributes = 0;
     bool isFolder = false;
     // Where the system says the handle leads, ending in a separator for a folder; empty when it
     // cannot tell (Wine past MAX_PATH).
@@ -53,14 +54,14 @@ enum class OpenOutcome { Real, Skipped, Failed };
 OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedFinalPath, DWORD access, RealItem& item) {
     // Listing a folder's entries is data access, which the system counts in its sharing checks:
     // only so does the hold keep others from deleting or renaming the folder.
-    UniqueFileHandle handle(CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY, kHoldSharing,
-                                        nullptr, OPEN_EXISTING, kOpenNameItself, nullptr));
+    access |= FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+    UniqueFileHandle handle(CreateFileW(path.c_str(), access | FILE_LIST_DIRECTORY, kHoldSharing, nullptr, OPEN_EXISTING,
+                                        kOpenNameItself, nullptr));
     const bool heldForListing = handle.valid();
     if (!handle) {
         // A file another program holds without read sharing is still changed: its access list
         // needs no data access, and a file's handle is not used to reach anything below it.
-        handle.reset(CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, kHoldSharing, nullptr, OPEN_EXISTING,
-                                 kOpenNameItself, nullptr));
+        handle.reset(CreateFileW(path.c_str(), access, kHoldSharing, nullptr, OPEN_EXISTING, kOpenNameItself, nullptr));
     }
     if (!handle) {
         // Gone since it was listed: nothing left to change.
@@ -92,12 +93,27 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
     if (!expectedFinalPath.empty() && !finalPath.empty() && !SameText(finalPath, expectedFinalPath)) {
         return OpenOutcome::Skipped;
     }
-    item = RealItem{std::move(handle), isFolder, std::move(finalPath)};
+    item = RealItem{std::move(handle), information.dwFileAttributes, isFolder, std::move(finalPath)};
     return OpenOutcome::Real;
+}
+
+// Calls `change` for an item and keeps its read-only attribute: a system that keeps access lists
+// in the same bits as that attribute (Wine, in Unix modes) may clear it with the list.
+bool ChangeItem(const RealItem& item, const std::wstring& relativePath, const TreeItemChange& change) {
+    const bool changed = change(item.handle.get(), relativePath);
+    BY_HANDLE_FILE_INFORMATION after{};
+    if ((item.attributes & FILE_ATTRIBUTE_READONLY) != 0 && GetFileInformationByHandle(item.handle.get(), &after) &&
+        (after.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0) {
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = (after.dwFileAttributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_READONLY;
+        SetFileInformationByHandle(item.handle.get(), FileBasicInfo, &basic, sizeof(basic));
+    }
+    return changed;
 }
 
 // A folder of the walk, held while its contents are done.
 struct HeldFolder {
+    std::wstring relative;   // to the walk's folder, ending in a separator; empty for the folder
     std::wstring path;       // extended-length, ending in a separator
     std::wstring finalPath;  // ending in a separator; empty when unknown
     UniqueFileHandle handle;
@@ -107,7 +123,7 @@ struct HeldFolder {
 
 }  // namespace
 
-bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const std::function<bool(HANDLE item)>& change) {
+bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const TreeItemChange& change) {
     std::wstring root = ExtendedLengthPath(folder);
     while (root.size() > 1 && root.back() == L'\\') root.pop_back();
     if (root.empty()) return false;
@@ -115,10 +131,12 @@ bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const st
     bool changedAll = true;
     // Changes a real item; for a folder, lists it while it is held and queues its subfolders.
     // Files are done at once, while their folder is held.
-    auto visit = [&](RealItem item, const std::wstring& path) -> std::optional<HeldFolder> {
-        if (!change(item.handle.get())) changedAll = false;
+    auto visit = [&](RealItem item, const std::wstring& relative,
+                     const std::wstring& path) -> std::optional<HeldFolder> {
+        if (!ChangeItem(item, relative, change)) changedAll = false;
         if (!item.isFolder) return std::nullopt;
-        HeldFolder held{WithSeparator(path), item.finalPath, std::move(item.handle), {}, 0};
+        HeldFolder held{relative.empty() ? relative : relative + L"\\", WithSeparator(path), item.finalPath,
+                        std::move(item.handle), {}, 0};
         CFileFindEx find;
         for (bool more = find.BeginSearch(held.path + L"*"); more;) {
             more = find.NextEntry();
@@ -138,7 +156,7 @@ bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const st
                 held.subfolders.push_back(name);
                 continue;
             }
-            if (!change(file.handle.get())) changedAll = false;
+            if (!ChangeItem(file, held.relative + name, change)) changedAll = false;
         }
         return held;
     };
@@ -146,7 +164,7 @@ bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const st
     RealItem rootItem;
     if (OpenRealItem(root, std::wstring(), access, rootItem) != OpenOutcome::Real || !rootItem.isFolder) return false;
     std::vector<HeldFolder> held;
-    if (std::optional<HeldFolder> top = visit(std::move(rootItem), root)) held.push_back(std::move(*top));
+    if (std::optional<HeldFolder> top = visit(std::move(rootItem), std::wstring(), root)) held.push_back(std::move(*top));
     while (!held.empty()) {
         HeldFolder& current = held.back();
         if (current.next == current.subfolders.size()) {
@@ -154,6 +172,7 @@ bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const st
             continue;
         }
         const std::wstring& name = current.subfolders[current.next++];
+        const std::wstring relative = current.relative + name;
         const std::wstring path = current.path + name;
         const std::wstring expected = current.finalPath.empty() ? std::wstring() : current.finalPath + name + L"\\";
         RealItem item;
@@ -161,7 +180,7 @@ bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const st
         if (outcome == OpenOutcome::Failed) changedAll = false;
         if (outcome != OpenOutcome::Real) continue;
         // `current` is not used past this point: the push may move it.
-        if (std::optional<HeldFolder> below = visit(std::move(item), path)) held.push_back(std::move(*below));
+        if (std::optional<HeldFolder> below = visit(std::move(item), relative, path)) held.push_back(std::move(*below));
     }
     return changedAll;
 }

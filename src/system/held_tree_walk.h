@@ -15,12 +15,14 @@
 //   and so are all the folders above it up to `folder`: none of them can be renamed or swapped for
 //   a link while the items below are opened by their paths;
 // - an item whose open reached anything but the name it was opened by is taken for a link.
-// Each folder is changed before its contents. Pending folders are kept in a list, not on the
+// Each folder is changed before its contents; an item's read-only attribute is kept. Pending folders are kept in a list, not on the
 // stack, so a deep tree cannot run the calling thread out of stack. Paths longer than MAX_PATH are
 // reached in their extended-length form.
 //
 // `access` is what `change` needs on the handle (READ_CONTROL, WRITE_DAC, WRITE_OWNER…);
-// `change` is called once for each item and returns whether it changed it. True when every real
+// `change` is called once for each item, with the item's path relative to `folder` (empty for
+// `folder` itself, "a\\b.txt" below it), and returns whether it changed it. True when every real
 // item was opened and changed; false when `folder` is missing or is itself a link, or when any
 // item could not be opened or changed (the failing call is printed; the walk goes on without it).
-bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const std::function<bool(HANDLE item)>& change);
+using TreeItemChange = std::function<bool(HANDLE item, const std::wstring& relativePath)>;
+bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const TreeItemChange& change);

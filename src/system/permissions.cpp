@@ -4,6 +4,7 @@
 
 #include <sddl.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "system/long_path.h"
 
 namespace {
+
+constexpr SECURITY_INFORMATION kOwnerAndAccessList = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
 
 // The object's security descriptor with its access list, as `read(buffer, size, needed)` gives
 // it: nothing (the last error set) when it cannot be read, empty when the object has none.
@@ -45,31 +48,55 @@ bool GrantEveryoneFullAccess(HANDLE object, const SecurityId& everyone) {
 
 bool GrantEveryoneAccessToTree(const std::wstring& folder) {
     const SecurityId everyone = EveryoneSid();
-    return ChangeTreeThroughHandles(folder, READ_CONTROL | WRITE_DAC,
-                                    [&everyone](HANDLE item) { return GrantEveryoneFullAccess(item, everyone); });
+    return ChangeTreeThroughHandles(folder, READ_CONTROL | WRITE_DAC, [&everyone](HANDLE item, const std::wstring&) {
+        return GrantEveryoneFullAccess(item, everyone);
+    });
 }
 
-bool CloseTreeToAdministrators(const std::wstring& folder) {
+bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& before) {
     // Administrators and SYSTEM, full access, inherited by files and folders below; nothing
     // inherited from above. The owner is Administrators, not the installing administrator.
     UniqueLocalMemory descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
-                                                              SDDL_REVISION_1, reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put()),
+                                                              SDDL_REVISION_1,
+                                                              reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put()),
                                                               nullptr)) {
         return ReportPermissionFailure("ConvertStringSecurityDescriptorToSecurityDescriptor() failed. Error %d\n");
     }
-    return ChangeTreeThroughHandles(folder, WRITE_DAC | WRITE_OWNER, [&descriptor](HANDLE item) {
-        if (!SetKernelObjectSecurity(item, DACL_SECURITY_INFORMATION, descriptor.get())) {
-            return ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
-        }
-        // A process that may not name Administrators the owner leaves the owner as it was: the
-        // access list alone already keeps other users out.
-        SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor.get());
-        return true;
-    });
+    return ChangeTreeThroughHandles(
+        folder, READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+        [&descriptor, &before](HANDLE item, const std::wstring& relativePath) {
+            const std::optional<std::vector<BYTE>> old =
+                TryReadAccessDescriptor([item](PSECURITY_DESCRIPTOR buffer, DWORD size, DWORD* needed) {
+                    return GetKernelObjectSecurity(item, kOwnerAndAccessList, buffer, size, needed);
+                });
+            if (!old) return ReportPermissionFailure("GetKernelObjectSecurity() failed. Error %d\n");
+            if (!SetKernelObjectSecurity(item, DACL_SECURITY_INFORMATION, descriptor.get())) {
+                return ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
+            }
+            before.insert_or_assign(relativePath, *old);
+            // A process that may not name Administrators the owner leaves the owner as it was:
+            // the access list alone already keeps other users out.
+            SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor.get());
+            return true;
+        });
 }
 
-bool IsOpenToEveryone(const std::wstring& folder) {
+bool RestoreTreeAccessLists(const std::wstring& folder, const TreeAccessLists& before) {
+    return ChangeTreeThroughHandles(folder, WRITE_DAC | WRITE_OWNER,
+                                    [&before](HANDLE item, const std::wstring& relativePath) {
+                                        const auto saved = before.find(relativePath);
+                                        if (saved == before.end() || saved->second.empty()) return true;
+                                        const auto descriptor = const_cast<BYTE*>(saved->second.data());
+                                        if (!SetKernelObjectSecurity(item, DACL_SECURITY_INFORMATION, descriptor)) {
+                                            return ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
+                                        }
+                                        SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor);
+                                        return true;
+                                    });
+}
+
+bool IsOpenToOrdinaryUsers(const std::wstring& folder) {
     std::wstring path = ExtendedLengthPath(folder);
     while (path.size() > 1 && path.back() == L'\\') path.pop_back();
     const UniqueFileHandle opened(CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
@@ -92,8 +119,9 @@ bool IsOpenToEveryone(const std::wstring& folder) {
     if (!GetSecurityDescriptorDacl(const_cast<BYTE*>(descriptor->data()), &present, &list, &defaulted)) return false;
     // No list at all lets everyone do anything.
     if (!present || list == nullptr) return true;
-    const SecurityId everyone = EveryoneSid();
-    constexpr DWORD kWriteInFolder = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | GENERIC_WRITE | GENERIC_ALL;
+    const std::array<SecurityId, 4> ordinaryUsers = OrdinaryUserGroupSids();
+    constexpr DWORD kChangeFolder = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                                    WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
     for (DWORD index = 0; index < list->AceCount; ++index) {
         ACE_HEADER* entry = nullptr;
         if (!GetAce(list, index, reinterpret_cast<void**>(&entry)) || entry->AceType != ACCESS_ALLOWED_ACE_TYPE ||
@@ -101,9 +129,9 @@ bool IsOpenToEveryone(const std::wstring& folder) {
             continue;
         }
         const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        if ((allowed->Mask & kWriteInFolder) != 0 &&
-            EqualSid(const_cast<DWORD*>(&allowed->SidStart), SidPointer(everyone))) {
-            return true;
+        if ((allowed->Mask & kChangeFolder) == 0) continue;
+        for (const SecurityId& group : ordinaryUsers) {
+            if (EqualSid(const_cast<DWORD*>(&allowed->SidStart), SidPointer(group))) return true;
         }
     }
     return false;

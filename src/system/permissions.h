@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "system/security_ids.h"
 
@@ -24,12 +26,23 @@ bool GrantEveryoneFullAccess(HANDLE object, const SecurityId& everyone);
 // changed are skipped.
 bool GrantEveryoneAccessToTree(const std::wstring& folder);
 
+// The security descriptors (owner and access list) of a tree's items, self-relative, by path
+// relative to the tree's folder (empty for the folder itself).
+using TreeAccessLists = std::map<std::wstring, std::vector<BYTE>>;
+
 // Takes `folder` and every file and folder below it back from other users, walked the same way:
 // each gets an explicit access list protected from inheritance that gives Administrators and
 // SYSTEM full access and nobody else any, and the owner Administrators where the process may set
-// it. True when every real item's access list was replaced.
-bool CloseTreeToAdministrators(const std::wstring& folder);
+// it. Each item's owner and access list before are kept in `before`. True when every real item's
+// access list was replaced.
+bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& before);
 
-// True when `folder` itself (never what a link there leads to) lets Everyone write in it: the
-// product's folder as an earlier install left it.
-bool IsOpenToEveryone(const std::wstring& folder);
+// Gives each item of `folder`'s tree, walked the same way, the owner (where the process may set
+// it) and access list `before` holds for its path; items it holds nothing for are left as they
+// are. True when every item found in `before` was put back.
+bool RestoreTreeAccessLists(const std::wstring& folder, const TreeAccessLists& before);
+
+// True when `folder` itself (never what a link there leads to) lets a group every ordinary user
+// belongs to (OrdinaryUserGroupSids) add, remove or rename its entries or change its access
+// list: an earlier install opened it to everyone, or it inherits such rights from its parent.
+bool IsOpenToOrdinaryUsers(const std::wstring& folder);

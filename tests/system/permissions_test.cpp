@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,11 +138,19 @@ TEST(CloseTreeToAdministrators, LeavesEveryItemToAdministratorsAndTheSystemOnly)
     ASSERT_TRUE(CreateDirectoryW((scratch / L"a\\b").c_str(), nullptr));
     ASSERT_TRUE(WriteWholeFile(scratch / L"a\\b\\c.dll", "c"));
     ASSERT_TRUE(WriteWholeFile(scratch / L"top.exe", "t"));
+    CloseToEveryone({scratch.path()});
+    EXPECT_FALSE(IsOpenToOrdinaryUsers(scratch.path()));
     ASSERT_TRUE(GrantEveryoneAccessToTree(scratch.path()));
-    ASSERT_TRUE(IsOpenToEveryone(scratch.path()));
+    EXPECT_TRUE(IsOpenToOrdinaryUsers(scratch.path()));
+    ASSERT_TRUE(SetFileAttributesW((scratch / L"top.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+    std::map<std::wstring, std::optional<AccessList>> opened;
+    for (const std::wstring& item : TreeItems(scratch.path())) opened[item] = ReadFileAccessList(item);
 
-    EXPECT_TRUE(CloseTreeToAdministrators(scratch.path()));
-    EXPECT_FALSE(IsOpenToEveryone(scratch.path()));
+    TreeAccessLists before;
+    EXPECT_TRUE(CloseTreeToAdministrators(scratch.path(), before));
+    EXPECT_EQ(before.size(), 5u);
+    EXPECT_TRUE(before.contains(L"") && before.contains(L"a\\b\\c.dll"));
+    EXPECT_FALSE(IsOpenToOrdinaryUsers(scratch.path()));
     // Wine keeps a file's list as its Unix mode and reads back the installing administrator in
     // place of the Administrators group; what both show is the system's full access and no right
     // to change anything for any group of ordinary users.
@@ -156,10 +166,17 @@ TEST(CloseTreeToAdministrators, LeavesEveryItemToAdministratorsAndTheSystemOnly)
         })) << testing::PrintToString(list->entries);
     }
 
-    // Opened again at the end of the install, every item as before.
-    EXPECT_TRUE(GrantEveryoneAccessToTree(scratch.path()));
-    EXPECT_TRUE(IsOpenToEveryone(scratch.path()));
-    for (const std::wstring& item : TreeItems(scratch.path())) ExpectOpenedToEveryone(item);
+    // Whatever the system keeps its lists in, a file's read-only attribute is not among them.
+    EXPECT_TRUE(GetFileAttributesW((scratch / L"top.exe").c_str()) & FILE_ATTRIBUTE_READONLY);
+
+    // An install undone puts every item back as it was, open to everyone again.
+    EXPECT_TRUE(RestoreTreeAccessLists(scratch.path(), before));
+    for (const auto& [item, list] : opened) {
+        SCOPED_TRACE(testing::PrintToString(item));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(ReadFileAccessList(item)->entries, list->entries);
+    }
+    ExpectOpenedToEveryone(scratch / L"a\\b\\c.dll");
 }
 
 TEST(EveryoneSid, IsTheGroupTheSystemCallsEveryone) {
