@@ -69,12 +69,16 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
         ReportPermissionFailure("CreateFile() failed. Error %d\n");
         return OpenOutcome::Failed;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle.get(), &information)) {
-        ReportPermissionFailure("GetFileInformationByHandle() failed. Error %d\n");
+    // The basic and standard records, not the whole information: that one asks for the volume's
+    // serial number too, which costs Wine a round trip to its mount manager for every item.
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof(basic)) ||
+        !GetFileInformationByHandleEx(handle.get(), FileStandardInfo, &standard, sizeof(standard))) {
+        ReportPermissionFailure("GetFileInformationByHandleEx() failed. Error %d\n");
         return OpenOutcome::Failed;
     }
-    const bool isFolder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool isFolder = standard.Directory != FALSE;
     // A folder that cannot be held could be renamed or swapped for a link while its contents are
     // opened by their paths.
     if (isFolder && !heldForListing) {
@@ -82,8 +86,8 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
         ReportPermissionFailure("CreateFile() failed. Error %d\n");
         return OpenOutcome::Failed;
     }
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return OpenOutcome::Skipped;
-    if (!isFolder && information.nNumberOfLinks > 1) return OpenOutcome::Skipped;
+    if ((basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return OpenOutcome::Skipped;
+    if (!isFolder && standard.NumberOfLinks > 1) return OpenOutcome::Skipped;
     // A system that opens a link's target despite the reparse flag still shows the link in the
     // name's attributes, or in the path it gives the handle.
     const DWORD byName = GetFileAttributesW(path.c_str());
@@ -93,7 +97,7 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
     if (!expectedFinalPath.empty() && !finalPath.empty() && !SameText(finalPath, expectedFinalPath)) {
         return OpenOutcome::Skipped;
     }
-    item = RealItem{std::move(handle), information.dwFileAttributes, isFolder, std::move(finalPath)};
+    item = RealItem{std::move(handle), basic.FileAttributes, isFolder, std::move(finalPath)};
     return OpenOutcome::Real;
 }
 
@@ -101,12 +105,13 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
 // in the same bits as that attribute (Wine, in Unix modes) may clear it with the list.
 bool ChangeItem(const RealItem& item, const std::wstring& relativePath, const TreeItemChange& change) {
     const bool changed = change(item.handle.get(), relativePath);
-    BY_HANDLE_FILE_INFORMATION after{};
-    if ((item.attributes & FILE_ATTRIBUTE_READONLY) != 0 && GetFileInformationByHandle(item.handle.get(), &after) &&
-        (after.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0) {
-        FILE_BASIC_INFO basic{};
-        basic.FileAttributes = (after.dwFileAttributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_READONLY;
-        SetFileInformationByHandle(item.handle.get(), FileBasicInfo, &basic, sizeof(basic));
+    FILE_BASIC_INFO after{};
+    if ((item.attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        GetFileInformationByHandleEx(item.handle.get(), FileBasicInfo, &after, sizeof(after)) &&
+        (after.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0) {
+        FILE_BASIC_INFO readOnly{};
+        readOnly.FileAttributes = (after.FileAttributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_READONLY;
+        SetFileInformationByHandle(item.handle.get(), FileBasicInfo, &readOnly, sizeof(readOnly));
     }
     return changed;
 }
