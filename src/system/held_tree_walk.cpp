@@ -52,12 +52,14 @@ enum class OpenOutcome { Real, Skipped, Failed };
 // Opens the item at `path` itself and checks it through the handle. `expectedFinalPath` is where
 // its name says it is (its held folder's final path and its name), empty when unknown.
 OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedFinalPath, DWORD access, RealItem& item) {
+    // The attributes tell the item's kind, and its read-only attribute is kept through the change.
+    access |= FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
     // Listing a folder's entries is data access, which the system counts in its sharing checks:
     // only so does the hold keep others from deleting or renaming the folder.
-    access |= FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
     UniqueFileHandle handle(CreateFileW(path.c_str(), access | FILE_LIST_DIRECTORY, kHoldSharing, nullptr, OPEN_EXISTING,
                                         kOpenNameItself, nullptr));
     const bool heldForListing = handle.valid();
+    const DWORD listingError = GetLastError();
     if (!handle) {
         // A file another program holds without read sharing is still changed: its access list
         // needs no data access, and a file's handle is not used to reach anything below it.
@@ -82,7 +84,7 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
     // A folder that cannot be held could be renamed or swapped for a link while its contents are
     // opened by their paths.
     if (isFolder && !heldForListing) {
-        SetLastError(ERROR_SHARING_VIOLATION);
+        SetLastError(listingError);
         ReportPermissionFailure("CreateFile() failed. Error %d\n");
         return OpenOutcome::Failed;
     }
