@@ -35,7 +35,8 @@ private:
     // Undoes what the install changed and reports `failure`, or the cancel when the user asked
     // for one (saying first that it is being undone). Always false.
     bool Fail(StagedInstall& staged, const InstallFailure& failure);
-    // Closes the install folder's whole tree to other users for the time of the install.
+    // Closes the install folder's whole tree to other users for the time of the install, when
+    // they could change it.
     void TakeInstallFolderBack(const std::wstring& installDirectory);
     // After a rollback: the install folder's items get their access lists from before the install.
     void RestoreInstallFolderAccess();

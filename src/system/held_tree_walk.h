@@ -15,9 +15,9 @@
 //   and so are all the folders above it up to `folder`: none of them can be renamed or swapped for
 //   a link while the items below are opened by their paths;
 // - an item whose open reached anything but the name it was opened by is taken for a link.
-// Each folder is changed before its contents; an item's read-only attribute is kept. Pending folders are kept in a list, not on the
-// stack, so a deep tree cannot run the calling thread out of stack. Paths longer than MAX_PATH are
-// reached in their extended-length form.
+// Each folder is changed before its contents; an item's read-only attribute is kept. Pending
+// folders are kept in a list, not on the stack, so a deep tree cannot run the calling thread out
+// of stack. Paths longer than MAX_PATH are reached in their extended-length form.
 //
 // `access` is what `change` needs on the handle (READ_CONTROL, WRITE_DAC, WRITE_OWNER…);
 // `change` is called once for each item, with the item's path relative to `folder` (empty for

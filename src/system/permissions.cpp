@@ -83,17 +83,17 @@ bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& befo
 }
 
 bool RestoreTreeAccessLists(const std::wstring& folder, const TreeAccessLists& before) {
-    return ChangeTreeThroughHandles(folder, WRITE_DAC | WRITE_OWNER,
-                                    [&before](HANDLE item, const std::wstring& relativePath) {
-                                        const auto saved = before.find(relativePath);
-                                        if (saved == before.end() || saved->second.empty()) return true;
-                                        const auto descriptor = const_cast<BYTE*>(saved->second.data());
-                                        if (!SetKernelObjectSecurity(item, DACL_SECURITY_INFORMATION, descriptor)) {
-                                            return ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
-                                        }
-                                        SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor);
-                                        return true;
-                                    });
+    const auto restore = [&before](HANDLE item, const std::wstring& relativePath) {
+        const auto saved = before.find(relativePath);
+        if (saved == before.end() || saved->second.empty()) return true;
+        const auto descriptor = const_cast<BYTE*>(saved->second.data());
+        if (!SetKernelObjectSecurity(item, DACL_SECURITY_INFORMATION, descriptor)) {
+            return ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
+        }
+        SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor);
+        return true;
+    };
+    return ChangeTreeThroughHandles(folder, WRITE_DAC | WRITE_OWNER, restore);
 }
 
 bool IsOpenToOrdinaryUsers(const std::wstring& folder) {
