@@ -55,6 +55,7 @@ void CStepsScript::TakeInstallFolderBack(const std::wstring& installDirectory) {
     // or run from it, and opened again only at the end. A folder closed to them stays as it is.
     if (!IsOpenToOrdinaryUsers(installDirectory)) return;
     takenBackFolder_ = installDirectory;
+    InstallLog::Get().Line(L"the install folder is open to other users: closed to them for the install");
     if (!CloseTreeToAdministrators(installDirectory, installFolderAccessBefore_)) {
         InstallLog::Get().Line(L"some items of the install folder could not be closed to other users");
     }
