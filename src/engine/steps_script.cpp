@@ -48,6 +48,25 @@ InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstr
 
 }  // namespace
 
+void CStepsScript::TakeInstallFolderBack(const std::wstring& installDirectory) {
+    // An earlier install left the folder open to every user (or it inherits their rights from
+    // its parent), who could change its programs and libraries, or plant new ones, while the
+    // install runs them elevated: the folder is closed to them before anything is moved into it
+    // or run from it, and opened again only at the end. A folder closed to them stays as it is.
+    if (!IsOpenToOrdinaryUsers(installDirectory)) return;
+    takenBackFolder_ = installDirectory;
+    InstallLog::Get().Line(L"the install folder is open to other users: closed to them for the install");
+    if (!CloseTreeToAdministrators(installDirectory, installFolderAccessBefore_)) {
+        InstallLog::Get().Line(L"some items of the install folder could not be closed to other users");
+    }
+}
+
+void CStepsScript::RestoreInstallFolderAccess() {
+    // Each item the rollback left has its access list from before the install back: open to
+    // everyone when an earlier install had opened it. A folder the rollback removed is not there.
+    if (!takenBackFolder_.empty()) RestoreTreeAccessLists(takenBackFolder_, installFolderAccessBefore_);
+}
+
 bool CStepsScript::Fail(const InstallFailure& failure) {
     composer_->PostFailure(failure);
     return false;
@@ -75,6 +94,7 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (!staged.Begin(installFolderMadeAtStart)) {
         return Fail(staged, StagingFailureReason(staged, installFolder));
     }
+    TakeInstallFolderBack(installDirectory);
     clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
@@ -85,10 +105,8 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (!payloadFile) return Fail(staged, FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
     clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
-    // The unpacked files are opened to everyone as they are written, beside the decoding, so the
-    // walk over the install folder below passes over the files moved in from the staging folder.
     const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress,
-                                                 composer_, composer_->CancelFlag(), /*openFilesToEveryone=*/true);
+                                                 composer_, composer_->CancelFlag());
     if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     clock.Lap("unpacking");
@@ -105,8 +123,6 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     }
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     clock.Lap("moving in");
-    GrantEveryoneAccessToTree(installDirectory, staged.MovedInItems());
-    clock.Lap("permissions");
     composer_->PostProgress(L"解压文件完成,正在写入安装环境,请稍后...", 100);
 
     ReregisterComServers(installDirectory);
@@ -119,11 +135,17 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     ReachInstallPhase(InstallPhase::Registering);
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     UninstallEntryStep(installDirectory);
+    clock.Lap("registration");
+    // The tree's last change, once nothing elevated runs from it any more: every file and folder
+    // is opened to everyone, as the product expects. Before the commit, so that a run killed
+    // here is still undone.
+    GrantEveryoneAccessToTree(installDirectory);
+    clock.Lap("permissions");
     // From here on the new version stands: what follows only records and reports it. A commit
     // that cannot be recorded would be rolled back by the next run, so this one rolls back now.
     if (!staged.Commit()) return Fail(staged, StagingFailureReason(staged, installFolder));
     AppInfoStep(installDirectory);
-    clock.Lap("registration");
+    clock.Lap("application information");
     reportPreparation.join();
     InstallReportStep();
     clock.Lap("report");
@@ -139,6 +161,7 @@ bool CStepsScript::Fail(StagedInstall& staged, const InstallFailure& failure) {
     // files that are to be put back.
     if (staged.HasTouchedInstallFolder()) EndProcessesByName(product::kExecutables);
     staged.RollBack();
+    RestoreInstallFolderAccess();
     // A cancel stops the install whatever it then met; the user is told it was cancelled.
     return Fail(cancelled ? FailureOf(FailureKind::Cancelled) : failure);
 }

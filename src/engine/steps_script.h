@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "system/permissions.h"
+
 class CInstallerComposer;
 class InstallParams;
 struct InstallFailure;
@@ -35,9 +37,18 @@ private:
     // Undoes what the install changed and reports `failure`, or the cancel when the user asked
     // for one (saying first that it is being undone). Always false.
     bool Fail(StagedInstall& staged, const InstallFailure& failure);
+    // Closes the install folder's whole tree to other users for the time of the install, when
+    // they could change it.
+    void TakeInstallFolderBack(const std::wstring& installDirectory);
+    // After a rollback: the install folder's items get their access lists from before the install.
+    void RestoreInstallFolderAccess();
 
     InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
+    // The install folder closed for this install (empty until then), and its items' owners and
+    // access lists before.
+    std::wstring takenBackFolder_;
+    TreeAccessLists installFolderAccessBefore_;
 };
 
 // At start-up, before anything else: puts back what installs killed half-way left (see

@@ -55,13 +55,12 @@ Z7_COM7F_IMF(CArchiveOpenCallback::CryptoGetTextPassword(BSTR*)) { return Refuse
 // names (trailing dots and spaces, devices) the plain form would have rewritten.
 CArchiveExtractCallback::CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder,
                                                  ExtractProgressFunction progress, void* progressTarget,
-                                                 const std::atomic<bool>* cancel, bool openFilesToEveryone)
+                                                 const std::atomic<bool>* cancel)
     : archive_(archive),
       outputFolder_(ExtendedLengthPath(outputFolder)),
       progress_(progress),
       progressTarget_(progressTarget),
-      cancel_(cancel),
-      openFilesToEveryone_(openFilesToEveryone) {
+      cancel_(cancel) {
     if (!outputFolder_.empty() && !IsPathSeparator(outputFolder_.back())) outputFolder_ += L'\\';
 }
 
@@ -160,9 +159,8 @@ Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStre
 }
 
 UniqueFileHandle CArchiveExtractCallback::CreateItemFile() const {
-    const DWORD access = GENERIC_WRITE | (openFilesToEveryone_ ? READ_CONTROL | WRITE_DAC : 0);
-    return UniqueFileHandle(
-        CreateFileW(diskPath_.c_str(), access, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return UniqueFileHandle(CreateFileW(diskPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 HRESULT CArchiveExtractCallback::OpenItemFile(ISequentialOutStream** outStream) {
@@ -202,7 +200,6 @@ HRESULT CArchiveExtractCallback::CloseItemFile() {
     outFile_ = nullptr;
     outFileRef_.Release();
     if (item_.timeDefined) file.modificationTime = item_.modificationTime;
-    file.openToEveryone = openFilesToEveryone_;
     if (extractMode_ && item_.attributesDefined) file.attributes = SettableAttributes(item_.attributes);
     const HRESULT finished = file.handle ? finisher_.Finish(std::move(file)) : S_OK;
     const HRESULT result = written != S_OK ? written : finished;

@@ -35,10 +35,8 @@ class CArchiveExtractCallback final : public IArchiveExtractCallback,
 public:
     // `outputFolder` gets a trailing backslash when it has none.
     // `cancel`, when given, stops the unpacking at the next progress report once it is true.
-    // With `openFilesToEveryone`, every file written is opened to everyone as it is finished.
     CArchiveExtractCallback(IInArchive* archive, const std::wstring& outputFolder, ExtractProgressFunction progress,
-                            void* progressTarget, const std::atomic<bool>* cancel = nullptr,
-                            bool openFilesToEveryone = false);
+                            void* progressTarget, const std::atomic<bool>* cancel = nullptr);
 
     // Items that ended with a result other than OK (failed checks, damaged data).
     UInt64 ErrorCount() const { return errorCount_; }
@@ -91,7 +89,6 @@ private:
     ExtractProgressFunction progress_ = nullptr;
     void* progressTarget_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
-    bool openFilesToEveryone_ = false;
     // The folder (below the output folder) the last item was put in, known to exist: the items of
     // one folder come one after another, and it is made or found once for all of them.
     std::wstring lastItemFolder_;

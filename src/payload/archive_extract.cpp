@@ -46,8 +46,7 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 
 ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstring& outputFolder,
                                  ExtractProgressFunction progress, void* progressTarget,
-                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure,
-                                 bool openFilesToEveryone) {
+                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
     if (!archiveFile) return ExtractResult::ArchiveNotReadable;
     CMyComPtr<IInArchive> archive;
     if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
@@ -60,8 +59,7 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     }
     UseEveryProcessor(archive);
 
-    auto* extractCallback =
-        new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget, cancel, openFilesToEveryone);
+    auto* extractCallback = new CArchiveExtractCallback(archive, outputFolder, progress, progressTarget, cancel);
     CMyComPtr<IArchiveExtractCallback> extractCallbackRef(extractCallback);
     HRESULT extracted = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, extractCallback);
     archive->Close();
@@ -79,10 +77,10 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
 
 UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
                             ExtractProgressFunction progress, void* progressTarget,
-                            const std::atomic<bool>* cancel, bool openFilesToEveryone) {
+                            const std::atomic<bool>* cancel) {
     UnpackOutcome outcome;
-    outcome.result = ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel,
-                                        &outcome.writeFailure, openFilesToEveryone);
+    outcome.result =
+        ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel, &outcome.writeFailure);
     return outcome;
 }
 

@@ -31,12 +31,11 @@ ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFo
 // The same, for an archive file already open for reading (the handle is owned from here on).
 // When `cancel` is given and becomes true, the unpacking stops at the library's next progress
 // report (well within a second) with Cancelled. When a file or folder could not be written,
-// `writeFailure` (if given) names the first. With `openFilesToEveryone`, every file written is
-// opened to everyone (as GrantEveryoneFullAccess does) before it is closed.
+// `writeFailure` (if given) names the first. Files are written with the access list the output
+// folder gives new files.
 ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& outputFolder,
                                  ExtractProgressFunction progress, void* progressTarget,
-                                 const std::atomic<bool>* cancel = nullptr, UnpackFailure* writeFailure = nullptr,
-                                 bool openFilesToEveryone = false);
+                                 const std::atomic<bool>* cancel = nullptr, UnpackFailure* writeFailure = nullptr);
 
 // How unpacking the payload ended, and the first file it could not write (if any).
 struct UnpackOutcome {
@@ -46,11 +45,10 @@ struct UnpackOutcome {
 
 // Unpacks the payload archive, open for reading in `archive` (owned from here on), into
 // `installFolder`, reporting the unpacked share through `progress` with `progressTarget`.
-// Completed only when every item was unpacked intact; Cancelled once `cancel` became true. With
-// `openFilesToEveryone`, every file written is opened to everyone before it is closed.
+// Completed only when every item was unpacked intact; Cancelled once `cancel` became true.
 UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
                             ExtractProgressFunction progress, void* progressTarget,
-                            const std::atomic<bool>* cancel = nullptr, bool openFilesToEveryone = false);
+                            const std::atomic<bool>* cancel = nullptr);
 
 // The sum of the unpacked sizes the 7z archive held in `archive` records for its items, read
 // from its headers without unpacking anything. Nothing when the bytes are not a 7z archive the

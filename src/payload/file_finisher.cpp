@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "system/permissions.h"
-
 FileFinisher::FileFinisher() : worker_([this] { Run(); }) {}
 
 FileFinisher::~FileFinisher() {
@@ -49,10 +47,6 @@ void FileFinisher::Run() {
 }
 
 HRESULT FileFinisher::FinishNow(File& file) const {
-    // Through the handle it was written with, as the walk over the install folder would open it
-    // by its path later; a file that cannot be opened is reported and still holds the right
-    // bytes.
-    if (file.openToEveryone) GrantEveryoneFullAccess(file.handle.get(), everyone_);
     // Time and attributes in one call through the handle the file was written with: the handle
     // may still set them once the file is read-only, and no path is looked up again. Zero leaves
     // a value as it is. A file whose time or attributes cannot be set still holds the right bytes.

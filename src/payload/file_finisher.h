@@ -9,20 +9,17 @@
 #include <thread>
 
 #include "base/unique_resource.h"
-#include "system/security_ids.h"
 
 // Finishes unpacked files on a thread of its own while the unpacking decodes the next items:
-// opens each file to everyone when asked, sets its modification time and attributes and closes
-// it. Closing is where Windows' antivirus filters scan a new file, so the decoder does not wait
-// for them. The first failure is kept and handed to the caller.
+// sets each file's modification time and attributes and closes it. Closing is where Windows'
+// antivirus filters scan a new file, so the decoder does not wait for them. The first failure is
+// kept and handed to the caller.
 class FileFinisher {
 public:
     struct File {
         UniqueFileHandle handle;
         std::optional<FILETIME> modificationTime;
         std::optional<DWORD> attributes;
-        // Opened to everyone before it is closed; the handle has READ_CONTROL and WRITE_DAC.
-        bool openToEveryone = false;
     };
 
     FileFinisher();
@@ -50,6 +47,5 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     HRESULT firstFailure_ = S_OK;
-    const SecurityId everyone_ = EveryoneSid();
     std::thread worker_;
 };

@@ -351,14 +351,6 @@ bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
     return Record({{JournalAction::MovedIn, {}}});
 }
 
-std::vector<std::wstring> StagedInstall::MovedInItems() const {
-    std::vector<std::wstring> moved;
-    for (const JournalRecord& record : recorded_) {
-        if (record.action == JournalAction::Added) moved.push_back(record.path);
-    }
-    return moved;
-}
-
 bool StagedInstall::HasTouchedInstallFolder() const {
     return std::any_of(recorded_.begin(), recorded_.end(), [](const JournalRecord& record) {
         return record.action == JournalAction::Added || record.action == JournalAction::Replaced ||

@@ -64,10 +64,6 @@ public:
 
     const std::wstring& StagingFolder() const { return staging_; }
 
-    // The items the move-in moved from the staging folder into the install folder, files and
-    // whole folders, as paths relative to it: they are as the unpacking made them.
-    std::vector<std::wstring> MovedInItems() const;
-
     // True once anything of the install folder may have been changed (the move-in has begun).
     bool HasTouchedInstallFolder() const;
 

@@ -9,8 +9,6 @@
 #include "registration/internet_shortcut.h"
 #include "registration/shell_link.h"
 #include "system/known_folders.h"
-#include "system/permissions.h"
-#include "system/security_ids.h"
 
 std::optional<std::wstring> ShortcutSet::StartMenuFolder() const {
     const std::optional<std::wstring> programs = TryGetSpecialFolder(CSIDL_COMMON_PROGRAMS);
@@ -67,10 +65,6 @@ void ShortcutSet::WriteWebLinks(const std::wstring& startMenuFolder) const {
     const std::wstring iconFile =
         TryGetSpecialFolder(CSIDL_PROGRAM_FILES).value_or(std::wstring()) + L"\\Internet Explorer\\iexplore.exe";
     WriteInternetShortcut(startMenuFolder + kWebLinkName + L".url", webUrl, iconFile);
-    const std::wstring installFolderLink = installDirectory + kWebLinkName + L".url";
-    WriteInternetShortcut(installFolderLink, webUrl, iconFile);
-    // The install folder was opened to everyone before this file existed. Where the folder's entry
-    // is not inherited by new files (a system without the extended access call, or Wine), the
-    // file would be the one item of the folder other users cannot change; it is opened too.
-    GrantEveryoneFullAccess(installFolderLink, EveryoneSid());
+    // Opened to everyone with the rest of the install folder, by the walk that ends the install.
+    WriteInternetShortcut(installDirectory + kWebLinkName + L".url", webUrl, iconFile);
 }

@@ -9,7 +9,6 @@
 #include <shlobj.h>
 
 #include "base/unique_com.h"
-#include "system/process_control.h"
 
 namespace {
 
@@ -74,7 +73,9 @@ UniqueComPtr<IShellDispatch2> DesktopShellDispatch() {
     return application.Query<IShellDispatch2>(IID_IShellDispatch2);
 }
 
-bool StartThroughDesktopShell(const std::wstring& program) {
+}  // namespace
+
+bool StartAsDesktopUser(const std::wstring& program) {
     const UniqueComPtr<IShellDispatch2> shell = DesktopShellDispatch();
     if (!shell) return false;
     const std::size_t separator = program.find_last_of(L'\\');
@@ -90,12 +91,4 @@ bool StartThroughDesktopShell(const std::wstring& program) {
                                                        show.value()));
     SysFreeString(file);
     return started;
-}
-
-}  // namespace
-
-DesktopStartRoute StartAsDesktopUser(const std::wstring& program) {
-    if (StartThroughDesktopShell(program)) return DesktopStartRoute::DesktopShell;
-    return RunCommandLine(QuotedProgramPath(program), true) == 0 ? DesktopStartRoute::Direct
-                                                                 : DesktopStartRoute::Failed;
 }

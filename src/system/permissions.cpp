@@ -2,15 +2,20 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
+#include <array>
 #include <optional>
-#include <set>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "system/everyone_access.h"
-#include "system/file_find.h"
+#include "system/held_tree_walk.h"
 #include "system/long_path.h"
 
 namespace {
+
+constexpr SECURITY_INFORMATION kOwnerAndAccessList = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
 
 // The object's security descriptor with its access list, as `read(buffer, size, needed)` gives
 // it: nothing (the last error set) when it cannot be read, empty when the object has none.
@@ -25,84 +30,109 @@ std::optional<std::vector<BYTE>> TryReadAccessDescriptor(const Read& read) {
     }
 }
 
-// Reads an object's access list with `read`, opens it to everyone and writes it back with
-// `write`; a failing call is reported with its format.
-template <typename Read, typename Write>
-bool GrantEveryoneFullAccessThrough(const Read& read, const Write& write, const char* readFailure,
-                                    const char* writeFailure, const SecurityId& everyone) {
-    const std::optional<std::vector<BYTE>> oldDescriptor = TryReadAccessDescriptor(read);
-    if (!oldDescriptor) return ReportPermissionFailure(readFailure);
+}  // namespace
+
+bool GrantEveryoneFullAccess(HANDLE object, const SecurityId& everyone) {
+    const std::optional<std::vector<BYTE>> oldDescriptor =
+        TryReadAccessDescriptor([object](PSECURITY_DESCRIPTOR descriptor, DWORD size, DWORD* needed) {
+            return GetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, descriptor, size, needed);
+        });
+    if (!oldDescriptor) return ReportPermissionFailure("GetKernelObjectSecurity() failed. Error %d\n");
     // An object that answers without any descriptor has nothing to extend.
     if (oldDescriptor->empty()) return false;
     std::vector<BYTE> descriptor = DescriptorOpenedToEveryone(const_cast<BYTE*>(oldDescriptor->data()), everyone);
     if (descriptor.empty()) return false;
-    return write(descriptor.data()) != FALSE || ReportPermissionFailure(writeFailure);
+    return SetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, descriptor.data()) != FALSE ||
+           ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
 }
 
-// Relative paths as the file system compares names: ordinally, without regard to case.
-struct IgnoringCase {
-    bool operator()(const std::wstring& left, const std::wstring& right) const {
-        return CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right.c_str(),
-                                    static_cast<int>(right.size()), TRUE) == CSTR_LESS_THAN;
-    }
-};
-
-}  // namespace
-
-bool GrantEveryoneFullAccess(const std::wstring& path, const SecurityId& everyone) {
-    return GrantEveryoneFullAccessThrough(
-        [&path](PSECURITY_DESCRIPTOR descriptor, DWORD size, DWORD* needed) {
-            return GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor, size, needed);
-        },
-        [&path](PSECURITY_DESCRIPTOR descriptor) {
-            return SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor);
-        },
-        "GetFileSecurity() failed. Error %d\n", "SetFileSecurity() failed. Error %d\n", everyone);
-}
-
-bool GrantEveryoneFullAccess(HANDLE object, const SecurityId& everyone) {
-    return GrantEveryoneFullAccessThrough(
-        [object](PSECURITY_DESCRIPTOR descriptor, DWORD size, DWORD* needed) {
-            return GetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, descriptor, size, needed);
-        },
-        [object](PSECURITY_DESCRIPTOR descriptor) {
-            return SetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, descriptor);
-        },
-        "GetKernelObjectSecurity() failed. Error %d\n", "SetKernelObjectSecurity() failed. Error %d\n", everyone);
-}
-
-bool GrantEveryoneAccessToTree(const std::wstring& folder, const std::vector<std::wstring>& openedFiles) {
+bool GrantEveryoneAccessToTree(const std::wstring& folder) {
     const SecurityId everyone = EveryoneSid();
-    std::wstring root = ExtendedLengthPath(folder);
-    if (root.empty()) return true;
-    if (root.back() != L'\\' && root.back() != L'/') root += L'\\';
-    const std::set<std::wstring, IgnoringCase> opened(openedFiles.begin(), openedFiles.end());
+    return ChangeTreeThroughHandles(folder, READ_CONTROL | WRITE_DAC, [&everyone](HANDLE item, const std::wstring&) {
+        return GrantEveryoneFullAccess(item, everyone);
+    });
+}
 
-    // Folders still to walk, relative to the root and ending in a backslash (the root itself
-    // empty), each already opened up itself and marked when all its files are opened. A list
-    // rather than recursion: a deep tree must not run the install thread out of stack.
-    struct PendingFolder {
-        std::wstring relative;
-        bool filesOpened;
-    };
-    std::vector<PendingFolder> folders{{std::wstring(), false}};
-    GrantEveryoneFullAccess(root, everyone);
-    while (!folders.empty()) {
-        const PendingFolder current = std::move(folders.back());
-        folders.pop_back();
-        CFileFindEx find;
-        for (bool more = find.BeginSearch(root + current.relative + L"*"); more;) {
-            more = find.NextEntry();
-            if (find.IsDotEntry() || find.IsLinkEntry()) continue;
-            const std::wstring relative = current.relative + find.EntryName();
-            const bool alreadyOpened = current.filesOpened || opened.contains(relative);
-            if (find.EntryHasAttributes(FILE_ATTRIBUTE_DIRECTORY)) {
-                GrantEveryoneFullAccess(root + relative + L"\\", everyone);
-                folders.push_back({relative + L"\\", alreadyOpened});
-            } else if (!alreadyOpened) {
-                GrantEveryoneFullAccess(root + relative, everyone);
+bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& before) {
+    // Administrators and SYSTEM, full access, inherited by files and folders below; nothing
+    // inherited from above. The owner is Administrators, not the installing administrator.
+    UniqueLocalMemory descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
+                                                              SDDL_REVISION_1,
+                                                              reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put()),
+                                                              nullptr)) {
+        return ReportPermissionFailure("ConvertStringSecurityDescriptorToSecurityDescriptor() failed. Error %d\n");
+    }
+    return ChangeTreeThroughHandles(
+        folder, READ_CONTROL | WRITE_DAC | WRITE_OWNER,
+        [&descriptor, &before](HANDLE item, const std::wstring& relativePath) {
+            const std::optional<std::vector<BYTE>> old =
+                TryReadAccessDescriptor([item](PSECURITY_DESCRIPTOR buffer, DWORD size, DWORD* needed) {
+                    return GetKernelObjectSecurity(item, kOwnerAndAccessList, buffer, size, needed);
+                });
+            if (!old) return ReportPermissionFailure("GetKernelObjectSecurity() failed. Error %d\n");
+            if (!SetKernelObjectSecurity(item, DACL_SECURITY_INFORMATION, descriptor.get())) {
+                return ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
             }
+            before.insert_or_assign(relativePath, *old);
+            // A process that may not name Administrators the owner leaves the owner as it was:
+            // the access list alone already keeps other users out.
+            SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor.get());
+            return true;
+        });
+}
+
+bool RestoreTreeAccessLists(const std::wstring& folder, const TreeAccessLists& before) {
+    const auto restore = [&before](HANDLE item, const std::wstring& relativePath) {
+        const auto saved = before.find(relativePath);
+        if (saved == before.end() || saved->second.empty()) return true;
+        const auto descriptor = const_cast<BYTE*>(saved->second.data());
+        if (!SetKernelObjectSecurity(item, DACL_SECURITY_INFORMATION, descriptor)) {
+            return ReportPermissionFailure("SetKernelObjectSecurity() failed. Error %d\n");
+        }
+        SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor);
+        return true;
+    };
+    return ChangeTreeThroughHandles(folder, WRITE_DAC | WRITE_OWNER, restore);
+}
+
+bool IsOpenToOrdinaryUsers(const std::wstring& folder) {
+    std::wstring path = ExtendedLengthPath(folder);
+    while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+    const UniqueFileHandle opened(CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                              nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!opened || !GetFileInformationByHandle(opened.get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return false;
+    }
+    const std::optional<std::vector<BYTE>> descriptor =
+        TryReadAccessDescriptor([&opened](PSECURITY_DESCRIPTOR buffer, DWORD size, DWORD* needed) {
+            return GetKernelObjectSecurity(opened.get(), DACL_SECURITY_INFORMATION, buffer, size, needed);
+        });
+    if (!descriptor || descriptor->empty()) return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL list = nullptr;
+    if (!GetSecurityDescriptorDacl(const_cast<BYTE*>(descriptor->data()), &present, &list, &defaulted)) return false;
+    // No list at all lets everyone do anything.
+    if (!present || list == nullptr) return true;
+    const std::array<SecurityId, 4> ordinaryUsers = OrdinaryUserGroupSids();
+    constexpr DWORD kChangeFolder = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                                    WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD index = 0; index < list->AceCount; ++index) {
+        ACE_HEADER* entry = nullptr;
+        if (!GetAce(list, index, reinterpret_cast<void**>(&entry)) || entry->AceType != ACCESS_ALLOWED_ACE_TYPE ||
+            (entry->AceFlags & INHERIT_ONLY_ACE) != 0) {
+            continue;
+        }
+        const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if ((allowed->Mask & kChangeFolder) == 0) continue;
+        for (const SecurityId& group : ordinaryUsers) {
+            if (EqualSid(const_cast<DWORD*>(&allowed->SidStart), SidPointer(group))) return true;
         }
     }
-    return true;
+    return false;
 }

@@ -107,8 +107,4 @@ StartedProgram StartCommandLine(const std::wstring& commandLine, bool show) {
     return started;
 }
 
-unsigned long RunCommandLine(const std::wstring& commandLine, bool show) {
-    return StartCommandLine(commandLine, show).error;
-}
-
 std::wstring QuotedProgramPath(const std::wstring& program) { return L"\"" + program + L"\""; }

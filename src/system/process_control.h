@@ -35,7 +35,3 @@ StartedProgram StartCommandLine(const std::wstring& commandLine, bool show);
 // (C:\Program Files (x86)\...) names the program and not "C:\Program.exe". A Windows path cannot
 // contain a double quote, so wrapping it is all the quoting it needs.
 std::wstring QuotedProgramPath(const std::wstring& program);
-
-// Starts a program from a command line without waiting for it. The caller quotes the command
-// line. Returns 0, or the error of the failed start.
-unsigned long RunCommandLine(const std::wstring& commandLine, bool show);

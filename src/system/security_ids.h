@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <vector>
 
 // Security identifiers of well-known groups, built from their fixed authority and relative id,
@@ -13,5 +14,9 @@ SecurityId EveryoneSid();
 
 // S-1-5-4, the users logged on interactively.
 SecurityId InteractiveUsersSid();
+
+// The groups every ordinary local user belongs to: Everyone, Users (S-1-5-32-545), Authenticated
+// Users (S-1-5-11) and Interactive.
+std::array<SecurityId, 4> OrdinaryUserGroupSids();
 
 inline PSID SidPointer(const SecurityId& sid) { return const_cast<BYTE*>(sid.data()); }

@@ -25,6 +25,8 @@ namespace {
 constexpr wchar_t kWelcomePage[] = L"WelcomeWidget";
 constexpr wchar_t kProgressPage[] = L"ProgressWidget";
 constexpr wchar_t kCompletePage[] = L"CompleteWidget";
+constexpr wchar_t kLauncherNotStartedText[] =
+    L"Quillo屏幕录制已安装完成，但未能自动启动。\n请从“开始”菜单或桌面上的“Quillo屏幕录制”快捷方式启动。";
 
 void OpenWebPage(const wchar_t* document) {
     const std::wstring url = std::wstring(product::kWebPage) + document;
@@ -333,7 +335,10 @@ void CMainWnd::OnInstallComplete() {
 
 void CMainWnd::FinishInstall() {
     const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
-    // The product runs with the desktop user's rights, not the installer's elevated ones.
-    if (PathFileExistsW(launcher.c_str())) StartAsDesktopUser(launcher);
+    // The product runs with the desktop user's rights, never the installer's elevated ones: where
+    // no desktop shell answers, the user is told how to start it instead.
+    if (PathFileExistsW(launcher.c_str()) && !StartAsDesktopUser(launcher)) {
+        MessageBoxW(GetHWND(), kLauncherNotStartedText, L"安装向导", MB_OK | MB_ICONINFORMATION);
+    }
     Close();
 }

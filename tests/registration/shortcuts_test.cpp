@@ -10,7 +10,6 @@
 #include "registration/shell_link.h"
 #include "registration/shell_link_reader.h"
 #include "registration/shortcut_set.h"
-#include "support/access_list.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -86,8 +85,6 @@ TEST_F(Shortcuts, StartMenuHoldsTheLauncherAndUninstallerLinksAndTheWebLink) {
 
     EXPECT_EQ(ReadIniSection(startMenuFolder_ + L"访问官方网站.url", L"InternetShortcut"), ExpectedWebLinkKeys());
     EXPECT_EQ(ReadIniSection(installFolder_ / L"访问官方网站.url", L"InternetShortcut"), ExpectedWebLinkKeys());
-    // Written after the install folder was opened to everyone, and opened the same way.
-    ExpectOpenedToEveryone(installFolder_ / L"访问官方网站.url");
 }
 
 TEST_F(Shortcuts, TheWebLinkIconIsThe32BitBrowser) {

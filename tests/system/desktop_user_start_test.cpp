@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "base/unique_com.h"
 #include "base/unique_resource.h"
@@ -51,11 +52,12 @@ std::optional<TOKEN_ELEVATION_TYPE> ElevationType(HANDLE process) {
 // token is the shell's kind, not necessarily this process's.
 TEST(DesktopUserStart, StartsTheProgramThroughTheDesktopShellWithTheShellsToken) {
     const ComApartmentScope com;
-    const DesktopStartRoute route = StartAsDesktopUser(BuildBinFolder() + L"desktop_start_probe.exe");
+    const bool started = StartAsDesktopUser(BuildBinFolder() + L"desktop_start_probe.exe");
     const std::optional<PROCESSENTRY32W> probe = FindProbe();
-    ASSERT_TRUE(probe.has_value()) << "nothing started; route " << static_cast<int>(route);
-    const UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, probe->th32ProcessID));
-    EXPECT_EQ(route, DesktopStartRoute::DesktopShell);
+    ASSERT_TRUE(probe.has_value()) << "nothing started";
+    const UniqueHandle process(
+        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, probe->th32ProcessID));
+    EXPECT_TRUE(started);
 
     const std::optional<PROCESSENTRY32W> parent = FindProcess(probe->th32ParentProcessID, nullptr);
     ASSERT_TRUE(parent.has_value());
@@ -63,7 +65,25 @@ TEST(DesktopUserStart, StartsTheProgramThroughTheDesktopShellWithTheShellsToken)
     EXPECT_EQ(_wcsicmp(parent->szExeFile, L"explorer.exe"), 0) << "started by " << parent->szExeFile;
     const UniqueHandle shell(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, parent->th32ProcessID));
     EXPECT_EQ(ElevationType(process.get()), ElevationType(shell.get()));
-    if (process) TerminateProcess(process.get(), 0);
+    if (process) {
+        TerminateProcess(process.get(), 0);
+        WaitForSingleObject(process.get(), 5000);
+    }
+}
+
+// A thread that cannot reach the desktop shell (it has joined no COM apartment, as when no shell
+// runs at all) must not start the program itself: it would run with the installer's rights.
+TEST(DesktopUserStart, StartsNothingWhereNoDesktopShellAnswers) {
+    bool started = true;
+    std::thread([&started] { started = StartAsDesktopUser(BuildBinFolder() + L"desktop_start_probe.exe"); }).join();
+    EXPECT_FALSE(started);
+    Sleep(1000);
+    const std::optional<PROCESSENTRY32W> probe = FindProcess(0, L"desktop_start_probe.exe");
+    EXPECT_FALSE(probe.has_value()) << "started by process " << probe->th32ParentProcessID;
+    if (probe) {
+        const UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, probe->th32ProcessID));
+        if (process) TerminateProcess(process.get(), 0);
+    }
 }
 
 }  // namespace

@@ -3,20 +3,44 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "support/access_list.h"
 #include "support/scratch_folder.h"
 #include "system/permissions.h"
 
 namespace {
 
-TEST(GrantEveryoneFullAccess, FailsForAMissingObjectAndSaysSo) {
-    ScratchFolder scratch(L"grant-missing");
+// The groups any ordinary local user belongs to that `list` allows to change the object.
+std::vector<std::wstring> OrdinaryUsersAllowedToChange(const AccessList& list) {
+    constexpr DWORD kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                                    FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    std::vector<std::wstring> allowed;
+    for (const wchar_t* group : {L"S-1-1-0", L"S-1-5-32-545", L"S-1-5-11", L"S-1-5-4"}) {
+        for (const AccessEntry& entry : list.entries) {
+            if (entry.type == ACCESS_ALLOWED_ACE_TYPE && entry.sid == group && (entry.mask & kChangeRights) != 0 &&
+                (entry.flags & INHERIT_ONLY_ACE) == 0) {
+                allowed.push_back(group);
+                break;
+            }
+        }
+    }
+    return allowed;
+}
+
+TEST(GrantEveryoneFullAccess, FailsThroughAHandleThatMayNotReadTheListAndSaysSo) {
+    ScratchFolder scratch(L"grant-no-access");
+    ASSERT_TRUE(WriteWholeFile(scratch / L"file.txt", "f"));
+    const UniqueFileHandle file(CreateFileW((scratch / L"file.txt").c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(GrantEveryoneFullAccess(scratch / L"absent.txt", EveryoneSid()));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GetFileSecurity() failed. Error 2\n");
+    EXPECT_FALSE(GrantEveryoneFullAccess(file.get(), EveryoneSid()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GetKernelObjectSecurity() failed. Error 5\n");
 }
 
 TEST(GrantEveryoneAccessToTree, OpensEveryFileAndFolderOfTheTree) {
@@ -38,31 +62,6 @@ TEST(GrantEveryoneAccessToTree, OpensEveryFileAndFolderOfTheTree) {
     CloseToEveryone({scratch / L"a\\late.txt"});
     EXPECT_TRUE(GrantEveryoneAccessToTree(scratch.path() + L"\\"));
     for (const std::wstring& item : TreeItems(scratch.path())) ExpectOpenedToEveryone(item);
-}
-
-// The install passes over the files it opened as it unpacked them: those named, and every file
-// below a folder named (names compared as the file system does, without regard to case).
-// Folders are opened all the same, those named too.
-TEST(GrantEveryoneAccessToTree, PassesOverFilesAlreadyOpenedButOpensEveryFolder) {
-    ScratchFolder scratch(L"grant-passed-over");
-    for (const wchar_t* folder : {L"moved", L"moved\\sub", L"kept"}) {
-        ASSERT_TRUE(CreateDirectoryW((scratch / folder).c_str(), nullptr));
-    }
-    for (const wchar_t* file : {L"moved\\sub\\f.txt", L"moved\\g.txt", L"single.txt", L"other.txt", L"kept\\h.txt"}) {
-        ASSERT_TRUE(WriteWholeFile(scratch / file, "x"));
-    }
-    CloseToEveryone(TreeItems(scratch.path()));
-
-    EXPECT_TRUE(GrantEveryoneAccessToTree(scratch.path() + L"\\", {L"MOVED", L"Single.txt"}));
-    for (const wchar_t* opened : {L"moved", L"moved\\sub", L"kept", L"other.txt", L"kept\\h.txt"}) {
-        ExpectOpenedToEveryone(scratch / opened);
-    }
-    ExpectOpenedToEveryone(scratch.path());
-    for (const wchar_t* passedOver : {L"moved\\sub\\f.txt", L"moved\\g.txt", L"single.txt"}) {
-        const std::optional<AccessList> list = ReadFileAccessList(scratch / passedOver);
-        ASSERT_TRUE(list);
-        EXPECT_FALSE(AllowsEveryoneFullAccess(*list)) << testing::PrintToString(std::wstring(passedOver));
-    }
 }
 
 TEST(GrantEveryoneAccessToTree, ReachesItemsBeyondMaxPath) {
@@ -103,6 +102,81 @@ TEST(GrantEveryoneAccessToTree, NeitherChangesNorEntersLinks) {
     EXPECT_EQ(ReadFileAccessList(outside / L"foreign.txt")->entries, before->entries);
     EXPECT_EQ(ReadFileAccessList(outside.path())->entries, folderBefore->entries);
     RemoveDirectoryW((scratch / L"link").c_str());
+}
+
+// A second name of a file outside the tree (a hard link a user made in a folder open to them)
+// shares that file's access list: changing it would change the outside file's.
+TEST(GrantEveryoneAccessToTree, LeavesFilesWithAnotherNameAsTheyAre) {
+    ScratchFolder scratch(L"grant-hard-link");
+    ScratchFolder outside(L"grant-hard-link-target");
+    ASSERT_TRUE(WriteWholeFile(outside / L"system.dll", "s"));
+    CloseToEveryone({outside / L"system.dll"});
+    const std::optional<AccessList> before = ReadFileAccessList(outside / L"system.dll");
+    ASSERT_TRUE(before);
+    if (!CreateHardLinkW((scratch / L"planted.dll").c_str(), (outside / L"system.dll").c_str(), nullptr)) {
+        GTEST_SKIP() << "no hard links on this system (error " << GetLastError() << ")";
+    }
+    ASSERT_TRUE(WriteWholeFile(scratch / L"own.txt", "o"));
+
+    EXPECT_TRUE(GrantEveryoneAccessToTree(scratch.path()));
+    EXPECT_EQ(ReadFileAccessList(outside / L"system.dll")->entries, before->entries);
+    ExpectOpenedToEveryone(scratch / L"own.txt");
+}
+
+TEST(GrantEveryoneAccessToTree, FailsForAMissingFolderOrAFile) {
+    ScratchFolder scratch(L"grant-missing");
+    ASSERT_TRUE(WriteWholeFile(scratch / L"file.txt", "f"));
+    EXPECT_FALSE(GrantEveryoneAccessToTree(scratch / L"absent"));
+    EXPECT_FALSE(GrantEveryoneAccessToTree(scratch / L"file.txt"));
+}
+
+// What an earlier install opened to everyone is taken back for the time of an install: only
+// administrators and the system may use any item, and nothing is inherited from above.
+TEST(CloseTreeToAdministrators, LeavesEveryItemToAdministratorsAndTheSystemOnly) {
+    ScratchFolder scratch(L"close-tree");
+    ASSERT_TRUE(CreateDirectoryW((scratch / L"a").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((scratch / L"a\\b").c_str(), nullptr));
+    ASSERT_TRUE(WriteWholeFile(scratch / L"a\\b\\c.dll", "c"));
+    ASSERT_TRUE(WriteWholeFile(scratch / L"top.exe", "t"));
+    CloseToEveryone({scratch.path()});
+    EXPECT_FALSE(IsOpenToOrdinaryUsers(scratch.path()));
+    ASSERT_TRUE(GrantEveryoneAccessToTree(scratch.path()));
+    EXPECT_TRUE(IsOpenToOrdinaryUsers(scratch.path()));
+    ASSERT_TRUE(SetFileAttributesW((scratch / L"top.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+    std::map<std::wstring, std::optional<AccessList>> opened;
+    for (const std::wstring& item : TreeItems(scratch.path())) opened[item] = ReadFileAccessList(item);
+
+    TreeAccessLists before;
+    EXPECT_TRUE(CloseTreeToAdministrators(scratch.path(), before));
+    EXPECT_EQ(before.size(), 5u);
+    EXPECT_TRUE(before.contains(L"") && before.contains(L"a\\b\\c.dll"));
+    EXPECT_FALSE(IsOpenToOrdinaryUsers(scratch.path()));
+    // Wine keeps a file's list as its Unix mode and reads back the installing administrator in
+    // place of the Administrators group; what both show is the system's full access and no right
+    // to change anything for any group of ordinary users.
+    const AccessEntry systemFullAccess{ACCESS_ALLOWED_ACE_TYPE, 0, FILE_ALL_ACCESS, L"S-1-5-18"};
+    for (const std::wstring& item : TreeItems(scratch.path())) {
+        SCOPED_TRACE(testing::PrintToString(item));
+        const std::optional<AccessList> list = ReadFileAccessList(item);
+        ASSERT_TRUE(list && list->present);
+        EXPECT_EQ(OrdinaryUsersAllowedToChange(*list), std::vector<std::wstring>{});
+        EXPECT_TRUE(std::any_of(list->entries.begin(), list->entries.end(), [&](const AccessEntry& entry) {
+            return entry.type == systemFullAccess.type && entry.sid == systemFullAccess.sid &&
+                   entry.mask == systemFullAccess.mask && !entry.inherited();
+        })) << testing::PrintToString(list->entries);
+    }
+
+    // Whatever the system keeps its lists in, a file's read-only attribute is not among them.
+    EXPECT_TRUE(GetFileAttributesW((scratch / L"top.exe").c_str()) & FILE_ATTRIBUTE_READONLY);
+
+    // An install undone puts every item back as it was, open to everyone again.
+    EXPECT_TRUE(RestoreTreeAccessLists(scratch.path(), before));
+    for (const auto& [item, list] : opened) {
+        SCOPED_TRACE(testing::PrintToString(item));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(ReadFileAccessList(item)->entries, list->entries);
+    }
+    ExpectOpenedToEveryone(scratch / L"a\\b\\c.dll");
 }
 
 TEST(EveryoneSid, IsTheGroupTheSystemCallsEveryone) {

@@ -76,29 +76,29 @@ TEST(FindProcessIdsByName, MatchesWholeNamesOnly) {
     WaitForSingleObject(running[0].get(), 5000);
 }
 
-// What RunCommandLine hands to the system, and what the started program then sees.
+// What StartCommandLine hands to the system, and what the started program then sees.
 struct CommandCase {
     const char* what;
     std::wstring arguments;
     std::string expectedLine;
 };
 
-class RunCommandLineTest : public testing::TestWithParam<CommandCase> {};
+class StartCommandLineTest : public testing::TestWithParam<CommandCase> {};
 
-TEST_P(RunCommandLineTest, PassesTheCommandLineUnchanged) {
+TEST_P(StartCommandLineTest, PassesTheCommandLineUnchanged) {
     ScratchFolder folder(L"run-command");
     ASSERT_TRUE(EnsureDirectory(folder / L"with space"));
     ASSERT_TRUE(CopyDemoProgram(L"Updater.exe", folder / L"with space", L"Updater.exe"));
     const std::wstring program = L"\"" + (folder / L"with space\\Updater.exe") + L"\"";
 
-    EXPECT_EQ(RunCommandLine(program + GetParam().arguments, false), 0u);
+    EXPECT_EQ(StartCommandLine(program + GetParam().arguments, false).error, 0u);
     const std::vector<std::string> lines = WaitForDemoLog(folder / L"with space", 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], GetParam().expectedLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunCommandLineTest,
+    Cases, StartCommandLineTest,
     testing::Values(CommandCase{"no arguments", L"", "Updater.exe"},
                     CommandCase{"quoted argument kept", L" --dir=\"C:\\a b\" x", "Updater.exe --dir=\"C:\\a b\" x"},
                     // Far beyond the 1037 characters an old fixed buffer held: passed whole.
@@ -109,29 +109,29 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(RunCommandLine, AnUnquotedPathWithASpaceRunsWhatWindowsFindsFirst) {
+TEST(StartCommandLine, AnUnquotedPathWithASpaceRunsWhatWindowsFindsFirst) {
     ScratchFolder folder(L"run-unquoted");
     ASSERT_TRUE(EnsureDirectory(folder / L"my programs"));
     ASSERT_TRUE(CopyDemoProgram(L"Updater.exe", folder / L"my programs", L"Updater.exe"));
     ASSERT_TRUE(CopyDemoProgram(L"Launcher.exe", folder.path(), L"my.exe"));
 
-    EXPECT_EQ(RunCommandLine(folder / L"my programs\\Updater.exe", false), 0u);
+    EXPECT_EQ(StartCommandLine(folder / L"my programs\\Updater.exe", false).error, 0u);
     const std::vector<std::string> lines = WaitForDemoLog(folder.path(), 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "my.exe programs\\Updater.exe");
     EXPECT_TRUE(ReadDemoLog(folder / L"my programs").empty());
 }
 
-TEST(RunCommandLine, ReturnsTheErrorOfAFailedStart) {
+TEST(StartCommandLine, ReturnsTheErrorOfAFailedStart) {
     ScratchFolder folder(L"run-missing");
-    EXPECT_EQ(RunCommandLine(L"\"" + (folder / L"missing.exe") + L"\" /x", true), static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
-    EXPECT_NE(RunCommandLine(L"", false), 0u);
+    EXPECT_EQ(StartCommandLine(L"\"" + (folder / L"missing.exe") + L"\" /x", true).error, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+    EXPECT_NE(StartCommandLine(L"", false).error, 0u);
 }
 
 // Regression: the started program inherited every inheritable handle of the installer, so a
 // product program left running held the pipe on which the installer's caller read its output,
 // and that caller never saw the end of it.
-TEST(RunCommandLine, TheStartedProgramInheritsNoHandle) {
+TEST(StartCommandLine, TheStartedProgramInheritsNoHandle) {
     ScratchFolder folder(L"run-inherit");
     ASSERT_TRUE(CopyDemoProgram(L"Updater.exe", folder.path(), L"Updater.exe"));
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
@@ -139,7 +139,7 @@ TEST(RunCommandLine, TheStartedProgramInheritsNoHandle) {
     UniqueHandle writeEnd;
     ASSERT_TRUE(CreatePipe(readEnd.put(), writeEnd.put(), &inheritable, 0));
 
-    ASSERT_EQ(RunCommandLine(L"\"" + (folder / L"Updater.exe") + L"\" --stay", false), 0u);
+    ASSERT_EQ(StartCommandLine(L"\"" + (folder / L"Updater.exe") + L"\" --stay", false).error, 0u);
     ASSERT_EQ(WaitForDemoLog(folder.path(), 1).size(), 1u);
     writeEnd.reset();
     DWORD available = 0;
