@@ -15,5 +15,6 @@ bool CStepsScript::AppInfoStep(const std::wstring& installDirectory) {
     appInfo.Close();
 
     WriteUserDataFile();
+    RecordInstalledVersion(installDirectory);
     return true;
 }

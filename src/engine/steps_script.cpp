@@ -63,16 +63,11 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
     StagedInstall::RecoverLeftovers(installFolder);
-    const bool installFolderMadeAtStart = params_->GetString(param::kInstallFolderMadeAtStart) == installFolder;
     // Before anything is touched: no program ended, no folder made, no file written.
-    if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) {
-        // The folder start-up made for this run is still empty; a failed run leaves none behind.
-        if (installFolderMadeAtStart) RemoveDirectoryW(installFolder.c_str());
-        return Fail(*failure);
-    }
+    if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) return Fail(*failure);
     clock.Lap("payload and disk space check");
     StagedInstall staged(installFolder);
-    if (!staged.Begin(installFolderMadeAtStart)) {
+    if (!staged.Begin(/*installFolderMadeByRun=*/false)) {
         return Fail(staged, StagingFailureReason(staged, installFolder));
     }
     clock.Lap("preparation");

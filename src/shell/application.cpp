@@ -68,8 +68,10 @@ void CNuvestraApp::LoadSkin() {
     CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
 }
 
-ExitCode CNuvestraApp::Run() {
-    const ExitCode result = silent_ ? RunSilent() : RunWizard();
+ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
+    // Kept in the table only for the user data file, which records the folder installed.
+    GetInstallParams()->SetString(param::kInstallPath, installFolder.folder);
+    const ExitCode result = silent_ ? RunSilent(installFolder.folder) : RunWizard(installFolder);
     // Written whatever the mode and whether or not anything was installed.
     WriteUserDataFile();
     if (const std::optional<InstallFailure> failure = GetComposer()->LastFailure()) {
@@ -80,10 +82,9 @@ ExitCode CNuvestraApp::Run() {
     return result;
 }
 
-ExitCode CNuvestraApp::RunSilent() {
+ExitCode CNuvestraApp::RunSilent(const std::wstring& installFolder) {
     CInstallerComposer* composer = GetComposer();
-    composer->Start(script_.get(), GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::WaitForEnd,
-                    {}, {}, {});
+    composer->Start(script_.get(), installFolder, InstallThreadMode::WaitForEnd, {}, {}, {});
     if (composer->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
     const std::optional<InstallFailure> failure = composer->LastFailure();
     if (!failure) return ExitCode::InstallFailed;
@@ -91,11 +92,11 @@ ExitCode CNuvestraApp::RunSilent() {
     return ExitCodeForFailure(failure->kind);
 }
 
-ExitCode CNuvestraApp::RunWizard() {
+ExitCode CNuvestraApp::RunWizard(const InstallFolderDecision& installFolder) {
     // A run killed half-way is put right before the user sees anything, whether or not this one
-    // goes on to install.
-    StagedInstall::RecoverLeftovers(GetInstallParams()->GetString(param::kInstallPath));
-    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_);
+    // goes on to install; a folder the rules refuse is not entered.
+    if (installFolder.accepted()) StagedInstall::RecoverLeftovers(installFolder.folder);
+    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_, installFolder.folder);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {
