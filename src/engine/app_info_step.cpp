@@ -15,6 +15,5 @@ bool CStepsScript::AppInfoStep(const std::wstring& installDirectory) {
     appInfo.Close();
 
     WriteUserDataFile();
-    RecordInstalledVersion(installDirectory);
     return true;
 }

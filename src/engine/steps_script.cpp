@@ -17,6 +17,7 @@
 #include "payload/staged_install.h"
 #include "registration/com_servers.h"
 #include "registration/registry_entries.h"
+#include "reporting/user_data_file.h"
 #include "reporting/http_client.h"
 #include "system/install_log.h"
 #include "system/permissions.h"
@@ -70,6 +71,9 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     if (!staged.Begin(/*installFolderMadeByRun=*/false)) {
         return Fail(staged, StagingFailureReason(staged, installFolder));
     }
+    // From its first change the folder is the product's: a run killed half-way leaves a folder the
+    // next run's install folder check recognises, so that run can put it right.
+    RecordInstalledVersion(installFolder);
     clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);
