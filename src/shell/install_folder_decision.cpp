@@ -25,8 +25,7 @@ std::wstring SourceName(InstallFolderSource source) {
     return L"the default";
 }
 
-InstallFolderDecision Checked(InstallFolderSource source, const std::wstring& candidate) {
-    const CheckedInstallFolder checked = CheckInstallFolderOnDisk(candidate);
+InstallFolderDecision DecisionOf(InstallFolderSource source, const CheckedInstallFolder& checked) {
     return InstallFolderDecision{.source = source, .folder = checked.folder, .verdict = checked.verdict};
 }
 
@@ -35,7 +34,7 @@ InstallFolderDecision Checked(InstallFolderSource source, const std::wstring& ca
 std::optional<InstallFolderDecision> TryRecordedFolder(InstallFolderSource source, const std::wstring& recorded) {
     if (recorded.empty()) return std::nullopt;
     const CheckedInstallFolder checked = CheckInstallFolderOnDisk(recorded);
-    const InstallFolderDecision decision{.source = source, .folder = checked.folder, .verdict = checked.verdict};
+    const InstallFolderDecision decision = DecisionOf(source, checked);
     if (!decision.accepted()) {
         InstallLog::Get().Line(RefusalText(decision) + L"; not used");
         return std::nullopt;
@@ -51,7 +50,7 @@ std::optional<InstallFolderDecision> TryRecordedFolder(InstallFolderSource sourc
 
 InstallFolderDecision Decide(const std::wstring& commandLineParent) {
     if (!commandLineParent.empty()) {
-        return Checked(InstallFolderSource::CommandLine, SilentInstallFolder(commandLineParent));
+        return DecisionOf(InstallFolderSource::CommandLine, CheckInstallFolderOnDisk(SilentInstallFolder(commandLineParent)));
     }
     if (auto recorded = TryRecordedFolder(InstallFolderSource::ProductKey,
                                           TryReadRecordedInstallDirectory().value_or(std::wstring()))) {
@@ -60,7 +59,7 @@ InstallFolderDecision Decide(const std::wstring& commandLineParent) {
     if (auto recorded = TryRecordedFolder(InstallFolderSource::UserDataFile, ReadUserDataInstallPath())) {
         return *recorded;
     }
-    return Checked(InstallFolderSource::Default, DefaultInstallFolder(GetProgramFilesPath()));
+    return DecisionOf(InstallFolderSource::Default, CheckInstallFolderOnDisk(DefaultInstallFolder(GetProgramFilesPath())));
 }
 
 }  // namespace
