@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "params/product.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
@@ -42,17 +43,16 @@ std::wstring UserDataFilePath() { return UserDataFile(UserDataFolder(GetLocalApp
 
 // The product key's "InstallPath" as the uninstall entry writes it; an empty folder removes it.
 void RecordInProductKey(const std::wstring& folder) {
-    HKEY key = nullptr;
+    UniqueRegistryKey key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
+                              key.put(), nullptr),
               ERROR_SUCCESS);
     if (folder.empty()) {
-        RegDeleteValueW(key, L"InstallPath");
+        RegDeleteValueW(key.get(), L"InstallPath");
     } else {
-        RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+        RegSetValueExW(key.get(), L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                        static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
     }
-    RegCloseKey(key);
 }
 
 // The user data file's "InstallPath"; an empty folder removes the file.
@@ -71,11 +71,10 @@ std::vector<std::wstring> ProgramFilesNames() {
     for (const std::wstring& root : {std::wstring(L"C:\\Program Files"), SpecialFolder(CSIDL_PROGRAM_FILESX86)}) {
         for (const std::wstring& folder : {root, root + L"\\ZEVudedEdudev"}) {
             WIN32_FIND_DATAW found{};
-            const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-            if (search == INVALID_HANDLE_VALUE) continue;
+            const UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+            if (!search) continue;
             do names.push_back(folder + L"\\" + found.cFileName);
-            while (FindNextFileW(search, &found));
-            FindClose(search);
+            while (FindNextFileW(search.get(), &found));
         }
     }
     return names;
