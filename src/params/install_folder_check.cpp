@@ -40,7 +40,8 @@ SystemFolders ResolvedSystemFolders() {
     for (const std::wstring& folder : GetNativeProgramFolders()) system.programFolders.push_back(Resolved(folder));
     for (const std::wstring& folder : GetProfileFolders()) system.profiles.push_back(Resolved(folder));
     // Where the system does not record the profiles' folder, the current user's profile lies in it.
-    system.users = Resolved(TryGetProfilesFolder().value_or(ParentFolder(TryGetSpecialFolder(CSIDL_PROFILE).value_or(std::wstring()))));
+    const std::wstring currentProfile = TryGetSpecialFolder(CSIDL_PROFILE).value_or(std::wstring());
+    system.users = Resolved(TryGetProfilesFolder().value_or(ParentFolder(currentProfile)));
     return system;
 }
 

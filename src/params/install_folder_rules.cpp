@@ -80,9 +80,8 @@ InstallFolderVerdict CheckInstallFolderText(std::wstring_view typed) {
 }
 
 InstallFolderVerdict CheckInstallFolder(const InstallFolderOnDisk& folder, const SystemFolders& system) {
-    if (const InstallFolderVerdict text = CheckInstallFolderText(folder.finalPath); text != InstallFolderVerdict::Accepted) {
-        return text;
-    }
+    const InstallFolderVerdict textVerdict = CheckInstallFolderText(folder.finalPath);
+    if (textVerdict != InstallFolderVerdict::Accepted) return textVerdict;
     const std::wstring path = NormalizeTypedFolder(folder.finalPath);
     if (path.size() <= 3) return InstallFolderVerdict::DriveRoot;
     if (IsAtOrBelow(path, NormalizeTypedFolder(system.windows)) ||
@@ -107,7 +106,8 @@ std::wstring_view InstallFolderRefusalReason(InstallFolderVerdict verdict) {
         case InstallFolderVerdict::DriveRoot:
             return L"it is the root of a drive";
         case InstallFolderVerdict::SystemFolder:
-            return L"it is a system folder (the Windows folder or inside it, Program Files, Common Files or ProgramData)";
+            return L"it is a system folder (the Windows folder or inside it, Program Files, Common Files or "
+                   L"ProgramData)";
         case InstallFolderVerdict::ProfileFolder:
             return L"it is the Users folder or a user's profile folder";
         case InstallFolderVerdict::NetworkPath:

@@ -50,7 +50,8 @@ std::optional<InstallFolderDecision> TryRecordedFolder(InstallFolderSource sourc
 
 InstallFolderDecision Decide(const std::wstring& commandLineParent) {
     if (!commandLineParent.empty()) {
-        return DecisionOf(InstallFolderSource::CommandLine, CheckInstallFolderOnDisk(SilentInstallFolder(commandLineParent)));
+        const std::wstring folder = SilentInstallFolder(commandLineParent);
+        return DecisionOf(InstallFolderSource::CommandLine, CheckInstallFolderOnDisk(folder));
     }
     if (auto recorded = TryRecordedFolder(InstallFolderSource::ProductKey,
                                           TryReadRecordedInstallDirectory().value_or(std::wstring()))) {
@@ -59,7 +60,8 @@ InstallFolderDecision Decide(const std::wstring& commandLineParent) {
     if (auto recorded = TryRecordedFolder(InstallFolderSource::UserDataFile, ReadUserDataInstallPath())) {
         return *recorded;
     }
-    return DecisionOf(InstallFolderSource::Default, CheckInstallFolderOnDisk(DefaultInstallFolder(GetProgramFilesPath())));
+    const std::wstring folder = DefaultInstallFolder(GetProgramFilesPath());
+    return DecisionOf(InstallFolderSource::Default, CheckInstallFolderOnDisk(folder));
 }
 
 }  // namespace
