@@ -192,4 +192,38 @@ TEST_F(InstallFolderSource, TheProductKeysFolderComesBeforeTheUserDataFiles) {
     }
 }
 
+// The prefix's default install folder set aside while a test puts its own there, and put back
+// however the test ends.
+class DefaultFolderSetAside {
+public:
+    DefaultFolderSetAside() {
+        if (PathExists(folder_)) MoveFileW(folder_.c_str(), setAside_.c_str());
+    }
+    ~DefaultFolderSetAside() {
+        RemoveTree(folder_);
+        if (PathExists(setAside_)) MoveFileW(setAside_.c_str(), folder_.c_str());
+    }
+    const std::wstring& folder() const { return folder_; }
+
+private:
+    const std::wstring folder_ = GetProgramFilesPath() + L"\\ZEVudedEdudev";
+    const std::wstring setAside_ = folder_ + L".set-aside-by-test";
+};
+
+// With no /dir and nothing recorded the default's verdict stands: a default folder holding someone
+// else's files fails the silent run, which touches nothing.
+TEST_F(InstallFolderSource, ARefusedDefaultFolderFailsTheSilentRunUntouched) {
+    const DefaultFolderSetAside defaultFolder;
+    ASSERT_FALSE(PathExists(defaultFolder.folder()));
+    ASSERT_TRUE(EnsureDirectory(defaultFolder.folder()));
+    ASSERT_TRUE(WriteWholeFile(defaultFolder.folder() + L"\\someone-elses.txt", "theirs"));
+
+    const ChildResult run = RunSilent(L"good", L"");
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+    EXPECT_NE(run.output.find("from the default is refused: it holds other files"), std::string::npos) << run.output;
+    EXPECT_FALSE(PathExists(defaultFolder.folder() + L"\\readme.txt"));
+    EXPECT_FALSE(PathExists(defaultFolder.folder() + L"\\ZEVudedEdudevUserVersion.ini"));
+}
+
 }  // namespace
