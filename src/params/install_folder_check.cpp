@@ -45,8 +45,8 @@ SystemFolders ResolvedSystemFolders() {
     return system;
 }
 
-// Whether the existing folder holds entries but not the product's version file; nothing when its
-// entries cannot be listed.
+// Whether the existing folder holds entries but not the product's version file (a real file: a
+// link in its place marks nothing); nothing when its entries cannot be listed.
 std::optional<bool> HoldsOtherFilesThanTheProduct(const std::wstring& folder) {
     CFileFindEx find;
     bool holdsEntries = false;
@@ -58,10 +58,10 @@ std::optional<bool> HoldsOtherFilesThanTheProduct(const std::wstring& folder) {
         more = find.NextEntry();
         if (find.IsDotEntry()) continue;
         holdsEntries = true;
-        if (!find.EntryHasAttributes(FILE_ATTRIBUTE_DIRECTORY) &&
-            CompareStringOrdinal(find.EntryName().c_str(), -1, std::wstring(product::kVersionFileName).c_str(), -1,
+        if (CompareStringOrdinal(find.EntryName().c_str(), -1, std::wstring(product::kVersionFileName).c_str(), -1,
                                  TRUE) == CSTR_EQUAL) {
-            holdsVersionFile = true;
+            // Asked of the entry's own handle: the search's attributes do not show every link.
+            holdsVersionFile = InspectEntry(find.EntryPath()) == EntryKind::File;
         }
     }
     return holdsEntries && !holdsVersionFile;

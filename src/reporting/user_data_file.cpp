@@ -10,6 +10,7 @@
 #include "params/product.h"
 #include "reporting/install_time.h"
 #include "system/known_folders.h"
+#include "system/link_safe_files.h"
 #include "system/unicode_profile_file.h"
 
 namespace {
@@ -71,6 +72,8 @@ void WriteUserDataFile() {
 void RecordInstalledVersion(const std::wstring& installFolder) {
     // The version that first installed into this folder stays recorded.
     const std::wstring versionFile = VersionFile(installFolder);
+    // Never written through a link planted in its place.
+    if (InspectEntry(versionFile) == EntryKind::Link) return;
     if (ReadProfileString(versionFile, kVersionSection, kVersionKey).empty())
         WriteProfileString(versionFile, kVersionSection, kVersionKey, std::wstring(product::kVersion));
 }

@@ -12,16 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "reporting/user_data_file.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
+#include "system/link_safe_files.h"
 
 namespace {
 
 using enum InstallFolderVerdict;
 
-std::wstring PlantedLink() {
+// A path with_planted_link.sh planted, from its environment value.
+std::wstring Planted(const wchar_t* name) {
     wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"QUILLO_TEST_PLANTED_LINK", path, MAX_PATH);
+    const DWORD length = GetEnvironmentVariableW(name, path, MAX_PATH);
     return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(path, length);
 }
 
@@ -35,7 +38,7 @@ std::wstring ShortName(const std::wstring& path) {
 std::wstring ProgramFilesX86() { return TryGetSpecialFolder(CSIDL_PROGRAM_FILESX86).value_or(L""); }
 
 TEST(InstallFolderCheck, SeesThroughEveryDisguiseOfARefusedFolder) {
-    const std::wstring link = PlantedLink();
+    const std::wstring link = Planted(L"QUILLO_TEST_PLANTED_LINK");
     ASSERT_NE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
         << "run through with_planted_link.sh: " << testing::PrintToString(link);
     const std::wstring shortProgramFiles = ShortName(ProgramFilesX86());
@@ -102,6 +105,22 @@ TEST(InstallFolderCheck, AcceptsAFolderAsTheFileSystemNamesIt) {
         EXPECT_EQ(checked.exists, c.exists) << testing::PrintToString(c.typed);
     }
     EXPECT_FALSE(PathExists(scratch / L"New")) << "checking makes nothing";
+}
+
+// A link in place of the version file, in a folder of someone else's files, is no earlier
+// install: the folder is refused, and recording the version never writes through the link.
+TEST(InstallFolderCheck, ALinkPosingAsTheVersionFileMarksNothing) {
+    const std::wstring posing = Planted(L"QUILLO_TEST_LINKED_VERSION_FOLDER");
+    const std::wstring versionFile = posing + L"\\ZEVudedEdudevUserVersion.ini";
+    ASSERT_EQ(InspectEntry(versionFile), EntryKind::Link)
+        << "run through with_planted_link.sh: " << testing::PrintToString(posing);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(versionFile, before));
+
+    EXPECT_EQ(CheckInstallFolderOnDisk(posing).verdict, ForeignFiles);
+    RecordInstalledVersion(posing);
+    std::string after;
+    EXPECT_TRUE(ReadWholeFile(versionFile, after) && after == before) << after;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 # run ends. Wine shows a Unix symbolic link inside drive_c as a reparse point and cannot make one
 # itself, so the link is planted from here: C:\<name>\ZEVudedEdudev leads to C:\<name>\target,
 # which holds kept.txt. The program finds the link's Windows path in QUILLO_TEST_PLANTED_LINK.
+# Beside it, C:\<name>\posing holds a file and, in place of the product's version file, a link to
+# kept.txt: its path is in QUILLO_TEST_LINKED_VERSION_FOLDER.
 # usage: with_planted_link.sh <wine-dir> <name> <program.exe>
 set -uo pipefail
 quillo_wine_dir=$1
@@ -16,4 +18,7 @@ rm -rf "$root"
 mkdir -p "$root/target"
 printf 'kept\n' > "$root/target/kept.txt"
 ln -s "$root/target" "$root/ZEVudedEdudev"
-QUILLO_TEST_PLANTED_LINK="C:\\$name\\ZEVudedEdudev" wine "$program"
+mkdir -p "$root/posing"
+printf 'theirs\n' > "$root/posing/someone-elses.txt"
+ln -s "$root/target/kept.txt" "$root/posing/ZEVudedEdudevUserVersion.ini"
+QUILLO_TEST_PLANTED_LINK="C:\\$name\\ZEVudedEdudev" QUILLO_TEST_LINKED_VERSION_FOLDER="C:\\$name\\posing" wine "$program"
