@@ -46,8 +46,8 @@ std::vector<std::wstring> CStepsScript::EveryShortcutFile(const std::wstring& in
     return ProductShortcuts(installDirectory).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 }
 
-void RecoverInterruptedInstalls(const std::wstring& installFolder) {
-    StagedInstall::RecoverInterruptedInstalls(installFolder, [](const std::wstring& folder, const std::wstring& path) {
+void RecoverInterruptedInstalls() {
+    StagedInstall::RecoverInterruptedInstalls([](const std::wstring& folder, const std::wstring& path) {
         const std::vector<std::wstring> links = CStepsScript::EveryShortcutFile(folder + L"\\");
         return std::any_of(links.begin(), links.end(), [&path](const std::wstring& link) {
             return CompareStringOrdinal(link.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL;

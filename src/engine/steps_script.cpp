@@ -18,6 +18,7 @@
 #include "registration/com_servers.h"
 #include "registration/registry_entries.h"
 #include "reporting/http_client.h"
+#include "reporting/user_data_file.h"
 #include "system/install_log.h"
 #include "system/permissions.h"
 #include "system/process_control.h"
@@ -81,20 +82,20 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
-    RecoverInterruptedInstalls(installFolder);
-    const bool installFolderMadeAtStart = params_->GetString(param::kInstallFolderMadeAtStart) == installFolder;
+    // Interrupted installs were put back at start-up; what stands beside this folder under a
+    // transaction folder's name now is no journal's, and stays as it is.
+    StagedInstall::ReportUndescribedLeftovers(installFolder);
     // Before anything is touched: no program ended, no folder made, no file written.
-    if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) {
-        // The folder start-up made for this run is still empty; a failed run leaves none behind.
-        if (installFolderMadeAtStart) RemoveDirectoryW(installFolder.c_str());
-        return Fail(*failure);
-    }
+    if (const auto failure = CheckPayloadAndDiskSpace(installDirectory)) return Fail(*failure);
     clock.Lap("payload and disk space check");
     StagedInstall staged(installFolder);
-    if (!staged.Begin(installFolderMadeAtStart)) {
+    if (!staged.Begin(/*installFolderMadeByRun=*/false)) {
         return Fail(staged, StagingFailureReason(staged, installFolder));
     }
     TakeInstallFolderBack(installDirectory);
+    // From its first change the folder is the product's: a run killed half-way leaves a folder the
+    // next run's install folder check recognises, so that run can put it right.
+    RecordInstalledVersion(installFolder);
     clock.Lap("preparation");
 
     composer_->PostProgress(L"正在创建解压文件...", 0);

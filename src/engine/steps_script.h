@@ -51,10 +51,10 @@ private:
     TreeAccessLists installFolderAccessBefore_;
 };
 
-// At start-up, before anything else: puts back what installs killed half-way left (see
-// StagedInstall::RecoverInterruptedInstalls), letting their journals touch only the product's own
-// links outside each install folder.
-void RecoverInterruptedInstalls(const std::wstring& installFolder);
+// At start-up, before the install folder is decided: puts back what installs killed half-way left
+// (see StagedInstall::RecoverInterruptedInstalls), letting their journals touch only the product's
+// own links outside each install folder. The folder's check then sees it as it was before.
+void RecoverInterruptedInstalls();
 
 // Starts the product's first-run program hidden and waits for it at most two seconds. Always true.
 bool RunFirstRunProgram(const std::wstring& installDirectory);

@@ -1,17 +1,6 @@
-#include <windows.h>
-#include <shlwapi.h>
-
 #include "params/install_params.h"
 #include "params/product.h"
 #include "system/known_folders.h"
-
-namespace {
-std::wstring CreatedFolder(const std::wstring& folder) {
-    // A folder that cannot be made is still the default; the install tries again later.
-    EnsureDirectory(folder);
-    return folder;
-}
-}  // namespace
 
 void InstallParams::ApplyDefaults() {
     SetInt(param::kSilent, 0);
@@ -21,11 +10,10 @@ void InstallParams::ApplyDefaults() {
     SetInt(param::kDeleteUserData, 0);
     SetString(param::kInstallFolderName, std::wstring(product::kUserFolderName));
     SetString(param::kChannelId, L"lpgf");
-    const std::wstring installFolder = DefaultInstallFolder(GetProgramFilesPath());
-    // A rollback removes a folder the run made, and only such a folder.
-    SetString(param::kInstallFolderMadeAtStart, PathFileExistsW(installFolder.c_str()) ? std::wstring() : installFolder);
-    SetString(param::kInstallPath, CreatedFolder(installFolder));
-    const std::wstring userFolder = CreatedFolder(UserDataFolder(GetLocalAppDataPath()));
+    // Named only: nothing is made before the install folder has been decided and checked. The
+    // install makes its folder; the user data file's folder is made when the file is written.
+    SetString(param::kInstallPath, DefaultInstallFolder(GetProgramFilesPath()));
+    const std::wstring userFolder = UserDataFolder(GetLocalAppDataPath());
     SetString(param::kUserDataPath, userFolder);
     SetString(param::kUserDataFilePath, UserDataFile(userFolder));
 }

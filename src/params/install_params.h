@@ -15,9 +15,6 @@ inline constexpr const wchar_t* kChannelId = L"Qid";
 inline constexpr const wchar_t* kInstallPath = L"InstallPath";
 inline constexpr const wchar_t* kUserDataPath = L"UserDataPath";
 inline constexpr const wchar_t* kUserDataFilePath = L"UserDataFilePath";
-// The install folder this run made at start-up, before anything was installed; empty when it
-// found the folder there.
-inline constexpr const wchar_t* kInstallFolderMadeAtStart = L"InstallFolderMadeAtStart";
 }  // namespace param
 
 // The one table of install decisions that the command line, the wizard and the engine share.
@@ -33,8 +30,7 @@ public:
     int GetInt(const std::wstring& key) const;
     void SetInt(const std::wstring& key, int value);
 
-    // Writes every parameter's default, overwriting what the keys held, and creates the default
-    // install folder and the per-user folder when they are missing.
+    // Writes every parameter's default, overwriting what the keys held. Creates nothing.
     void ApplyDefaults();
 
     const std::map<std::wstring, std::wstring>& Entries() const { return values_; }

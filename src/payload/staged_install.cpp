@@ -129,22 +129,6 @@ void SetAsideWithReason(const std::wstring& journal, const std::wstring& reason)
                            L": " + reason);
 }
 
-// Names in the log whatever stands beside the install folder under a transaction folder's name
-// once every journal has been recovered: no journal describes it (earlier versions' staging,
-// backup and journal had such names), so it is neither read, entered nor removed.
-void ReportUndescribedLeftovers(const std::wstring& installFolder) {
-    const std::wstring prefix = TransactionNamePrefix(PlainPath(FullPath(PlainPath(installFolder))));
-    if (prefix.empty()) return;
-    CFileFindEx find;
-    for (bool more = find.BeginSearch(ExtendedLengthPath(prefix) + L"*"); more;) {
-        more = find.NextEntry();
-        if (find.IsDotEntry()) continue;
-        const std::wstring found = PlainPath(find.EntryPath());
-        InstallLog::Get().Line(L"left untouched: " + found + L" (no journal of the installer describes it" +
-                               (find.IsLinkEntry() ? L"; it is a link)" : L")"));
-    }
-}
-
 }  // namespace
 
 StagedInstall::StagedInstall(const std::wstring& installFolder) {
@@ -167,7 +151,20 @@ StagedInstall::~StagedInstall() {
     if (begun_ && !finished_) RollBack();
 }
 
-void StagedInstall::RecoverInterruptedInstalls(const std::wstring& installFolder, const WrittenFileRule& mayRestore) {
+void StagedInstall::ReportUndescribedLeftovers(const std::wstring& installFolder) {
+    const std::wstring prefix = TransactionNamePrefix(PlainPath(FullPath(PlainPath(installFolder))));
+    if (prefix.empty()) return;
+    CFileFindEx find;
+    for (bool more = find.BeginSearch(ExtendedLengthPath(prefix) + L"*"); more;) {
+        more = find.NextEntry();
+        if (find.IsDotEntry()) continue;
+        const std::wstring found = PlainPath(find.EntryPath());
+        InstallLog::Get().Line(L"left untouched: " + found + L" (no journal of the installer describes it" +
+                               (find.IsLinkEntry() ? L"; it is a link)" : L")"));
+    }
+}
+
+void StagedInstall::RecoverInterruptedInstalls(const WrittenFileRule& mayRestore) {
     SetupRecords records = SetupRecords::Hold();
     if (records.valid()) {
         CFileFindEx find;
@@ -180,7 +177,8 @@ void StagedInstall::RecoverInterruptedInstalls(const std::wstring& installFolder
             }
         }
         for (const std::wstring& journal : journals) {
-            StagedInstall leftover(installFolder);
+            // The folders come from the journal.
+            StagedInstall leftover{std::wstring()};
             if (!leftover.AdoptJournal(journal, mayRestore)) continue;
             WriteDiagnostic("Recovering an install that did not end");
             InstallLog::Get().Line(L"recovering the install into " + leftover.plainInstall_ + L" that did not end");
@@ -195,7 +193,6 @@ void StagedInstall::RecoverInterruptedInstalls(const std::wstring& installFolder
     } else {
         InstallLog::Get().Line(L"the installer's records could not be opened: " + records.Folder());
     }
-    ReportUndescribedLeftovers(installFolder);
 }
 
 bool StagedInstall::AdoptJournal(const std::wstring& journal, const WrittenFileRule& mayRestore) {

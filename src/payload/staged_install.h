@@ -50,10 +50,13 @@ public:
     // had committed — whichever folder each names. A written-file record is acted on only when
     // `mayRestore` accepts it. Nothing a journal does not describe is entered or removed: a
     // journal that is not an install's, or whose folders are links or could have been changed by
-    // others, is set aside with its folders as they are; and whatever stands beside
-    // `installFolder` under a transaction folder's name (earlier versions kept their staging,
-    // backup and journal there) is left untouched. The log names each.
-    static void RecoverInterruptedInstalls(const std::wstring& installFolder, const WrittenFileRule& mayRestore);
+    // others, is set aside with its folders as they are. The log names each.
+    static void RecoverInterruptedInstalls(const WrittenFileRule& mayRestore);
+
+    // Whatever stands beside `installFolder` under a transaction folder's name (earlier versions
+    // kept their staging, backup and journal there, and anyone may plant such names) is left
+    // untouched; the log names each.
+    static void ReportUndescribedLeftovers(const std::wstring& installFolder);
 
     // Starts the journal, makes the run's staging and backup folders, and the install folder when
     // it is missing. `installFolderMadeByRun` says the run made the install folder before this (at

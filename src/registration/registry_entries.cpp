@@ -8,6 +8,7 @@
 #include "base/unique_resource.h"
 #include "params/product.h"
 #include "registration/registry_value.h"
+#include "system/registry_text.h"
 #include "system/process_control.h"
 
 namespace {
@@ -73,4 +74,9 @@ bool UninstallEntryStep(const std::wstring& installDirectory) {
         .version = std::wstring(product::kVersion),
     });
     return true;
+}
+
+std::optional<std::wstring> TryReadRecordedInstallDirectory() {
+    return TryReadRegistryText(HKEY_LOCAL_MACHINE, L"SoftWare\\" + std::wstring(product::kFolderName), L"InstallPath",
+                               KEY_WOW64_32KEY);
 }

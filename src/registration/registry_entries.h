@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // Writes the uninstall entry and the product key for the install in `installDirectory` (ending in
@@ -29,3 +30,8 @@ inline constexpr std::size_t kUninstallValueCapacity = 260;
 // Stops at the first key that cannot be opened or created; values already written stay.
 // True when all seven values were written.
 bool WriteUninstallEntry(const UninstallEntry& entry);
+
+// The install directory the product key records ("InstallPath" under HKLM\SoftWare\<product
+// folder name>, as UninstallEntryStep writes it), read from the 32-bit registry view this program
+// writes in. Only administrators can write there. Nothing when no install is recorded.
+std::optional<std::wstring> TryReadRecordedInstallDirectory();

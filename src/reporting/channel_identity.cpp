@@ -7,7 +7,6 @@
 #include "params/install_params.h"
 #include "reporting/channel_marker.h"
 #include "reporting/string_cipher.h"
-#include "reporting/user_data_file.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ void CQidGlobal::Init() {
     identifierMarker_ = ReadMarker(kIdentifierMarker);
     channelMarker_ = ReadMarker(kChannelMarker);
     ResolveQid();
-    ReadUserDataFile();
 }
 
 bool CQidGlobal::IsQidStamped() {

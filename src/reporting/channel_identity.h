@@ -7,7 +7,7 @@
 // that ciphertext.
 class CQidGlobal {
 public:
-    // Resolves the channel id into "Qid", then takes over the folder of an earlier install.
+    // Resolves the channel id into "Qid".
     void Init();
 
     // Whether this copy's channel marker carries a stamp (re-read from the marker copy; a copy

@@ -1,7 +1,6 @@
 #include "reporting/user_data_file.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <ctime>
 #include <string>
@@ -10,8 +9,8 @@
 #include "params/install_params.h"
 #include "params/product.h"
 #include "reporting/install_time.h"
+#include "system/known_folders.h"
 #include "system/link_safe_files.h"
-#include "system/long_path.h"
 #include "system/unicode_profile_file.h"
 
 namespace {
@@ -44,12 +43,10 @@ std::wstring TodayAsInstallDate(__time64_t now) {
 
 }  // namespace
 
-void ReadUserDataFile() {
-    InstallParams* params = GetInstallParams();
-    const std::wstring file = params->GetString(param::kUserDataFilePath);
-    if (file.empty()) return;
-    const std::wstring recorded = ReadProfileString(file, kGlobalsSection, param::kInstallPath);
-    if (!recorded.empty() && PathFileExistsW(recorded.c_str())) params->SetString(param::kInstallPath, recorded);
+std::wstring ReadUserDataInstallPath() {
+    const std::wstring file = GetInstallParams()->GetString(param::kUserDataFilePath);
+    if (file.empty()) return {};
+    return ReadProfileString(file, kGlobalsSection, param::kInstallPath);
 }
 
 void WriteUserDataFile() {
@@ -60,6 +57,8 @@ void WriteUserDataFile() {
 
     // With no file name the profile functions would fall back to a file in the Windows folder.
     if (file.empty()) return;
+    // Made here, not at start-up: nothing is made before the install folder has been decided.
+    CreateDirectoriesOnPath(file);
     // In the ANSI code page a folder name the system's code page lacks would come back as question
     // marks, and the next run would no longer find the install.
     PrepareUnicodeProfileFile(file);
@@ -68,14 +67,14 @@ void WriteUserDataFile() {
     WriteProfileString(file, kGlobalsSection, L"InstallTime", TodayAsInstallDate(now));
     WriteProfileString(file, kGlobalsSection, L"Spreader", channelId);
     WriteProfileString(file, kGlobalsSection, L"InstallTimeStamp", FormatInstallTimeStamp(now));
+}
 
-    // The version that first installed into this folder stays recorded. Never through a link: an
-    // install folder that is one was refused, and the file would land wherever it leads.
-    if (installPath.empty()) return;
-    std::wstring folder = ExtendedLengthPath(installPath);
-    while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    if (InspectEntry(folder) == EntryKind::Link) return;
-    const std::wstring versionFile = VersionFile(installPath);
+void RecordInstalledVersion(const std::wstring& installFolder) {
+    // The version that first installed into this folder stays recorded.
+    const std::wstring versionFile = VersionFile(installFolder);
+    // Never written through a link planted in its place, nor through an install folder that is
+    // one (such a folder was refused, and the file would land wherever it leads).
+    if (InspectEntry(installFolder) == EntryKind::Link || InspectEntry(versionFile) == EntryKind::Link) return;
     if (ReadProfileString(versionFile, kVersionSection, kVersionKey).empty())
         WriteProfileString(versionFile, kVersionSection, kVersionKey, std::wstring(product::kVersion));
 }

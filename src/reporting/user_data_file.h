@@ -1,12 +1,19 @@
 #pragma once
 
-// The per-user INI file that remembers the install, and the version file in the install folder.
-// Both take every value from the install parameters at the time of the call; neither reports a
-// failure (a folder that does not exist simply gets no file).
+#include <string>
 
-// Makes the folder of an earlier install the default again, when that folder still exists.
-void ReadUserDataFile();
+// The per-user INI file that remembers the install, and the version file in the install folder.
+// Neither write reports a failure (a folder that does not exist simply gets no version file).
+
+// The install folder the user data file records ("Globals" / "InstallPath"), read whole however
+// long it is; empty when there is none. It is only a candidate: the user wrote the file.
+std::wstring ReadUserDataInstallPath();
 
 // Writes "Globals" (install folder, date, enciphered channel id, time stamp) to the user data file,
-// and records the product version in the install folder's version file unless one is there.
+// creating its folder when it is missing.
 void WriteUserDataFile();
+
+// Records the product version in `installFolder`'s version file unless one is there. Only an
+// install writes it: the version file is what marks a folder as the product's, so a run that
+// installed nothing must never leave one.
+void RecordInstalledVersion(const std::wstring& installFolder);

@@ -58,6 +58,9 @@ void CNuvestraApp::Init(bool silent, const std::wstring& logFile) {
     // administrators can read, never beside the program.
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
     params->SetInt(param::kSilent, silent ? 1 : 0);
+    // A run killed half-way is put right before anything else, whether or not this one goes on
+    // to install, so the install folder is decided and checked as it was before that run.
+    RecoverInterruptedInstalls();
     LoadSkin();
 }
 
@@ -72,8 +75,10 @@ void CNuvestraApp::LoadSkin() {
     CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
 }
 
-ExitCode CNuvestraApp::Run() {
-    const ExitCode result = silent_ ? RunSilent() : RunWizard();
+ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
+    // Kept in the table only for the user data file, which records the folder installed.
+    GetInstallParams()->SetString(param::kInstallPath, installFolder.folder);
+    const ExitCode result = silent_ ? RunSilent(installFolder.folder) : RunWizard(installFolder);
     // Written whatever the mode and whether or not anything was installed.
     WriteUserDataFile();
     if (const std::optional<InstallFailure> failure = GetComposer()->LastFailure()) {
@@ -84,10 +89,9 @@ ExitCode CNuvestraApp::Run() {
     return result;
 }
 
-ExitCode CNuvestraApp::RunSilent() {
+ExitCode CNuvestraApp::RunSilent(const std::wstring& installFolder) {
     CInstallerComposer* composer = GetComposer();
-    composer->Start(script_.get(), GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::WaitForEnd,
-                    {}, {}, {});
+    composer->Start(script_.get(), installFolder, InstallThreadMode::WaitForEnd, {}, {}, {});
     if (composer->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
     const std::optional<InstallFailure> failure = composer->LastFailure();
     if (!failure) return ExitCode::InstallFailed;
@@ -95,11 +99,8 @@ ExitCode CNuvestraApp::RunSilent() {
     return ExitCodeForFailure(failure->kind);
 }
 
-ExitCode CNuvestraApp::RunWizard() {
-    // A run killed half-way is put right before the user sees anything, whether or not this one
-    // goes on to install.
-    RecoverInterruptedInstalls(GetInstallParams()->GetString(param::kInstallPath));
-    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_);
+ExitCode CNuvestraApp::RunWizard(const InstallFolderDecision& installFolder) {
+    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_, installFolder.folder);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {

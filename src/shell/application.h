@@ -6,6 +6,7 @@
 
 #include "base/byte_buffer.h"
 #include "shell/exit_code.h"
+#include "shell/install_folder_decision.h"
 #include "shell/ui_dispatcher.h"
 
 class CInstallerComposer;
@@ -26,12 +27,13 @@ public:
     // The wizard's skin: the dispatcher window, then the deciphered skin archive handed to the
     // toolkit with its index. Nothing in silent mode.
     void LoadSkin();
-    // Runs the recorded mode to its end.
-    ExitCode Run();
+    // Runs the recorded mode to its end: the silent install into the decided folder (which must
+    // be accepted), or the wizard opened at it.
+    ExitCode Run(const InstallFolderDecision& installFolder);
 
 private:
-    ExitCode RunSilent();
-    ExitCode RunWizard();
+    ExitCode RunSilent(const std::wstring& installFolder);
+    ExitCode RunWizard(const InstallFolderDecision& installFolder);
 
     bool silent_ = false;
     std::shared_ptr<CStepsScript> script_;

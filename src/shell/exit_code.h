@@ -13,6 +13,9 @@ enum class ExitCode : int {
     InstallFailed = 1603,
     // Another install of the product was running, on this machine, by any user; nothing was touched.
     AnotherInstallRunning = 1618,
+    // The command line named an install folder the rules refuse; nothing was touched. The code
+    // Windows Installer gives an invalid command-line argument.
+    InvalidCommandLineArgument = 1639,
 };
 
 // The code a silent install that failed for `kind` exits with: the codes deployment tools know

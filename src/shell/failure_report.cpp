@@ -7,11 +7,17 @@
 #include "system/install_log.h"
 #include "wizard/running_wizard.h"
 
-void PrintFailure(const InstallFailure& failure) {
-    WriteToStandardOutput("Install failed: " + OemFromWide(PlainFailureText(failure)) + "\n");
+namespace {
+
+void PrintFailureReason(const std::wstring& reason) {
+    WriteToStandardOutput("Install failed: " + OemFromWide(reason) + "\n");
     const std::wstring logPath = InstallLog::Get().Path();
     if (!logPath.empty()) WriteToStandardOutput("Log: " + OemFromWide(logPath) + "\n");
 }
+
+}  // namespace
+
+void PrintFailure(const InstallFailure& failure) { PrintFailureReason(PlainFailureText(failure)); }
 
 ExitCode RefuseBesideRunningInstall(bool silent, const std::wstring& logFile) {
     const InstallFailure failure = FailureOf(FailureKind::AnotherInstallRunning);
@@ -23,6 +29,15 @@ ExitCode RefuseBesideRunningInstall(bool silent, const std::wstring& logFile) {
         ReportInstallAlreadyRunning();
     }
     const ExitCode code = ExitCodeForFailure(failure.kind);
+    EndInstallLog(code);
+    return code;
+}
+
+ExitCode RefuseInstallFolder(const InstallFolderDecision& decision) {
+    // The decision has already written the refusal to the log.
+    PrintFailureReason(RefusalText(decision));
+    const ExitCode code = decision.source == InstallFolderSource::CommandLine ? ExitCode::InvalidCommandLineArgument
+                                                                              : ExitCode::InstallFailed;
     EndInstallLog(code);
     return code;
 }

@@ -24,5 +24,6 @@ std::wstring HelpText() {
     text += CodeLine(ExitCode::UserCancelled, L"用户取消了安装");
     text += CodeLine(ExitCode::InstallFailed, L"安装失败（原因见标准输出和安装日志）");
     text += CodeLine(ExitCode::AnotherInstallRunning, L"另一个安装正在运行");
+    text += CodeLine(ExitCode::InvalidCommandLineArgument, L"/dir 指定的安装文件夹不允许使用（原因见标准输出和安装日志）");
     return text;
 }

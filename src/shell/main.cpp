@@ -9,7 +9,7 @@
 #include "shell/command_line_args.h"
 #include "shell/failure_report.h"
 #include "shell/help_text.h"
-#include "shell/silent_install_dir.h"
+#include "shell/install_folder_decision.h"
 #include "system/install_lock.h"
 #include "toolkit/window/paint_manager.h"
 
@@ -41,6 +41,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     CNuvestraApp* app = GetApp();
     app->Init(options.silent, options.logFile);
-    if (options.silent) ApplySilentInstallDir(options.silentParentFolder);
-    return static_cast<int>(app->Run());
+    // Decided and checked before anything is touched; the wizard takes no "/dir".
+    const InstallFolderDecision installFolder =
+        DecideInstallFolder(options.silent ? options.silentParentFolder : std::wstring());
+    if (options.silent && !installFolder.accepted()) return static_cast<int>(RefuseInstallFolder(installFolder));
+    return static_cast<int>(app->Run(installFolder));
 }

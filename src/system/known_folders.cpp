@@ -6,9 +6,26 @@
 #include <vector>
 
 #include "system/long_path.h"
+#include "system/registry_text.h"
 
 namespace {
 
+constexpr const wchar_t* kCurrentVersionKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+constexpr const wchar_t* kProfileListKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+
+std::optional<std::wstring> TryGetEnvironmentValue(const wchar_t* name) {
+    std::wstring value(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) return std::nullopt;
+        if (length < value.size()) return value.substr(0, length);
+        value.assign(length, L'\0');
+    }
+}
+
+void AddIfFound(std::vector<std::wstring>& folders, const std::optional<std::wstring>& folder) {
+    if (folder && !folder->empty()) folders.push_back(*folder);
+}
 
 bool IsRunningUnderWow64() {
     using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
@@ -67,6 +84,30 @@ std::wstring GetSystemFolder() {
 std::wstring GetProgramFilesPath() {
     return TryGetSpecialFolder(IsRunningUnderWow64() ? CSIDL_PROGRAM_FILESX86 : CSIDL_PROGRAM_FILES)
         .value_or(std::wstring());
+}
+
+std::vector<std::wstring> GetNativeProgramFolders() {
+    std::vector<std::wstring> folders;
+    AddIfFound(folders, TryGetEnvironmentValue(L"ProgramW6432"));
+    AddIfFound(folders, TryGetEnvironmentValue(L"CommonProgramW6432"));
+    if (!IsRunningUnderWow64()) return folders;
+    AddIfFound(folders, TryReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramW6432Dir", KEY_WOW64_64KEY));
+    AddIfFound(folders, TryReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"CommonW6432Dir", KEY_WOW64_64KEY));
+    return folders;
+}
+
+std::optional<std::wstring> TryGetProfilesFolder() {
+    return TryReadRegistryText(HKEY_LOCAL_MACHINE, kProfileListKey, L"ProfilesDirectory", 0);
+}
+
+std::vector<std::wstring> GetProfileFolders() {
+    std::vector<std::wstring> folders;
+    for (const std::wstring& account : RegistrySubkeyNames(HKEY_LOCAL_MACHINE, kProfileListKey, 0)) {
+        AddIfFound(folders, TryReadRegistryText(HKEY_LOCAL_MACHINE, std::wstring(kProfileListKey) + L"\\" + account,
+                                                L"ProfileImagePath", 0));
+    }
+    AddIfFound(folders, TryGetSpecialFolder(CSIDL_PROFILE));
+    return folders;
 }
 
 bool EnsureDirectory(const std::wstring& path) {

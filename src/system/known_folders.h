@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Folder lookups answer the empty string when the system cannot tell; the folders are never
 // truncated (they are read with grow-and-retry where the system allows it).
@@ -22,6 +23,18 @@ std::wstring GetSystemFolder();
 
 // The root for the default install folder: the 32-bit Program Files folder, also under WOW64.
 std::wstring GetProgramFilesPath();
+
+// The 64-bit Program Files and Common Files folders, which a 32-bit process's shell folders do
+// not name: from the environment ("ProgramW6432", "CommonProgramW6432") and from the registry's
+// 64-bit view ("ProgramW6432Dir", "CommonW6432Dir"), every one found (the sources may differ).
+// Empty on a 32-bit system.
+std::vector<std::wstring> GetNativeProgramFolders();
+
+// The folder that holds the users' profiles, as the system records it; nothing when it cannot tell.
+std::optional<std::wstring> TryGetProfilesFolder();
+
+// Every profile folder the system records for a user, and the current user's.
+std::vector<std::wstring> GetProfileFolders();
 
 // True when `path` is a directory on return, creating it and its missing parents as needed.
 bool EnsureDirectory(const std::wstring& path);

@@ -4,6 +4,7 @@
 
 #include "system/file_find.h"
 #include "system/file_write.h"
+#include "system/final_path.h"
 #include "system/random_name.h"
 
 namespace {
@@ -13,17 +14,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kOpenNameItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
 
 bool IsMissingError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-// The path the system gives an open handle, read with grow-and-retry; empty when it cannot tell.
-std::wstring FinalPathOf(HANDLE opened) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(opened, path.data(), static_cast<DWORD>(path.size()), 0);
-        if (length == 0) return {};
-        if (length < path.size()) return path.substr(0, length);
-        path.assign(length + 1, L'\0');
-    }
-}
 
 bool SameText(std::wstring_view left, std::wstring_view right) {
     return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(), static_cast<int>(right.size()),
@@ -39,8 +29,8 @@ bool IsWhereItsNameSays(HANDLE opened, const std::wstring& path) {
     const UniqueFileHandle folder(CreateFileW(path.substr(0, separator).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder) return true;
-    const std::wstring folderPath = FinalPathOf(folder.get());
-    const std::wstring entryPath = FinalPathOf(opened);
+    const std::wstring folderPath = FinalPathOfHandle(folder.get());
+    const std::wstring entryPath = FinalPathOfHandle(opened);
     // A system that cannot name what was opened (Wine past MAX_PATH) leaves the judgement to the
     // attributes, which a system honouring the reparse flag gets right on their own.
     if (folderPath.empty() || entryPath.empty()) return true;

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "params/install_folder_check.h"
 #include "params/install_folder_rules.h"
-#include "system/known_folders.h"
 
 namespace {
 
@@ -27,18 +27,6 @@ std::wstring ParentFolder(const std::wstring& path) {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
 
-SystemFolders CurrentSystemFolders() {
-    const auto folder = [](int csidl) { return TryGetSpecialFolder(csidl).value_or(std::wstring()); };
-    SystemFolders system;
-    system.windows = folder(CSIDL_WINDOWS);
-    system.programFiles = folder(CSIDL_PROGRAM_FILES);
-    system.programFilesX86 = folder(CSIDL_PROGRAM_FILESX86);
-    system.programData = folder(CSIDL_COMMON_APPDATA);
-    // Every user's profile folder lies in the one that holds the current user's.
-    system.users = ParentFolder(folder(CSIDL_PROFILE));
-    return system;
-}
-
 const wchar_t* RefusalText(InstallFolderVerdict verdict) {
     switch (verdict) {
         case InstallFolderVerdict::Relative:
@@ -49,6 +37,16 @@ const wchar_t* RefusalText(InstallFolderVerdict verdict) {
             return L"不能安装到系统文件夹，请选择其他文件夹。";
         case InstallFolderVerdict::ProfileFolder:
             return L"不能直接安装到用户文件夹，请选择其中的一个文件夹。";
+        case InstallFolderVerdict::NetworkPath:
+            return L"不能安装到网络位置，请选择本机磁盘上的文件夹。";
+        case InstallFolderVerdict::Link:
+            return L"该文件夹是一个链接（符号链接、目录联接或挂载点），请选择其他文件夹。";
+        case InstallFolderVerdict::ForeignFiles:
+            return L"该文件夹中已有其他文件，安装后这些文件将对所有用户开放。请选择空文件夹或新文件夹。";
+        case InstallFolderVerdict::Unresolvable:
+            return L"无法确认该路径指向的位置，请选择其他文件夹。";
+        case InstallFolderVerdict::TooLong:
+            return L"安装路径过长，请选择较短的路径。";
         case InstallFolderVerdict::Accepted:
             break;
     }
@@ -72,12 +70,12 @@ std::optional<std::wstring> BrowseForInstallFolder(HWND owner, const std::wstrin
     // The call fails rather than truncate a longer path; a failure leaves the choice unmade.
     wchar_t buffer[MAX_PATH] = {};
     if (!SHGetPathFromIDListW(chosen.get(), buffer) || buffer[0] == L'\0') return std::nullopt;
-    return PickedInstallFolder(buffer);
+    return AcceptInstallFolder(owner, PickedInstallFolder(buffer));
 }
 
-std::optional<std::wstring> AcceptTypedInstallFolder(HWND owner, const std::wstring& typed) {
-    const InstallFolderVerdict verdict = CheckInstallFolder(typed, CurrentSystemFolders());
-    if (verdict == InstallFolderVerdict::Accepted) return NormalizeTypedFolder(typed);
-    MessageBoxW(owner, RefusalText(verdict), L"安装路径无效", MB_OK | MB_ICONWARNING);
+std::optional<std::wstring> AcceptInstallFolder(HWND owner, const std::wstring& candidate) {
+    const CheckedInstallFolder checked = CheckInstallFolderOnDisk(candidate);
+    if (checked.verdict == InstallFolderVerdict::Accepted) return checked.folder;
+    MessageBoxW(owner, RefusalText(checked.verdict), L"安装路径无效", MB_OK | MB_ICONWARNING);
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
@@ -45,7 +46,8 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script) : composer_(composer), script_(script) {}
+CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script, std::wstring initialFolder)
+    : composer_(composer), script_(script), initialFolder_(std::move(initialFolder)) {}
 
 CMainWnd::~CMainWnd() = default;
 
@@ -66,6 +68,7 @@ void CMainWnd::BindControls() {
     progressBackground_ = m_PaintManager.FindControlByName(L"layoutProgressBg");
     completeBackground_ = m_PaintManager.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
+    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(initialFolder_);
     SelectPage(CWelcomeWidget::kPageIndex);
     ShowOptionsArea(false);
     FocusControl(L"btnStepInstall");
@@ -282,7 +285,7 @@ void CMainWnd::StartInstall() {
         return;
     }
     // Refused before anything is touched: the install opens its folder's whole tree to everyone.
-    const std::optional<std::wstring> accepted = AcceptTypedInstallFolder(GetHWND(), typed);
+    const std::optional<std::wstring> accepted = AcceptInstallFolder(GetHWND(), typed);
     if (!accepted) return;
     const std::wstring& path = *accepted;
     GetInstallParams()->SetString(param::kInstallPath, path);

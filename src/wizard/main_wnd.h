@@ -25,10 +25,10 @@ class CTabLayoutUI;
 // background per page and the window buttons, built from "DlgMain.xml". It routes every control
 // notification by the sending control's name, starts the install and shows its reports, which
 // the engine posts to the UI thread. The install runs `script` through `composer`; both outlive
-// the window.
+// the window. The welcome page's folder field opens at `initialFolder`.
 class CMainWnd : public SkinUI::WindowImplBase {
 public:
-    CMainWnd(CInstallerComposer& composer, CStepsScript& script);
+    CMainWnd(CInstallerComposer& composer, CStepsScript& script, std::wstring initialFolder);
     ~CMainWnd() override;
 
     // The window class and the layout.
@@ -96,6 +96,7 @@ private:
 
     CInstallerComposer& composer_;
     CStepsScript& script_;
+    const std::wstring initialFolder_;
     std::map<std::wstring, std::vector<Route>> handlerTable_;
     // The pages not yet given to the layout, which owns them from then on; afterwards they are
     // found through the built tree.

@@ -18,7 +18,6 @@ void CWelcomeWidget::OnControlInit() {
     if (agreementBox_) agreementBox_->SetSelected(true);
     if (installButton_) installButton_->SetEnabled(true);
     const InstallParams* params = GetInstallParams();
-    if (pathEdit_) pathEdit_->SetText(params->GetString(param::kInstallPath));
     if (startMenuBox_) startMenuBox_->SetSelected(params->GetInt(param::kStartMenu) != 0);
     if (desktopBox_) desktopBox_->SetSelected(params->GetInt(param::kDesktopShortcut) != 0);
 }

@@ -53,7 +53,9 @@ TEST(InstallParams, KeysAreCaseSensitive) {
     EXPECT_EQ(params.GetString(L"installpath"), L"");
 }
 
-TEST(InstallParams, DefaultsAreWrittenAndTheirFoldersCreated) {
+// Nothing is made at start-up: the install folder is decided and checked first, and the install
+// makes it (and removes it again on a rollback).
+TEST(InstallParams, DefaultsAreWrittenAndNoFolderIsMade) {
     const std::wstring installFolder = JoinPath(GetProgramFilesPath(), L"ZEVudedEdudev");
     const std::wstring userFolder = JoinPath(GetLocalAppDataPath(), L"ZEVudedEdudevUser");
     RemoveTree(installFolder);
@@ -76,14 +78,8 @@ TEST(InstallParams, DefaultsAreWrittenAndTheirFoldersCreated) {
     EXPECT_EQ(params.GetString(param::kInstallPath), installFolder);
     EXPECT_EQ(params.GetString(param::kUserDataPath), userFolder);
     EXPECT_EQ(params.GetString(param::kUserDataFilePath), userFolder + L"\\ZEVudedEdudevUser.ini");
-    EXPECT_TRUE(IsDirectoryPath(installFolder));
-    EXPECT_TRUE(IsDirectoryPath(userFolder));
-    EXPECT_FALSE(IsFilePath(params.GetString(param::kUserDataFilePath)));
-    EXPECT_EQ(params.GetString(param::kInstallFolderMadeAtStart), installFolder);
-
-    // Found there the next time: not this run's to remove.
-    params.ApplyDefaults();
-    EXPECT_EQ(params.GetString(param::kInstallFolderMadeAtStart), L"");
+    EXPECT_FALSE(PathExists(installFolder));
+    EXPECT_FALSE(PathExists(userFolder));
 }
 
 TEST(InstallParams, DefaultInstallFolderIsUnderThe32BitProgramFiles) {

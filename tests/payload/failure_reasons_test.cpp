@@ -49,6 +49,7 @@ UniqueFileHandle Nothing(const ScratchFolder&) { return {}; }
 UniqueFileHandle HeldReadme(const ScratchFolder& scratch) {
     const std::wstring folder = scratch / L"parent\\ZEVudedEdudev";
     EnsureDirectory(folder);
+    WriteWholeFile(folder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n");
     WriteWholeFile(folder + L"\\readme.txt", "held");
     return UniqueFileHandle(
         CreateFileW((folder + L"\\readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));

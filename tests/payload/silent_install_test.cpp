@@ -94,7 +94,7 @@ TEST(SilentInstall, NoOtherProcessCanChangeOrSwapThePayloadFileBeforeItIsUnpacke
     }
     // Every attempt fell inside the unpacking: the install still runs, and has not written an item.
     EXPECT_TRUE(install.running());
-    EXPECT_EQ(TreeItems(installFolder).size(), 1u) << "only the install folder itself";
+    EXPECT_EQ(TreeItems(installFolder).size(), 2u) << "only the install folder itself and its version file";
 
     const ChildResult run = install.Finish();
     EXPECT_FALSE(run.timedOut);
@@ -154,6 +154,7 @@ TEST(SilentInstall, PutsEveryPayloadFileInPlaceAndLeavesThePayloadFileBehind) {
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
     // An older read-only copy at an item's path is replaced.
     ASSERT_TRUE(EnsureDirectory(installFolder));
+    ASSERT_TRUE(WriteWholeFile(installFolder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\readme.txt", "older copy"));
     ASSERT_TRUE(SetFileAttributesW((installFolder + L"\\readme.txt").c_str(), FILE_ATTRIBUTE_READONLY));
 
@@ -188,6 +189,7 @@ TEST(SilentInstall, AFileHeldOpenFailsTheInstallAndSaysWhy) {
     const ScratchFolder parent(L"quillo-install-held-item");
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
     ASSERT_TRUE(EnsureDirectory(installFolder));
+    ASSERT_TRUE(WriteWholeFile(installFolder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\readme.txt", "held"));
     const UniqueFileHandle held(CreateFileW((installFolder + L"\\readme.txt").c_str(), GENERIC_READ, 0, nullptr,
                                             OPEN_EXISTING, 0, nullptr));

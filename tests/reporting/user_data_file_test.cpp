@@ -68,15 +68,30 @@ TEST_F(UserDataFile, WritesTheFourGlobalsInOrder) {
     EXPECT_LT(path, time);
     EXPECT_LT(time, spreader);
     EXPECT_LT(spreader, timeStamp);
+}
 
+// The version file marks a folder as the product's, which lets a later install into it although
+// it holds files: a run that installed nothing must not leave one in the folder it was shown.
+TEST_F(UserDataFile, OnlyAnInstallRecordsTheVersion) {
+    WriteUserDataFile();
+    EXPECT_FALSE(PathExists(versionFile_));
+    RecordInstalledVersion(installFolder_ + L"\\");
     EXPECT_EQ(ReadKey(versionFile_, L"Version", L"ver"), L"1.6.2.2111");
 }
 
 TEST_F(UserDataFile, KeepsTheVersionOfTheFirstInstallIntoTheFolder) {
     WritePrivateProfileStringW(L"Version", L"ver", L"1.5.0.900", versionFile_.c_str());
-    WriteUserDataFile();
-    WriteUserDataFile();
+    RecordInstalledVersion(installFolder_);
+    RecordInstalledVersion(installFolder_);
     EXPECT_EQ(ReadKey(versionFile_, L"Version", L"ver"), L"1.5.0.900");
+}
+
+// Start-up makes no folder; the file's own folder is made when the file is first written.
+TEST_F(UserDataFile, MakesItsFolderWhenWritten) {
+    const std::wstring file = scratch_ / L"ZEVudedEdudevUser\\ZEVudedEdudevUser.ini";
+    params_->SetString(param::kUserDataFilePath, file);
+    WriteUserDataFile();
+    EXPECT_EQ(ReadKey(file, L"Globals", L"InstallPath"), installFolder_);
 }
 
 TEST_F(UserDataFile, ALaterWriteReplacesTheValues) {
@@ -86,20 +101,14 @@ TEST_F(UserDataFile, ALaterWriteReplacesTheValues) {
     EXPECT_EQ(ReadKey(userFile_, L"Globals", L"Spreader"), L"other");
 }
 
-TEST_F(UserDataFile, TakesOverARecordedFolderOnlyWhenItStillExists) {
-    const std::wstring longFolder = scratch_ / std::wstring(250, L'l');  // past MAX_PATH: read whole
-    struct Case {
-        std::wstring recorded;
-        bool exists;
-    } cases[] = {{installFolder_, true}, {longFolder, true}, {scratch_ / L"gone", false}, {L"", false}};
-    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + longFolder).c_str(), nullptr));
-    for (const Case& c : cases) {
-        params_->SetString(param::kInstallPath, L"C:\\Default");
-        WritePrivateProfileStringW(L"Globals", L"InstallPath", c.recorded.c_str(), userFile_.c_str());
-        ReadUserDataFile();
-        EXPECT_EQ(params_->GetString(param::kInstallPath), c.exists ? c.recorded : L"C:\\Default") << c.recorded;
+// Read whole however long: a value cut short would name another folder. Whether the folder is
+// used is for the install folder rules to say.
+TEST_F(UserDataFile, ReadsTheRecordedFolderWhole) {
+    for (const std::wstring& recorded :
+         {installFolder_, scratch_ / std::wstring(250, L'l'), L"C:\\" + std::wstring(40000, L'a'), std::wstring()}) {
+        WritePrivateProfileStringW(L"Globals", L"InstallPath", recorded.c_str(), userFile_.c_str());
+        EXPECT_EQ(ReadUserDataInstallPath(), recorded) << recorded.size();
     }
-    RemoveDirectoryW((L"\\\\?\\" + longFolder).c_str());
 }
 
 // Regression: the file was written through the ANSI code page, so on a Western system a Chinese
@@ -113,9 +122,7 @@ TEST_F(UserDataFile, AFolderNameOutsideTheCodePageSurvivesAndIsFoundAgain) {
     EXPECT_EQ(ReadKey(userFile_, L"Globals", L"InstallPath"), chinese);
     EXPECT_NE(ReadUtf16File(userFile_).find(L"InstallPath=" + chinese), std::wstring::npos);
 
-    params_->SetString(param::kInstallPath, L"C:\\Default");
-    ReadUserDataFile();
-    EXPECT_EQ(params_->GetString(param::kInstallPath), chinese);
+    EXPECT_EQ(ReadUserDataInstallPath(), chinese);
     RemoveDirectoryW(chinese.c_str());
 }
 
@@ -134,9 +141,7 @@ TEST_F(UserDataFile, AnAnsiFileIsReadThenConvertedWhenNextWritten) {
     ASSERT_TRUE(WriteWholeFile(userFile_, ansi));
     ASSERT_EQ(DetectProfileEncoding(ansi), ProfileEncoding::Ansi);
 
-    params_->SetString(param::kInstallPath, L"C:\\Default");
-    ReadUserDataFile();
-    EXPECT_EQ(params_->GetString(param::kInstallPath), recorded) << "the ANSI file is still read";
+    EXPECT_EQ(ReadUserDataInstallPath(), recorded) << "the ANSI file is still read";
 
     params_->SetString(param::kInstallPath, installFolder_);
     WriteUserDataFile();

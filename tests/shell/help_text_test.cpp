@@ -11,7 +11,8 @@ TEST(HelpText, ListsEveryOptionAndEveryExitCode) {
         EXPECT_NE(text.find(option), std::wstring::npos) << option;
     }
     for (const ExitCode code : {ExitCode::Success, ExitCode::LayoutLoadFailed, ExitCode::UserCancelled,
-                                ExitCode::InstallFailed, ExitCode::AnotherInstallRunning}) {
+                                ExitCode::InstallFailed, ExitCode::AnotherInstallRunning,
+                                ExitCode::InvalidCommandLineArgument}) {
         EXPECT_NE(text.find(L"  " + std::to_wstring(static_cast<int>(code)) + L"\t"), std::wstring::npos)
             << static_cast<int>(code);
     }

@@ -9,9 +9,10 @@
 
 namespace {
 
-// setup.exe /silent with a folder of its own: the product folder is made below it, and every start
-// also makes the default install folder and the per-user folder.
-TEST(SilentStart, InstallsBelowTheGivenFolderAndMakesTheDefaultFolders) {
+// setup.exe /silent with a folder of its own: the product folder is made below it, and the default
+// install folder is never made (nothing is made before the install folder is decided); the
+// per-user folder is made for the user data file the run writes.
+TEST(SilentStart, InstallsBelowTheGivenFolderAndMakesNoDefaultFolder) {
     const std::wstring parent = L"C:\\Some Dir";
     const std::wstring defaultFolder = JoinPath(GetProgramFilesPath(), L"ZEVudedEdudev");
     const std::wstring userFolder = JoinPath(GetLocalAppDataPath(), L"ZEVudedEdudevUser");
@@ -24,7 +25,7 @@ TEST(SilentStart, InstallsBelowTheGivenFolderAndMakesTheDefaultFolders) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_TRUE(IsDirectoryPath(parent + L"\\ZEVudedEdudev"));
-    EXPECT_TRUE(IsDirectoryPath(defaultFolder));
+    EXPECT_FALSE(PathExists(defaultFolder));
     EXPECT_TRUE(IsDirectoryPath(userFolder));
     RemoveTree(parent);
 }

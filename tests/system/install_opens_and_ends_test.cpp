@@ -22,6 +22,7 @@ TEST(SilentInstall, EndsTheRunningProgramsAndOpensTheFolderToEveryone) {
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
     ASSERT_TRUE(EnsureDirectory(installFolder + L"\\data"));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\data\\old.ini", "[x]"));
+    ASSERT_TRUE(WriteWholeFile(installFolder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
     std::vector<UniqueHandle> products;
     for (const wchar_t* name : {L"Updater.exe", L"Updater.exe", L"RecordMain.exe", L"Launcher.exe"}) {
         if (!IsFilePath(installFolder + L"\\" + name)) {

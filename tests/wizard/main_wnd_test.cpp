@@ -82,7 +82,7 @@ protected:
     // The window is never told to install here; it only needs an engine and a script to hold.
     CInstallerComposer composer_{nullptr};
     CStepsScript script_{GetInstallParams()};
-    std::shared_ptr<CMainWnd> window_ = std::make_shared<CMainWnd>(composer_, script_);
+    std::shared_ptr<CMainWnd> window_ = std::make_shared<CMainWnd>(composer_, script_, L"C:\\Apps\\ZEVudedEdudev");
 };
 
 TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {

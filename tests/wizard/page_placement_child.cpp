@@ -23,7 +23,7 @@ int main() {
     SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
     CInstallerComposer composer(nullptr);
     CStepsScript script(GetInstallParams());
-    CMainWnd window(composer, script);
+    CMainWnd window(composer, script, L"C:\\Apps\\ZEVudedEdudev");
     window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200);
     return 0;
 }

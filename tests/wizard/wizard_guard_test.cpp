@@ -1,5 +1,5 @@
-// The wizard's guards before an install starts: a typed folder that would open a whole drive to
-// everyone is refused, and a second wizard started beside a running one leaves it alone.
+// The wizard's guards before an install starts: a typed folder the install folder rule refuses
+// (a drive, a system tree, a share, someone else's files) is refused, and a second wizard started beside a running one leaves it alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 
 #include "support/child_process.h"
 #include "support/failure_box.h"
+#include "support/scratch_folder.h"
 #include "wizard/wizard_driver.h"
 
 namespace {
@@ -32,23 +33,39 @@ void CloseWizard(WizardDriver& wizard) {
     EXPECT_EQ(exitCode, 0u);
 }
 
-TEST(WizardGuard, ADriveRootTypedAsTheInstallFolderIsRefusedAndNothingStarts) {
+// Each typed folder is refused by the install folder rule, however it is spelled, with a message
+// naming the reason; the page stays and nothing is installed.
+TEST(WizardGuard, ARefusedTypedInstallFolderIsExplainedAndNothingStarts) {
+    const ScratchFolder foreign(L"quillo-wizard-foreign");
+    ASSERT_TRUE(WriteWholeFile(foreign / L"someone-elses.txt", "theirs"));
+    const struct {
+        std::wstring typed;
+        const wchar_t* reason;
+    } cases[] = {
+        {L"C:\\", L"根目录"},
+        {L"C:\\Users\\..\\Windows\\Apps", L"系统文件夹"},
+        {L"\\\\localhost\\C$\\Apps", L"网络"},
+        {foreign.path(), L"其他文件"},
+    };
     WizardDriver wizard(BuildBinFolder() + L"setup.exe");
     ASSERT_TRUE(wizard.WaitForWindow());
     ASSERT_TRUE(WaitUntil([&] { return OnWelcomePage(wizard); }, 5s));
     wizard.Click(kCustomToggle.x, kCustomToggle.y);
     Sleep(300);
-    wizard.Click(kPathEdit.x, kPathEdit.y);
-    wizard.PressKey('A', VK_CONTROL);
-    wizard.TypeText(L"C:\\");
-    wizard.Click(kInstallButton.x, kInstallButton.y);
+    for (const auto& c : cases) {
+        wizard.Click(kPathEdit.x, kPathEdit.y);
+        wizard.PressKey('A', VK_CONTROL);
+        wizard.TypeText(c.typed);
+        wizard.Click(kInstallButton.x, kInstallButton.y);
 
-    std::wstring text;
-    ASSERT_TRUE(DismissMessageBox(wizard.ProcessId(), L"安装路径无效", text)) << "no refusal shown";
-    EXPECT_NE(text.find(L"根目录"), std::wstring::npos) << text.c_str();
-    Sleep(500);
-    EXPECT_TRUE(OnWelcomePage(wizard)) << "the install started anyway";
+        std::wstring text;
+        ASSERT_TRUE(DismissMessageBox(wizard.ProcessId(), L"安装路径无效", text)) << "no refusal shown";
+        EXPECT_NE(text.find(c.reason), std::wstring::npos) << text.c_str();
+        Sleep(500);
+        EXPECT_TRUE(OnWelcomePage(wizard)) << "the install started anyway";
+    }
     EXPECT_EQ(GetFileAttributesW(L"C:\\Launcher.exe"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(PathExists(foreign / L"Launcher.exe"));
     CloseWizard(wizard);
 }
 
