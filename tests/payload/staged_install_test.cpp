@@ -172,7 +172,8 @@ void RemoveSetAside(const std::wstring& path) {
 }
 
 void Recover(const std::wstring& install, const WrittenFileRule& rule = {}) {
-    StagedInstall::RecoverInterruptedInstalls(install, rule);
+    StagedInstall::RecoverInterruptedInstalls(rule);
+    StagedInstall::ReportUndescribedLeftovers(install);
 }
 
 // What a run killed half-way leaves: its staging and backup folders, made as an install makes
