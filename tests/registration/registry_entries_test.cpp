@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
+
+#include <string>
+#include <vector>
 
 #include "registration/app_info_key.h"
 #include "registration/registry_entries.h"
@@ -124,22 +128,41 @@ TEST_F(RegistryEntries, AppInfoKeyOpensTheKeyOfAnEarlierInstall) {
     EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppVersion"), L"1.6.2.2111");
 }
 
+// The key's access list in SDDL.
+std::wstring AccessListOf(HKEY key) {
+    DWORD size = 0;
+    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    std::vector<BYTE> descriptor(size);
+    if (size == 0 || RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.data(), &size) != ERROR_SUCCESS) {
+        return L"unreadable";
+    }
+    wchar_t* text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return L"unreadable";
+    }
+    const std::wstring copy = text;
+    LocalFree(text);
+    return copy;
+}
+
 // An earlier install (or a tool) left the key closed to us: its permissions are widened and the
-// values written all the same.
-TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUp) {
+// values written all the same. The widening adds interactive users' full access and takes nobody's
+// away. Regression: it replaced the whole list, so the administrators and the system lost theirs.
+TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUpKeepingEveryonesAccess) {
     {
         AppInfoKey earlier(kProductKey);
         ASSERT_TRUE(earlier.Open());
     }
+    // KR read, KA full access; BA the administrators, SY the system; P protected.
+    PSECURITY_DESCRIPTOR readOnlyForAdministrators = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;BA)(A;;KA;;;SY)", SDDL_REVISION_1,
+                                                                     &readOnlyForAdministrators, nullptr));
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
-    SECURITY_DESCRIPTOR noAccess;
-    ACL emptyList;
-    ASSERT_TRUE(InitializeAcl(&emptyList, sizeof(emptyList), ACL_REVISION));
-    ASSERT_TRUE(InitializeSecurityDescriptor(&noAccess, SECURITY_DESCRIPTOR_REVISION));
-    ASSERT_TRUE(SetSecurityDescriptorDacl(&noAccess, TRUE, &emptyList, FALSE));
-    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &noAccess), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnlyForAdministrators), ERROR_SUCCESS);
     RegCloseKey(key);
+    LocalFree(readOnlyForAdministrators);
     HKEY denied = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, KEY_ALL_ACCESS, &denied), ERROR_ACCESS_DENIED)
         << "the key must be closed to us for this test";
@@ -148,6 +171,9 @@ TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUp) {
     ASSERT_TRUE(appInfo.Open());
     EXPECT_TRUE(appInfo.SetAppPath(L"C:\\Reopened\\"));
     EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppPath"), L"C:\\Reopened\\");
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, READ_CONTROL, &key), ERROR_SUCCESS);
+    EXPECT_EQ(AccessListOf(key), L"D:P(A;;KR;;;BA)(A;;KA;;;SY)(A;CI;KA;;;IU)");
+    RegCloseKey(key);
 }
 
 TEST_F(RegistryEntries, AppInfoSettersWriteNothingWithoutAnOpenKey) {
