@@ -36,7 +36,8 @@ void SendAll(SOCKET socket, const std::string& text) { send(socket, text.data(),
 
 }  // namespace
 
-StatisticsReceiver::StatisticsReceiver(Behaviour behaviour) : behaviour_(behaviour) {
+StatisticsReceiver::StatisticsReceiver(Behaviour behaviour, std::size_t longBodyBytes)
+    : behaviour_(behaviour), longBodyBytes_(longBodyBytes) {
     static WinsockSession session;
     const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (listener == INVALID_SOCKET) return;
@@ -92,6 +93,11 @@ void StatisticsReceiver::Handle(std::uintptr_t connection) {
             break;
         case Behaviour::Answer500:
             SendAll(socket, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\nConnection: close\r\n\r\nerror");
+            break;
+        case Behaviour::AnswerLongBody:
+            // Sent whole; a client that stops reading early makes the rest fail, which is ignored.
+            SendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(longBodyBytes_) +
+                                "\r\nConnection: close\r\n\r\n" + std::string(longBodyBytes_, 'x'));
             break;
         case Behaviour::NeverAnswer: {
             // Hold the connection, answering nothing, until the client gives up.
