@@ -1,16 +1,24 @@
 #include "system/security_ids.h"
 
+#include <initializer_list>
+
 namespace {
 
-SecurityId SingleRidSid(SID_IDENTIFIER_AUTHORITY authority, DWORD relativeId) {
-    SecurityId sid(GetSidLengthRequired(1));
-    InitializeSid(sid.data(), &authority, 1);
-    *GetSidSubAuthority(sid.data(), 0) = relativeId;
+SecurityId SidOf(SID_IDENTIFIER_AUTHORITY authority, std::initializer_list<DWORD> subAuthorities) {
+    const auto count = static_cast<BYTE>(subAuthorities.size());
+    SecurityId sid(GetSidLengthRequired(count));
+    InitializeSid(sid.data(), &authority, count);
+    DWORD index = 0;
+    for (const DWORD subAuthority : subAuthorities) *GetSidSubAuthority(sid.data(), index++) = subAuthority;
     return sid;
 }
 
 }  // namespace
 
-SecurityId EveryoneSid() { return SingleRidSid(SECURITY_WORLD_SID_AUTHORITY, SECURITY_WORLD_RID); }
+SecurityId EveryoneSid() { return SidOf(SECURITY_WORLD_SID_AUTHORITY, {SECURITY_WORLD_RID}); }
 
-SecurityId InteractiveUsersSid() { return SingleRidSid(SECURITY_NT_AUTHORITY, SECURITY_INTERACTIVE_RID); }
+SecurityId InteractiveUsersSid() { return SidOf(SECURITY_NT_AUTHORITY, {SECURITY_INTERACTIVE_RID}); }
+
+SecurityId AdministratorsSid() {
+    return SidOf(SECURITY_NT_AUTHORITY, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS});
+}

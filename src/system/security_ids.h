@@ -14,4 +14,7 @@ SecurityId EveryoneSid();
 // S-1-5-4, the users logged on interactively.
 SecurityId InteractiveUsersSid();
 
+// S-1-5-32-544, the local Administrators group.
+SecurityId AdministratorsSid();
+
 inline PSID SidPointer(const SecurityId& sid) { return const_cast<BYTE*>(sid.data()); }
