@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <thread>
-#include <utility>
 
-#include "base/unique_resource.h"
 #include "engine/failure_diagnosis.h"
 #include "engine/install_phases.h"
 #include "engine/installer_composer.h"
@@ -31,13 +29,6 @@ void PostUnpackProgress(float percent, void* composer) {
     ReachInstallPhase(InstallPhase::Unpacking);
 }
 
-// The error of the call that just failed; a call that failed without setting one still names a
-// cause the user can act on.
-unsigned long LastErrorOr(unsigned long fallback) {
-    const DWORD error = GetLastError();
-    return error != ERROR_SUCCESS ? error : fallback;
-}
-
 // Why a step of the staged install could not make, move or copy what it had to: the file in use,
 // the folder that cannot be written or the disk that filled, as for the unpacking.
 InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder) {
@@ -58,7 +49,6 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
     InstallLog::Get().Line(L"install folder: " + installFolder);
-    const std::wstring payloadPath = GetPayloadTempPath();
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
@@ -77,17 +67,14 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     }
     clock.Lap("preparation");
 
+    // The status line shows both of the wizard's steps before the unpacking, with nothing written
+    // between them: the payload is unpacked where the running image holds it, so no copy of it
+    // lies anywhere another user could change or swap it before it is read.
     composer_->PostProgress(L"正在创建解压文件...", 0);
-    // The payload file stays open, shared for reading only, from its creation to the end of its
-    // unpacking, and is unpacked through that same handle: no other process can change or swap
-    // the archive in between.
-    UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
-    if (!payloadFile) return Fail(staged, FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
-    clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
     // The unpacked files are opened to everyone as they are written, beside the decoding, so the
     // walk over the install folder below passes over the files moved in from the staging folder.
-    const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress,
+    const UnpackOutcome unpacked = UnpackPayload(PayloadBytes(), staged.StagingFolder(), &PostUnpackProgress,
                                                  composer_, composer_->CancelFlag(), /*openFilesToEveryone=*/true);
     if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
