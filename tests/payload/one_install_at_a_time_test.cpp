@@ -81,12 +81,27 @@ TEST(InstallLock, AGlobalMutexMadeByAnotherDoesNotKeepInstallsOut) {
             << "without private namespaces the lock is the global mutex";
         GTEST_SKIP() << "no private namespaces on this system: the lock is the global mutex here";
     }
-    UniqueHandle squatted;
-    std::thread([&] { squatted.reset(CreateMutexW(nullptr, TRUE, kGlobalInstallLockName)); }).join();
-    ASSERT_TRUE(squatted.valid());
-    const InstallLock held = TryAcquireInstallLock();
-    EXPECT_TRUE(held.held());
-    EXPECT_FALSE(FreeForAnotherThread()) << "the lock itself still keeps a second install out";
+    // Held by a thread that stays for the test's length, as another user's running process would
+    // hold it (a holder that ended would leave it abandoned, which proves nothing).
+    const UniqueHandle made(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle letGo(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    bool squatting = false;
+    std::thread squatter([&] {
+        const UniqueHandle squatted(CreateMutexW(nullptr, TRUE, kGlobalInstallLockName));
+        squatting = squatted.valid() && GetLastError() != ERROR_ALREADY_EXISTS;
+        SetEvent(made.get());
+        WaitForSingleObject(letGo.get(), INFINITE);
+        if (squatted) ReleaseMutex(squatted.get());
+    });
+    WaitForSingleObject(made.get(), INFINITE);
+    EXPECT_TRUE(squatting);
+    {
+        const InstallLock held = TryAcquireInstallLock();
+        EXPECT_TRUE(held.held()) << "a mutex of the global name kept the install out";
+        EXPECT_FALSE(FreeForAnotherThread()) << "the lock itself still keeps a second install out";
+    }
+    SetEvent(letGo.get());
+    squatter.join();
 }
 
 TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothing) {
