@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <sddl.h>
 
 #include <string>
-#include <vector>
 
 #include "registration/app_info_key.h"
 #include "registration/registry_entries.h"
 #include "registration/registry_reader.h"
+#include "support/registry_links.h"
 #include "system/process_control.h"
 
 namespace {
@@ -128,41 +127,30 @@ TEST_F(RegistryEntries, AppInfoKeyOpensTheKeyOfAnEarlierInstall) {
     EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppVersion"), L"1.6.2.2111");
 }
 
-// The key's access list in SDDL.
-std::wstring AccessListOf(HKEY key) {
-    DWORD size = 0;
-    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
-    std::vector<BYTE> descriptor(size);
-    if (size == 0 || RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.data(), &size) != ERROR_SUCCESS) {
-        return L"unreadable";
-    }
-    wchar_t* text = nullptr;
-    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
-                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
-        return L"unreadable";
-    }
-    const std::wstring copy = text;
-    LocalFree(text);
-    return copy;
-}
-
 // An earlier install (or a tool) left the key closed to us: its permissions are widened and the
 // values written all the same. The widening adds interactive users' full access and takes nobody's
-// away. Regression: it replaced the whole list, so the administrators and the system lost theirs.
-TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUpKeepingEveryonesAccess) {
+// away; a link a user planted below the key (it is open to them once widened) is not followed, so
+// the key it stands for keeps its list. Regression: the widening replaced the whole list, so the
+// administrators and the system lost theirs, and it followed links.
+TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUpKeepingEveryonesAccessAndNoLinkIsFollowed) {
+    const std::wstring targetPath = L"Software\\QuilloTests\\app-info-link-target-" + std::to_wstring(GetCurrentProcessId());
+    HKEY target = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, targetPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                              nullptr),
+              ERROR_SUCCESS);
+    // KR read, KA full access; BA the administrators, SY the system; P protected.
+    ASSERT_TRUE(SetKeyAccessList(target, L"D:P(A;;KA;;;BA)(A;;KA;;;SY)"));
+    RegCloseKey(target);
     {
         AppInfoKey earlier(kProductKey);
         ASSERT_TRUE(earlier.Open());
     }
-    // KR read, KA full access; BA the administrators, SY the system; P protected.
-    PSECURITY_DESCRIPTOR readOnlyForAdministrators = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;BA)(A;;KA;;;SY)", SDDL_REVISION_1,
-                                                                     &readOnlyForAdministrators, nullptr));
+    const PlantedKeyLink link(HKEY_LOCAL_MACHINE, kAppInfoPath + L"\\Planted", NativeUserKeyPath(targetPath));
+    ASSERT_TRUE(link.planted()) << "registry links are needed for this test";
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnlyForAdministrators), ERROR_SUCCESS);
+    ASSERT_TRUE(SetKeyAccessList(key, L"D:P(A;;KR;;;BA)(A;;KA;;;SY)"));
     RegCloseKey(key);
-    LocalFree(readOnlyForAdministrators);
     HKEY denied = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, KEY_ALL_ACCESS, &denied), ERROR_ACCESS_DENIED)
         << "the key must be closed to us for this test";
@@ -171,9 +159,10 @@ TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUpKeepingEveryonesAccess) {
     ASSERT_TRUE(appInfo.Open());
     EXPECT_TRUE(appInfo.SetAppPath(L"C:\\Reopened\\"));
     EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppPath"), L"C:\\Reopened\\");
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, READ_CONTROL, &key), ERROR_SUCCESS);
-    EXPECT_EQ(AccessListOf(key), L"D:P(A;;KR;;;BA)(A;;KA;;;SY)(A;CI;KA;;;IU)");
-    RegCloseKey(key);
+    EXPECT_EQ(KeyAccessListText(HKEY_LOCAL_MACHINE, kAppInfoPath), L"D:P(A;;KR;;;BA)(A;;KA;;;SY)(A;CI;KA;;;IU)");
+    EXPECT_EQ(KeyAccessListText(HKEY_CURRENT_USER, targetPath), L"D:P(A;;KA;;;BA)(A;;KA;;;SY)");
+    appInfo.Close();
+    RegDeleteTreeW(HKEY_CURRENT_USER, targetPath.c_str());
 }
 
 TEST_F(RegistryEntries, AppInfoSettersWriteNothingWithoutAnOpenKey) {
