@@ -2,16 +2,13 @@
 # setup_<name>.exe: setup.exe's code around another payload archive, for tests and benchmarks.
 # An empty <archive> leaves the payload resource out altogether; SOURCES are compiled in beside
 # setup.exe's own (a test's hooks).
-include("${CMAKE_CURRENT_LIST_DIR}/PayloadDigest.cmake")
 function(quillo_setup_variant name archive)
   cmake_parse_arguments(ARG "EXCLUDE_FROM_ALL" "" "DEPENDS;SOURCES" ${ARGN})
   set(rc "${CMAKE_CURRENT_BINARY_DIR}/setup_${name}.rc")
   set(content "1 24 \"${CMAKE_SOURCE_DIR}/resources/setup.manifest\"\n")
   if(archive)
-    set(digest "${CMAKE_CURRENT_BINARY_DIR}/setup_${name}.sha256")
-    quillo_payload_digest("${archive}" "${digest}")
-    string(APPEND content "IDR_STEP7ZRES ZIPRES \"${archive}\"\nIDR_STEP7ZDIGEST ZIPRES \"${digest}\"\n")
-    set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${archive};${digest}")
+    string(APPEND content "IDR_STEP7ZRES ZIPRES \"${archive}\"\n")
+    set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${archive}")
   endif()
   file(WRITE "${rc}" "${content}")
   if(ARG_EXCLUDE_FROM_ALL)

@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <thread>
-#include <utility>
 
-#include "base/unique_resource.h"
 #include "engine/failure_diagnosis.h"
 #include "engine/install_phases.h"
 #include "engine/installer_composer.h"
@@ -30,13 +28,6 @@ namespace {
 void PostUnpackProgress(float percent, void* composer) {
     static_cast<CInstallerComposer*>(composer)->PostProgress(L"正在解压文件...", static_cast<int>(percent));
     ReachInstallPhase(InstallPhase::Unpacking);
-}
-
-// The error of the call that just failed; a call that failed without setting one still names a
-// cause the user can act on.
-unsigned long LastErrorOr(unsigned long fallback) {
-    const DWORD error = GetLastError();
-    return error != ERROR_SUCCESS ? error : fallback;
 }
 
 // Why a step of the staged install could not make, move or copy what it had to: the file in use,
@@ -78,7 +69,6 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
     InstallLog::Get().Line(L"install folder: " + installFolder);
-    const std::wstring payloadPath = GetPayloadTempPath();
 
     // Every step receives the install folder with one backslash appended, always.
     const std::wstring installDirectory = installFolder + L"\\";
@@ -98,15 +88,12 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     RecordInstalledVersion(installFolder);
     clock.Lap("preparation");
 
+    // The status line shows both of the wizard's steps before the unpacking, with nothing written
+    // between them: the payload is unpacked where the running image holds it, so no copy of it
+    // lies anywhere another user could change or swap it before it is read.
     composer_->PostProgress(L"正在创建解压文件...", 0);
-    // The payload file stays open, shared for reading only, from its creation to the end of its
-    // unpacking, and is unpacked through that same handle: no other process can change or swap
-    // the archive in between.
-    UniqueFileHandle payloadFile = CreatePayloadFile(payloadPath);
-    if (!payloadFile) return Fail(staged, FolderFailure(payloadPath, LastErrorOr(ERROR_WRITE_FAULT)));
-    clock.Lap("payload copy");
     composer_->PostProgress(L"开始解压文件...", 0);
-    const UnpackOutcome unpacked = UnpackPayload(std::move(payloadFile), staged.StagingFolder(), &PostUnpackProgress,
+    const UnpackOutcome unpacked = UnpackPayload(PayloadBytes(), staged.StagingFolder(), &PostUnpackProgress,
                                                  composer_, composer_->CancelFlag());
     if (unpacked.result != ExtractResult::Completed) return Fail(staged, UnpackFailureReason(unpacked, installFolder));
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));

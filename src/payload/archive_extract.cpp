@@ -32,27 +32,13 @@ void UseEveryProcessor(IInArchive* archive) {
     properties->SetProperties(names, &value, 1);
 }
 
-}  // namespace
-
-ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFolder,
-                             ExtractProgressFunction progress, void* progressTarget) {
-    if (archivePath == nullptr) return ExtractResult::NoArchivePath;
-    if (outputFolder == nullptr) return ExtractResult::NoOutputFolder;
-    UniqueFileHandle archive(CreateFileW(archivePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!archive) return ExtractResult::ArchiveNotReadable;
-    return ExtractArchiveFile(std::move(archive), outputFolder, progress, progressTarget);
-}
-
-ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstring& outputFolder,
-                                 ExtractProgressFunction progress, void* progressTarget,
-                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
-    if (!archiveFile) return ExtractResult::ArchiveNotReadable;
+// Unpacks the archive that `input` reads, as ExtractArchiveFile describes.
+ExtractResult ExtractFromStream(IInStream* input, const std::wstring& outputFolder, ExtractProgressFunction progress,
+                                void* progressTarget, const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
     CMyComPtr<IInArchive> archive;
     if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
         return ExtractResult::HandlerUnavailable;
     }
-    CMyComPtr<IInStream> input(new CArchiveFileInStream(std::move(archiveFile)));
     {
         CMyComPtr<IArchiveOpenCallback> openCallback(new CArchiveOpenCallback);
         if (archive->Open(input, &kMaxStartOffset, openCallback) != S_OK) return ExtractResult::ArchiveNotOpened;
@@ -75,12 +61,33 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstrin
     return ExtractResult::Completed;
 }
 
-UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
+}  // namespace
+
+ExtractResult ExtractArchive(const wchar_t* archivePath, const wchar_t* outputFolder,
+                             ExtractProgressFunction progress, void* progressTarget) {
+    if (archivePath == nullptr) return ExtractResult::NoArchivePath;
+    if (outputFolder == nullptr) return ExtractResult::NoOutputFolder;
+    UniqueFileHandle archive(CreateFileW(archivePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!archive) return ExtractResult::ArchiveNotReadable;
+    return ExtractArchiveFile(std::move(archive), outputFolder, progress, progressTarget);
+}
+
+ExtractResult ExtractArchiveFile(UniqueFileHandle archiveFile, const std::wstring& outputFolder,
+                                 ExtractProgressFunction progress, void* progressTarget,
+                                 const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
+    if (!archiveFile) return ExtractResult::ArchiveNotReadable;
+    CMyComPtr<IInStream> input(new CArchiveFileInStream(std::move(archiveFile)));
+    return ExtractFromStream(input, outputFolder, progress, progressTarget, cancel, writeFailure);
+}
+
+UnpackOutcome UnpackPayload(std::span<const unsigned char> archive, const std::wstring& installFolder,
                             ExtractProgressFunction progress, void* progressTarget,
                             const std::atomic<bool>* cancel) {
     UnpackOutcome outcome;
-    outcome.result =
-        ExtractArchiveFile(std::move(archive), installFolder, progress, progressTarget, cancel, &outcome.writeFailure);
+    if (archive.empty()) return outcome;
+    CMyComPtr<IInStream> input(new CArchiveMemoryInStream(archive));
+    outcome.result = ExtractFromStream(input, installFolder, progress, progressTarget, cancel, &outcome.writeFailure);
     return outcome;
 }
 

@@ -43,10 +43,11 @@ struct UnpackOutcome {
     UnpackFailure writeFailure;
 };
 
-// Unpacks the payload archive, open for reading in `archive` (owned from here on), into
-// `installFolder`, reporting the unpacked share through `progress` with `progressTarget`.
-// Completed only when every item was unpacked intact; Cancelled once `cancel` became true.
-UnpackOutcome UnpackPayload(UniqueFileHandle archive, const std::wstring& installFolder,
+// Unpacks the payload archive whose bytes are `archive` (the running image's own, read where they
+// are mapped, so no copy of it is ever written) into `installFolder`, reporting the unpacked
+// share through `progress` with `progressTarget`. Completed only when every item was unpacked
+// intact; Cancelled once `cancel` became true; ArchiveNotReadable when there are no bytes.
+UnpackOutcome UnpackPayload(std::span<const unsigned char> archive, const std::wstring& installFolder,
                             ExtractProgressFunction progress, void* progressTarget,
                             const std::atomic<bool>* cancel = nullptr);
 

@@ -6,11 +6,9 @@
 #include <cstdio>
 
 #include "payload/move_aside_names.h"
-#include "system/known_folders.h"
 
 namespace {
 
-constexpr int kTempAttempts = 11;     // ".remove", then 1 to 10
 constexpr int kInPlaceAttempts = 12;  // ".remove", then 1 to 11
 
 bool Exists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
@@ -30,22 +28,6 @@ std::wstring FreeMoveAsideName(const std::wstring& base, int attempts) {
 }
 
 }  // namespace
-
-int DeleteOrMoveAside(const std::wstring& path) {
-    if (!DeleteFileW(path.c_str())) MoveAsideToTemp(path);
-    return 1;
-}
-
-void MoveAsideToTemp(const std::wstring& path) {
-    if (!Exists(path) || DeleteFileW(path.c_str())) return;
-    const std::wstring tempFolder = GetTempDirectory();
-    const std::wstring targetFolder(IsOnSameDrive(path, tempFolder) ? std::wstring_view(tempFolder) : FolderOf(path));
-    const std::wstring candidate = FreeMoveAsideName(targetFolder + std::wstring(FileNameOf(path)), kTempAttempts);
-    if (candidate.empty()) return;
-    _wrename(path.c_str(), candidate.c_str());
-    if (Exists(candidate)) DeleteAtRestart(candidate);
-    if (Exists(path)) DeleteAtRestart(path);
-}
 
 bool DeleteOrRenameAside(const std::wstring& path) {
     if (DeleteFileW(path.c_str())) return true;

@@ -7,14 +7,6 @@
 // that name at the next restart. Nothing here reports an error; a file that stays in place shows
 // itself when its name is next created.
 
-// Deletes `path`, or moves it aside with MoveAsideToTemp. Always 1.
-int DeleteOrMoveAside(const std::wstring& path);
-
-// Moves `path` to a ".remove" name in the temporary folder when both are on one drive, else
-// beside the file; 11 names are tried. When the rename fails, `path` itself is scheduled for
-// deletion at restart.
-void MoveAsideToTemp(const std::wstring& path);
-
 // True when the file was deleted; otherwise renames it aside in place and returns false.
 bool DeleteOrRenameAside(const std::wstring& path);
 

@@ -6,15 +6,6 @@
 #include <cstdio>
 #include <memory>
 
-struct CHttpClient::Request {
-    const std::string& url;
-    const std::string* body;  // a POST when set
-    long connectTimeoutSeconds;
-    long transferTimeoutSeconds;
-    bool tls;
-    const char* caFile;
-};
-
 namespace {
 
 struct EasyHandleCleanup {
@@ -23,12 +14,14 @@ struct EasyHandleCleanup {
 using UniqueEasyHandle = std::unique_ptr<CURL, EasyHandleCleanup>;
 
 // Appends the received bytes to the caller's buffer. Anything short of taking all of them (no
-// buffer, no memory) ends the transfer with a write error rather than losing part of the body.
+// buffer, no memory, a body past the cap) ends the transfer with a write error rather than
+// losing part of the body.
 size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
     auto* response = static_cast<CHttpClient::ResponseBody*>(sink);
     const size_t bytes = size * count;
     if (bytes == 0) return 0;
-    if (response == nullptr || data == nullptr || bytes > UINT32_MAX) return 0;
+    if (response == nullptr || data == nullptr) return 0;
+    if (bytes > CHttpClient::kMaxResponseBytes - response->size()) return 0;
     return response->Append(data, static_cast<std::uint32_t>(bytes)) == 1 ? bytes : 0;
 }
 
@@ -51,7 +44,7 @@ int PrintTrace(CURL*, curl_infotype type, char* text, size_t size, void*) {
 
 void CHttpClient::Prepare() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
-int CHttpClient::Perform(const Request& request, ResponseBody& response) const {
+int CHttpClient::Post(const std::string& url, const std::string& body, ResponseBody& response) {
     UniqueEasyHandle handle(curl_easy_init());
     if (!handle) return -1;
     CURL* curl = handle.get();
@@ -59,43 +52,16 @@ int CHttpClient::Perform(const Request& request, ResponseBody& response) const {
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, PrintTrace);
     }
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    if (request.body != nullptr) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->c_str());
-    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
     // The transfer runs on a worker thread: no signals for time-outs.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (request.tls) {
-        if (request.caFile != nullptr) {
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile);
-        } else {
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-        }
-    }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.transferTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kPostConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kPostTransferTimeoutSeconds);
     return static_cast<int>(curl_easy_perform(curl));
-}
-
-int CHttpClient::Post(const std::string& url, const std::string& body, ResponseBody& response) {
-    return Perform({url, &body, kPostConnectTimeoutSeconds, kPostTransferTimeoutSeconds, false, nullptr}, response);
-}
-
-int CHttpClient::Get(const std::string& url, ResponseBody& response) {
-    return Perform({url, nullptr, kOtherTimeoutSeconds, kOtherTimeoutSeconds, false, nullptr}, response);
-}
-
-int CHttpClient::PostSsl(const std::string& url, const std::string& body, ResponseBody& response, const char* caFile) {
-    return Perform({url, &body, kOtherTimeoutSeconds, kOtherTimeoutSeconds, true, caFile}, response);
-}
-
-int CHttpClient::GetSsl(const std::string& url, ResponseBody& response, const char* caFile) {
-    return Perform({url, nullptr, kOtherTimeoutSeconds, kOtherTimeoutSeconds, true, caFile}, response);
 }

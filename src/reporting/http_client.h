@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/byte_buffer.h"
@@ -7,7 +8,9 @@
 // A thin client over libcurl's easy interface: each call makes its own handle, performs one
 // blocking transfer, collects the response body into the caller's buffer and frees the handle.
 // Every call returns the transfer's CURLcode (0 when the transfer completed, whatever the HTTP
-// status), or -1 when no handle could be made.
+// status), or -1 when no handle could be made. A response body longer than kMaxResponseBytes
+// stops the transfer, which then fails with CURLE_WRITE_ERROR: a service answering without end
+// cannot fill the installer's memory.
 class CHttpClient {
 public:
     using ResponseBody = ByteBuffer;
@@ -16,11 +19,6 @@ public:
     // Bounded by kPostConnectTimeoutSeconds and kPostTransferTimeoutSeconds, so an unreachable or
     // silent server cannot hold the caller.
     int Post(const std::string& url, const std::string& body, ResponseBody& response);
-    int Get(const std::string& url, ResponseBody& response);
-    // As Post and Get over TLS: with a CA file the peer is verified against it; with none (null),
-    // any certificate and host name is accepted.
-    int PostSsl(const std::string& url, const std::string& body, ResponseBody& response, const char* caFile);
-    int GetSsl(const std::string& url, ResponseBody& response, const char* caFile);
 
     // Brings up what a first transfer would otherwise wait for: libcurl's global state, the
     // socket layer and the system's security packages that its TLS support loads. Meant for a
@@ -33,11 +31,8 @@ public:
 
     static constexpr long kPostConnectTimeoutSeconds = 5;
     static constexpr long kPostTransferTimeoutSeconds = 15;
-    static constexpr long kOtherTimeoutSeconds = 3000;
+    static constexpr std::uint32_t kMaxResponseBytes = 64 * 1024;
 
 private:
-    struct Request;
-    int Perform(const Request& request, ResponseBody& response) const;
-
     bool traceEnabled_ = false;
 };

@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     // One install at a time on the machine, held until the process ends. A second one touches
     // nothing: not the parameters, not the user data file, not the install folder.
-    const UniqueHandle installLock = TryAcquireInstallLock();
+    const InstallLock installLock = TryAcquireInstallLock();
     if (!installLock) return static_cast<int>(RefuseBesideRunningInstall(options.silent, options.logFile));
 
     // The wizard's toolkit loads its window classes and resources through the program's module.

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr BYTE kEveryoneEntryFlags = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
-
 // The entry kinds whose trustee SID follows the common header and the access mask.
 bool HasPlainSid(const ACE_HEADER& header) {
     switch (header.AceType) {
@@ -34,9 +32,10 @@ SECURITY_DESCRIPTOR_CONTROL InheritanceBitsToKeep(SECURITY_DESCRIPTOR_CONTROL ol
     return keep;
 }
 
-// The new access list: explicit entries but Everyone's, the Everyone entry, then the inherited
-// entries, unchanged. `storage` holds it; false after printing the failure.
-bool BuildAccessList(PACL old, PSID everyone, std::vector<DWORD>& storage) {
+// The new access list: explicit entries but the trustee's, the trustee's new entry, then the
+// inherited entries, unchanged. `storage` holds it; false after printing the failure.
+bool BuildAccessList(PACL old, const AllowedEntry& added, std::vector<DWORD>& storage) {
+    const PSID trustee = SidPointer(added.trustee);
     // No list at all (a NULL access list) counts as an empty one.
     ACL_SIZE_INFORMATION oldSize{};
     oldSize.AclBytesInUse = sizeof(ACL);
@@ -47,28 +46,28 @@ bool BuildAccessList(PACL old, PSID everyone, std::vector<DWORD>& storage) {
         }
         revision = std::max<BYTE>(revision, old->AclRevision);
     }
-    const DWORD everyoneEntrySize = sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(everyone);
-    const DWORD size = (oldSize.AclBytesInUse + everyoneEntrySize + 3) & ~3u;
+    const DWORD addedEntrySize = sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(trustee);
+    const DWORD size = (oldSize.AclBytesInUse + addedEntrySize + 3) & ~3u;
     storage.assign(size / sizeof(DWORD), 0);
     const auto list = reinterpret_cast<PACL>(storage.data());
     if (!InitializeAcl(list, size, revision)) return ReportPermissionFailure("InitializeAcl() failed. Error %d\n");
 
     DWORD index = 0;
-    bool everyoneAdded = false;
+    bool entryAdded = false;
     for (; index <= oldSize.AceCount; ++index) {
         ACE_HEADER* entry = nullptr;
         if (index < oldSize.AceCount && !GetAce(old, index, reinterpret_cast<void**>(&entry))) {
             return ReportPermissionFailure("GetAce() failed. Error %d\n");
         }
         const bool inherited = entry != nullptr && (entry->AceFlags & INHERITED_ACE) != 0;
-        if (!everyoneAdded && (entry == nullptr || inherited)) {
-            if (!AddAccessAllowedAceEx(list, revision, kEveryoneEntryFlags, GENERIC_ALL, everyone)) {
+        if (!entryAdded && (entry == nullptr || inherited)) {
+            if (!AddAccessAllowedAceEx(list, revision, added.inheritance, added.rights, trustee)) {
                 return ReportPermissionFailure("AddAccessAllowedAceEx() failed. Error %d\n");
             }
-            everyoneAdded = true;
+            entryAdded = true;
         }
         if (entry == nullptr) break;
-        if (!inherited && IsEntryFor(entry, everyone)) continue;
+        if (!inherited && IsEntryFor(entry, trustee)) continue;
         if (!AddAce(list, revision, MAXDWORD, entry, entry->AceSize)) return ReportPermissionFailure("AddAce() failed. Error %d\n");
     }
     return true;
@@ -83,6 +82,10 @@ bool ReportPermissionFailure(const char* format) {
 }
 
 std::vector<BYTE> DescriptorOpenedToEveryone(PSECURITY_DESCRIPTOR old, const SecurityId& everyone) {
+    return DescriptorWithAllowedEntry(old, {everyone, GENERIC_ALL, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE});
+}
+
+std::vector<BYTE> DescriptorWithAllowedEntry(PSECURITY_DESCRIPTOR old, const AllowedEntry& added) {
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     PACL oldList = nullptr;
@@ -91,7 +94,7 @@ std::vector<BYTE> DescriptorOpenedToEveryone(PSECURITY_DESCRIPTOR old, const Sec
         return {};
     }
     std::vector<DWORD> newList;
-    if (!BuildAccessList(present ? oldList : nullptr, SidPointer(everyone), newList)) return {};
+    if (!BuildAccessList(present ? oldList : nullptr, added, newList)) return {};
 
     SECURITY_DESCRIPTOR descriptor{};
     if (!InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION)) {

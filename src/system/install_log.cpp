@@ -10,6 +10,34 @@
 namespace {
 
 constexpr unsigned char kUtf8ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+// Names tried after the one asked for is taken: "<name>-1<extension>" up to this number.
+constexpr unsigned kMaxNameCounter = 99;
+
+// "<folder>\<stem>-<counter><extension>": the counter goes before the file name's extension.
+std::wstring CountedName(const std::wstring& path, unsigned counter) {
+    const std::size_t lastSeparator = path.find_last_of(L"\\/");
+    const std::size_t nameStart = lastSeparator == std::wstring::npos ? 0 : lastSeparator + 1;
+    std::size_t extension = path.rfind(L'.');
+    if (extension == std::wstring::npos || extension <= nameStart) extension = path.size();
+    return path.substr(0, extension) + L"-" + std::to_wstring(counter) + path.substr(extension);
+}
+
+// A folder asked for as the log is no place for a file: refused rather than counted past.
+bool IsPlainFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(ExtendedLengthPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+// A file made by this call, never one that was there: whoever may write the folder (the temporary
+// folder is the user's, a log folder may be anyone's) could have left a file, or a link to one
+// elsewhere, under the name; opening it would write through the link or keep the file's owner.
+UniqueFileHandle CreateNewFile(const std::wstring& path) {
+    return UniqueFileHandle(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+bool IsNameClash(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 std::string LocalTimeStamp() {
     SYSTEMTIME now{};
@@ -39,13 +67,20 @@ bool InstallLog::Open(const std::wstring& path) {
     const std::lock_guard lock(mutex_);
     file_.reset();
     path_.clear();
-    // The extended-length form reaches a log path longer than MAX_PATH.
-    UniqueFileHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !WriteAll(file.get(), kUtf8ByteOrderMark, sizeof(kUtf8ByteOrderMark))) return false;
-    file_ = std::move(file);
-    path_ = path;
-    return true;
+    for (unsigned counter = 0; counter <= kMaxNameCounter; ++counter) {
+        const std::wstring candidate = counter == 0 ? path : CountedName(path, counter);
+        UniqueFileHandle file = CreateNewFile(candidate);
+        if (!file) {
+            // Whatever holds the name (a file, a folder, a link of any kind) is left as it is.
+            if (!IsNameClash(GetLastError()) || (counter == 0 && IsPlainFolder(path))) return false;
+            continue;
+        }
+        if (!WriteAll(file.get(), kUtf8ByteOrderMark, sizeof(kUtf8ByteOrderMark))) return false;
+        file_ = std::move(file);
+        path_ = candidate;
+        return true;
+    }
+    return false;
 }
 
 std::wstring InstallLog::Path() const {

@@ -14,8 +14,10 @@ class InstallLog {
 public:
     static InstallLog& Get();
 
-    // Opens `path` for the log, replacing an older file of that name. False when it cannot be
-    // created (the log stays closed). A log already open is closed first.
+    // Creates the log as a new file at `path`; when that name is taken (by a file or a link of any
+    // kind, which are left as they are), at "<name>-1<extension>", "<name>-2<extension>" and so on
+    // up to 99. False when none of them can be created, or `path` is a folder (the log stays
+    // closed). A log already open is closed first; Path() then tells which name it got.
     bool Open(const std::wstring& path);
     // The path of the open log; empty when it is closed.
     std::wstring Path() const;

@@ -1,62 +1,83 @@
 #include "system/key_permissions.h"
 
+#include <optional>
 #include <vector>
 
 #include "base/unique_resource.h"
+#include "system/everyone_access.h"
 #include "system/security_ids.h"
 
 namespace {
 
-// One descriptor, built once, given to every key of the walk.
-class InteractiveFullAccess {
-public:
-    InteractiveFullAccess() : sid_(InteractiveUsersSid()) {
-        const DWORD size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(SidPointer(sid_));
-        list_.assign((size + 3) / sizeof(DWORD), 0);
-        const auto list = reinterpret_cast<PACL>(list_.data());
-        valid_ = InitializeAcl(list, static_cast<DWORD>(list_.size() * sizeof(DWORD)), ACL_REVISION) &&
-                 AddAccessAllowedAce(list, ACL_REVISION, KEY_ALL_ACCESS, SidPointer(sid_)) &&
-                 InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
-                 SetSecurityDescriptorDacl(&descriptor_, TRUE, list, FALSE);
-    }
-    InteractiveFullAccess(const InteractiveFullAccess&) = delete;
-    InteractiveFullAccess& operator=(const InteractiveFullAccess&) = delete;
+// What the walk needs of a key besides its access list: its values (to tell a link) and its
+// subkeys' names.
+constexpr REGSAM kWalkRights = READ_CONTROL | WRITE_DAC | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS;
+constexpr REGSAM kAccessListRights = READ_CONTROL | WRITE_DAC;
 
-    bool valid() const { return valid_; }
-    PSECURITY_DESCRIPTOR descriptor() { return &descriptor_; }
-
-private:
-    SecurityId sid_;
-    std::vector<DWORD> list_;
-    SECURITY_DESCRIPTOR descriptor_{};
-    bool valid_ = false;
-};
-
-bool GrantKeyAccess(HKEY parent, const std::wstring& subKeyPath, InteractiveFullAccess& access) {
-    {
-        UniqueRegistryKey key;
-        if (RegOpenKeyExW(parent, subKeyPath.c_str(), 0, WRITE_DAC, key.put()) != ERROR_SUCCESS) return false;
-        if (RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, access.descriptor()) != ERROR_SUCCESS) {
-            return false;
-        }
-    }
+// The key object itself: a registry link is opened as the link, never as the key it names.
+UniqueRegistryKey OpenKeyItself(HKEY parent, const std::wstring& subKeyPath, REGSAM rights) {
     UniqueRegistryKey key;
-    if (RegOpenKeyExW(parent, subKeyPath.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) return false;
+    const LONG result = RegOpenKeyExW(parent, subKeyPath.c_str(), REG_OPTION_OPEN_LINK, rights, key.put());
+    if (result != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(result));
+    return key;
+}
+
+// A link key carries the path of the key it stands for in its "SymbolicLinkValue" value.
+bool IsRegistryLink(HKEY key) {
+    DWORD type = REG_NONE;
+    const LONG result = RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr);
+    return result == ERROR_SUCCESS && type == REG_LINK;
+}
+
+std::optional<std::vector<BYTE>> ReadKeyAccessDescriptor(HKEY key) {
+    std::vector<BYTE> descriptor(256);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(descriptor.size());
+        const LONG result = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.data(), &size);
+        if (result == ERROR_SUCCESS) return descriptor;
+        if (result != ERROR_INSUFFICIENT_BUFFER || size <= descriptor.size()) return std::nullopt;
+        descriptor.assign(size, 0);
+    }
+}
+
+// Adds interactive users' full access, inherited by subkeys, to the key's own list.
+bool AddInteractiveEntry(HKEY key, const SecurityId& interactive) {
+    std::optional<std::vector<BYTE>> old = ReadKeyAccessDescriptor(key);
+    if (!old) return false;
+    std::vector<BYTE> widened =
+        DescriptorWithAllowedEntry(old->data(), {interactive, KEY_ALL_ACCESS, CONTAINER_INHERIT_ACE});
+    if (widened.empty()) return false;
+    return RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, widened.data()) == ERROR_SUCCESS;
+}
+
+// Widens the key and the keys below it. A key that cannot be handled is left and the walk goes
+// on with its siblings, so one bad key does not keep the rest closed; false when any was left.
+bool GrantKeyAccess(HKEY parent, const std::wstring& subKeyPath, const SecurityId& interactive) {
+    UniqueRegistryKey key = OpenKeyItself(parent, subKeyPath, kWalkRights);
+    if (!key && GetLastError() == ERROR_ACCESS_DENIED) {
+        // A key that shuts us out of its values still lets its owner change its access list; once
+        // widened it opens. Should it turn out to be a link, only the link object changed.
+        const UniqueRegistryKey listOnly = OpenKeyItself(parent, subKeyPath, kAccessListRights);
+        if (!listOnly || !AddInteractiveEntry(listOnly.get(), interactive)) return false;
+        key = OpenKeyItself(parent, subKeyPath, kWalkRights);
+    }
+    if (!key) return false;
+    // A link would carry the widening to whatever key it names: refused, and never entered.
+    if (IsRegistryLink(key.get())) return false;
+    bool allHandled = AddInteractiveEntry(key.get(), interactive);
     // Key names are at most 255 characters.
     wchar_t name[256];
     for (DWORD index = 0;; ++index) {
         DWORD nameLength = static_cast<DWORD>(std::size(name));
         const LONG result = RegEnumKeyExW(key.get(), index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_NO_MORE_ITEMS) return true;
+        if (result == ERROR_NO_MORE_ITEMS) return allHandled;
         if (result != ERROR_SUCCESS) return false;
-        if (!GrantKeyAccess(key.get(), std::wstring(name, nameLength), access)) return false;
+        allHandled = GrantKeyAccess(key.get(), std::wstring(name, nameLength), interactive) && allHandled;
     }
 }
 
 }  // namespace
 
 bool GrantKeyAccessRecursive(HKEY rootKey, const std::wstring& subKeyPath) {
-    InteractiveFullAccess access;
-    if (!access.valid()) return false;
-    return GrantKeyAccess(rootKey, subKeyPath, access);
+    return GrantKeyAccess(rootKey, subKeyPath, InteractiveUsersSid());
 }

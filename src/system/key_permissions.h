@@ -4,9 +4,11 @@
 
 #include <string>
 
-// Replaces the access list of the key `subKeyPath` under `rootKey`, and of every key below it,
-// with one entry giving interactive users full access. For a key the installer may change the
-// permissions of but not open otherwise. Keys are opened in this process's own registry view.
-// True when every key was handled; false at the first key that could not be opened or changed
-// (keys already changed stay changed).
+// Adds to the access list of the key `subKeyPath` under `rootKey`, and of every key below it, an
+// entry giving interactive users full access, inherited by subkeys; every other entry stays (the
+// administrators and the system keep theirs). For a key the installer may change the permissions
+// of but not open otherwise. Keys are opened in this process's own registry view, each as the key
+// itself: a registry link is left as it is and never entered, so the widening cannot reach a key
+// elsewhere that someone linked in. True when every key was widened; false when one was a link
+// or could not be opened or changed (the others are widened all the same).
 bool GrantKeyAccessRecursive(HKEY rootKey, const std::wstring& subKeyPath);

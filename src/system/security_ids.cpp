@@ -1,30 +1,31 @@
 #include "system/security_ids.h"
 
+#include <initializer_list>
+
 namespace {
 
-SecurityId SingleRidSid(SID_IDENTIFIER_AUTHORITY authority, DWORD relativeId) {
-    SecurityId sid(GetSidLengthRequired(1));
-    InitializeSid(sid.data(), &authority, 1);
-    *GetSidSubAuthority(sid.data(), 0) = relativeId;
+SecurityId SidOf(SID_IDENTIFIER_AUTHORITY authority, std::initializer_list<DWORD> subAuthorities) {
+    const auto count = static_cast<BYTE>(subAuthorities.size());
+    SecurityId sid(GetSidLengthRequired(count));
+    InitializeSid(sid.data(), &authority, count);
+    DWORD index = 0;
+    for (const DWORD subAuthority : subAuthorities) *GetSidSubAuthority(sid.data(), index++) = subAuthority;
     return sid;
 }
 
 SecurityId BuiltinGroupSid(DWORD relativeId) {
-    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
-    SecurityId sid(GetSidLengthRequired(2));
-    InitializeSid(sid.data(), &authority, 2);
-    *GetSidSubAuthority(sid.data(), 0) = SECURITY_BUILTIN_DOMAIN_RID;
-    *GetSidSubAuthority(sid.data(), 1) = relativeId;
-    return sid;
+    return SidOf(SECURITY_NT_AUTHORITY, {SECURITY_BUILTIN_DOMAIN_RID, relativeId});
 }
 
 }  // namespace
 
-SecurityId EveryoneSid() { return SingleRidSid(SECURITY_WORLD_SID_AUTHORITY, SECURITY_WORLD_RID); }
+SecurityId EveryoneSid() { return SidOf(SECURITY_WORLD_SID_AUTHORITY, {SECURITY_WORLD_RID}); }
 
-SecurityId InteractiveUsersSid() { return SingleRidSid(SECURITY_NT_AUTHORITY, SECURITY_INTERACTIVE_RID); }
+SecurityId InteractiveUsersSid() { return SidOf(SECURITY_NT_AUTHORITY, {SECURITY_INTERACTIVE_RID}); }
+
+SecurityId AdministratorsSid() { return BuiltinGroupSid(DOMAIN_ALIAS_RID_ADMINS); }
 
 std::array<SecurityId, 4> OrdinaryUserGroupSids() {
     return {EveryoneSid(), BuiltinGroupSid(DOMAIN_ALIAS_RID_USERS),
-            SingleRidSid(SECURITY_NT_AUTHORITY, SECURITY_AUTHENTICATED_USER_RID), InteractiveUsersSid()};
+            SidOf(SECURITY_NT_AUTHORITY, {SECURITY_AUTHENTICATED_USER_RID}), InteractiveUsersSid()};
 }

@@ -15,6 +15,9 @@ SecurityId EveryoneSid();
 // S-1-5-4, the users logged on interactively.
 SecurityId InteractiveUsersSid();
 
+// S-1-5-32-544, the local Administrators group.
+SecurityId AdministratorsSid();
+
 // The groups every ordinary local user belongs to: Everyone, Users (S-1-5-32-545), Authenticated
 // Users (S-1-5-11) and Interactive.
 std::array<SecurityId, 4> OrdinaryUserGroupSids();

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The payload is looked for with the disk space, before the install folder or the payload file
-// is made.
+// The payload is looked for with the disk space, before the install folder or anything in it is
+// made.
 TEST(InstallReports, AMissingPayloadFailsAtTheFirstCheck) {
     const ScratchFolder folder(L"quillo-reports-missing");
     PrepareTestInstallParameters(folder.path());

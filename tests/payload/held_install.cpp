@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-InstallHeldInItsUnpacking::InstallHeldInItsUnpacking(const std::wstring& variant, const std::wstring& parent) {
+InstallHeldInItsUnpacking::InstallHeldInItsUnpacking(const std::wstring& variant, const std::wstring& parent,
+                                                     const std::wstring& extraOptions) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (!CreatePipe(readEnd_.put(), writeEnd_.put(), &inheritable, 0)) return;
     SetHandleInformation(readEnd_.get(), HANDLE_FLAG_INHERIT, 0);
@@ -29,7 +30,8 @@ InstallHeldInItsUnpacking::InstallHeldInItsUnpacking(const std::wstring& variant
     startup.hStdError = discard_.get();
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     std::wstring commandLine =
-        L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"";
+        L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"" +
+        (extraOptions.empty() ? L"" : L" " + extraOptions);
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &info)) {

@@ -13,7 +13,9 @@
 // right there, in the middle of its unpacking, for as long as the test needs.
 class InstallHeldInItsUnpacking {
 public:
-    InstallHeldInItsUnpacking(const std::wstring& variant, const std::wstring& parent);
+    // `extraOptions` follow the /dir option on the command line, after a space.
+    InstallHeldInItsUnpacking(const std::wstring& variant, const std::wstring& parent,
+                              const std::wstring& extraOptions = {});
     ~InstallHeldInItsUnpacking() { Finish(); }
 
     bool started() const { return process_.valid(); }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "base/byte_buffer.h"
-#include "payload/image_file_offset.h"
+#include "payload/archive_extract.h"
 #include "payload_fixtures.h"
-#include "base/executable_path.h"
 #include "support/scratch_folder.h"
+#include "tree_compare.h"
 
 // This test program carries good.7z as its payload resource, as setup.exe carries its payload.
 
@@ -26,22 +26,9 @@ std::string AsString(std::span<const unsigned char> bytes) { return {reinterpret
 
 TEST(PayloadResource, FindsTheResourceBytesOrNothing) {
     EXPECT_EQ(AsString(FindResourceBytes(L"IDR_STEP7ZRES", L"ZIPRES")), FixtureBytes());
+    EXPECT_EQ(AsString(PayloadBytes()), FixtureBytes());
     EXPECT_TRUE(FindResourceBytes(L"IDR_NOT_THERE", L"ZIPRES").empty());
     EXPECT_TRUE(FindResourceBytes(L"IDR_STEP7ZRES", L"OTHERTYPE").empty());
-}
-
-// The payload is copied from the program's file, not from its mapped image: the offset read from
-// the section table must lead to the very same bytes.
-TEST(PayloadResource, TheResourceLiesInTheProgramFileWhereTheSectionTableSays) {
-    const std::span<const unsigned char> bytes = FindResourceBytes(L"IDR_STEP7ZRES", L"ZIPRES");
-    const auto offset =
-        TryImageFileOffset(GetModuleHandleW(nullptr), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    ASSERT_TRUE(offset.has_value());
-    std::string program;
-    ASSERT_TRUE(ReadWholeFile(GetExecutablePath(), program));
-    ASSERT_LE(*offset + bytes.size(), program.size());
-    EXPECT_EQ(program.substr(static_cast<std::size_t>(*offset), bytes.size()), AsString(bytes));
-    EXPECT_FALSE(TryImageFileOffset(GetModuleHandleW(nullptr), &offset, 4).has_value());
 }
 
 TEST(PayloadResource, LoadingAppendsRawOrDecryptedBytesAndMissingLeavesTheBufferEmpty) {
@@ -63,29 +50,13 @@ TEST(PayloadResource, LoadingAppendsRawOrDecryptedBytesAndMissingLeavesTheBuffer
               "plain:" + std::to_string(FixtureBytes().size()));
 }
 
-// The written file is held for reading from its start; others may read it but not change it.
-TEST(PayloadResource, CreatesThePayloadFileHeldForReading) {
-    const ScratchFolder folder(L"quillo-payload-file");
-    const std::wstring path = folder / L"step.tmp";
-    ASSERT_TRUE(WriteWholeFile(path, std::string(1 << 20, 'x')));
-    {
-        const UniqueFileHandle file = CreatePayloadFile(path);
-        ASSERT_TRUE(file.valid());
-        char head[2] = {};
-        DWORD got = 0;
-        ASSERT_TRUE(ReadFile(file.get(), head, sizeof(head), &got, nullptr));
-        EXPECT_EQ(std::string(head, got), "7z");
-        EXPECT_FALSE(WriteWholeFile(path, "changed"));
-        // A reader must share writing with the installer's own handle.
-        const UniqueFileHandle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                  nullptr, OPEN_EXISTING, 0, nullptr));
-        EXPECT_TRUE(reader.valid());
-        EXPECT_FALSE(DeleteFileW(path.c_str()));
-    }
-    std::string written;
-    ASSERT_TRUE(ReadWholeFile(path, written));
-    EXPECT_TRUE(written == FixtureBytes());
-    EXPECT_TRUE(CreatePayloadFile(path).valid()) << "an older payload file, no longer held, is replaced";
+// The payload is unpacked where the image holds it, with no copy written first.
+TEST(PayloadResource, UnpacksStraightFromTheMappedImage) {
+    const ScratchFolder output(L"quillo-payload-mapped");
+    EXPECT_EQ(UnpackPayload(PayloadBytes(), output.path(), nullptr, nullptr).result, ExtractResult::Completed);
+    ExpectSameTree(std::wstring(kPayloadFixtures) + L"\\tree", output.path());
+    EXPECT_EQ(UnpackPayload({}, output.path(), nullptr, nullptr).result, ExtractResult::ArchiveNotReadable)
+        << "a program without a payload";
 }
 
 }  // namespace

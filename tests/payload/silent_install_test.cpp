@@ -1,17 +1,13 @@
 // setup.exe /silent end to end, with test archives as its payload: what lands in the install
-// folder, what the exit code says, and what happens to the temporary payload file.
+// folder, what the exit code says, and that no copy of the payload is written on the way.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "held_file.h"
 #include "held_install.h"
 #include "payload_fixtures.h"
 #include "base/path_join.h"
@@ -29,8 +25,6 @@ constexpr unsigned long kInstallFailed = 1603;
 
 std::wstring Fixture(const std::wstring& name) { return std::wstring(kPayloadFixtures) + L"\\" + name; }
 
-std::wstring PayloadTempPath() { return JoinPath(GetTempDirectory(), L"step_ZEVudedEdudev.tmp"); }
-
 // Runs setup_<variant>.exe /silent with `parent` as its /dir folder.
 ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
     return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
@@ -42,66 +36,54 @@ std::string ReadOrEmpty(const std::wstring& path) {
     return bytes;
 }
 
-// True when `file` opens with `access`, sharing everything with whoever holds it.
-bool CanOpen(const std::wstring& file, DWORD access) {
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    return UniqueFileHandle(CreateFileW(file.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr)).valid();
+// The files below `folder` that hold exactly `bytes`.
+std::vector<std::wstring> CopiesOf(const std::string& bytes, const std::wstring& folder) {
+    std::vector<std::wstring> copies;
+    for (const std::wstring& item : TreeItems(folder)) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(item.c_str(), GetFileExInfoStandard, &data) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || data.nFileSizeHigh != 0 ||
+            data.nFileSizeLow != bytes.size()) {
+            continue;
+        }
+        if (ReadOrEmpty(item) == bytes) copies.push_back(item);
+    }
+    return copies;
 }
 
-// One way another process could change or swap the payload archive before it is unpacked.
-struct SwapAttempt {
-    const char* name;
-    std::function<bool(const std::wstring& payloadFile)> succeeded;
-};
-
-TEST(SilentInstall, NoOtherProcessCanChangeOrSwapThePayloadFileBeforeItIsUnpacked) {
+// The payload is unpacked where the running image holds it: no copy of it is ever written where
+// another user could change or swap it before it is read (the temporary folder is the user's),
+// and a file planted under the name an older copy had is left alone. Regression: the payload was
+// copied to the temporary folder under a fixed name and unpacked from there.
+TEST(SilentInstall, NoCopyOfThePayloadIsWrittenWhileItIsUnpacked) {
     const ScratchFolder parent(L"quillo-install-held-in-unpacking");
-    const std::wstring payloadFile = PayloadTempPath();
+    const std::wstring planted = JoinPath(GetTempDirectory(), L"step_ZEVudedEdudev.tmp");
+    ASSERT_TRUE(WriteWholeFile(planted, "planted"));
     const std::string payload = ReadOrEmpty(Fixture(L"good.7z"));
-    DeleteFileW((payloadFile + L".remove").c_str());
-    ASSERT_TRUE(DeleteFileW(payloadFile.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
 
-    InstallHeldInItsUnpacking install(L"good", parent.path());
+    const ScratchFolder logFolder(L"quillo-install-held-log");
+    const std::wstring log = logFolder / L"install.log";
+    InstallHeldInItsUnpacking install(L"good", parent.path(), L"\"/log=" + log + L"\"");
     ASSERT_TRUE(install.started());
-    // The whole payload written: from here until the last item is unpacked the installer holds the file.
+    // The step before the unpacking is logged; the unpacking's first line of output then holds it.
     const ULONGLONG deadline = GetTickCount64() + 30000;
-    for (WIN32_FILE_ATTRIBUTE_DATA data{}; install.running() && GetTickCount64() < deadline; Sleep(10)) {
-        if (GetFileAttributesExW(payloadFile.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
-            data.nFileSizeLow == payload.size()) {
-            break;
-        }
+    while (install.running() && GetTickCount64() < deadline &&
+           ReadOrEmpty(log).find("step preparation: ") == std::string::npos) {
+        Sleep(10);
     }
     ASSERT_TRUE(install.running() && GetTickCount64() < deadline) << install.Finish().output;
-
-    const std::wstring decoy = parent / L"decoy.7z";
-    ASSERT_TRUE(WriteWholeFile(decoy, "not the payload"));
-    const std::wstring renamed = parent / L"renamed.7z";
-    const std::vector<SwapAttempt> attempts = {
-        {"open it for writing", [](const std::wstring& file) { return CanOpen(file, GENERIC_WRITE); }},
-        {"open it for deleting", [](const std::wstring& file) { return CanOpen(file, DELETE); }},
-        {"write it anew", [](const std::wstring& file) { return WriteWholeFile(file, "swapped"); }},
-        {"delete it", [](const std::wstring& file) { return DeleteFileW(file.c_str()) != FALSE; }},
-        {"rename it away",
-         [&renamed](const std::wstring& file) { return MoveFileExW(file.c_str(), renamed.c_str(), 0) != FALSE; }},
-        {"rename another file over it",
-         [&decoy](const std::wstring& file) {
-             return MoveFileExW(decoy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-         }},
-    };
-    for (const SwapAttempt& attempt : attempts) {
-        EXPECT_FALSE(attempt.succeeded(payloadFile)) << attempt.name;
-    }
-    // Every attempt fell inside the unpacking: the install still runs, and has not written an item.
-    EXPECT_TRUE(install.running());
-    EXPECT_EQ(TreeItems(installFolder).size(), 2u) << "only the install folder itself and its version file";
+    EXPECT_EQ(CopiesOf(payload, GetTempDirectory()), std::vector<std::wstring>{});
+    EXPECT_EQ(CopiesOf(payload, parent.path()), std::vector<std::wstring>{});
 
     const ChildResult run = install.Finish();
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_NE(run.output.find("Archive total size["), std::string::npos) << run.output;
     ExpectSameTree(Fixture(L"tree"), installFolder);
-    EXPECT_TRUE(ReadOrEmpty(payloadFile) == payload) << "the payload file stays behind, as it was written";
+    EXPECT_EQ(CopiesOf(payload, GetTempDirectory()), std::vector<std::wstring>{});
+    EXPECT_EQ(ReadOrEmpty(planted), "planted");
+    DeleteFileW(planted.c_str());
 }
 
 // An item whose install path passes MAX_PATH is unpacked, and the permission walk reaches it.
@@ -149,7 +131,7 @@ TEST(SilentInstall, InstallsAnItemWhosePathPassesMaxPath) {
     RemoveTree(L"\\\\?\\" + installFolder);
 }
 
-TEST(SilentInstall, PutsEveryPayloadFileInPlaceAndLeavesThePayloadFileBehind) {
+TEST(SilentInstall, PutsEveryPayloadFileInPlace) {
     const ScratchFolder parent(L"quillo-install-good");
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
     // An older read-only copy at an item's path is replaced.
@@ -163,26 +145,6 @@ TEST(SilentInstall, PutsEveryPayloadFileInPlaceAndLeavesThePayloadFileBehind) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     ExpectSameTree(Fixture(L"tree"), installFolder);
-    EXPECT_TRUE(ReadOrEmpty(PayloadTempPath()) == ReadOrEmpty(Fixture(L"good.7z")));
-}
-
-// An older payload file that cannot be deleted is moved aside to a ".remove" name in the
-// temporary folder, and a fresh one is written under the payload file's own name.
-TEST(SilentInstall, MovesAHeldOlderPayloadFileAside) {
-    const ScratchFolder parent(L"quillo-install-held-payload");
-    const std::wstring movedAside = PayloadTempPath() + L".remove";
-    DeleteFileW(movedAside.c_str());
-    {
-        const HeldImageFile older(PayloadTempPath());
-        ASSERT_TRUE(older.held());
-        const ChildResult run = RunSetupVariant(L"good", parent.path());
-        ASSERT_TRUE(run.started);
-        EXPECT_EQ(run.exitCode, 0u) << run.output;
-        EXPECT_TRUE(PathExists(movedAside));
-        EXPECT_TRUE(ReadOrEmpty(PayloadTempPath()) == ReadOrEmpty(Fixture(L"good.7z")));
-        ExpectSameTree(Fixture(L"tree"), parent / L"ZEVudedEdudev");
-    }
-    DeleteFileW(movedAside.c_str());
 }
 
 TEST(SilentInstall, AFileHeldOpenFailsTheInstallAndSaysWhy) {
@@ -216,15 +178,5 @@ TEST_P(FailedSilentInstall, ExitsWithInstallFailed) {
 
 INSTANTIATE_TEST_SUITE_P(Payloads, FailedSilentInstall,
                          testing::Values(L"missing", L"truncated", L"not7z", L"flipped", L"escape"));
-
-// Without a payload nothing is written: an older payload file stays as it was.
-TEST(SilentInstall, AMissingPayloadLeavesTheOlderPayloadFileAlone) {
-    const ScratchFolder parent(L"quillo-install-missing");
-    ASSERT_TRUE(WriteWholeFile(PayloadTempPath(), "older payload"));
-    const ChildResult run = RunSetupVariant(L"missing", parent.path());
-    ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, kInstallFailed);
-    EXPECT_EQ(ReadOrEmpty(PayloadTempPath()), "older payload");
-}
 
 }  // namespace

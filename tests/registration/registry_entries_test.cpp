@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "registration/app_info_key.h"
 #include "registration/registry_entries.h"
 #include "registration/registry_reader.h"
+#include "support/registry_links.h"
 #include "system/process_control.h"
 
 namespace {
@@ -125,20 +128,28 @@ TEST_F(RegistryEntries, AppInfoKeyOpensTheKeyOfAnEarlierInstall) {
 }
 
 // An earlier install (or a tool) left the key closed to us: its permissions are widened and the
-// values written all the same.
-TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUp) {
+// values written all the same. The widening adds interactive users' full access and takes nobody's
+// away; a link a user planted below the key (it is open to them once widened) is not followed, so
+// the key it stands for keeps its list. Regression: the widening replaced the whole list, so the
+// administrators and the system lost theirs, and it followed links.
+TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUpKeepingEveryonesAccessAndNoLinkIsFollowed) {
+    const std::wstring targetPath = L"Software\\QuilloTests\\app-info-link-target-" + std::to_wstring(GetCurrentProcessId());
+    HKEY target = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, targetPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                              nullptr),
+              ERROR_SUCCESS);
+    // KR read, KA full access; BA the administrators, SY the system; P protected.
+    ASSERT_TRUE(SetKeyAccessList(target, L"D:P(A;;KA;;;BA)(A;;KA;;;SY)"));
+    RegCloseKey(target);
     {
         AppInfoKey earlier(kProductKey);
         ASSERT_TRUE(earlier.Open());
     }
+    const PlantedKeyLink link(HKEY_LOCAL_MACHINE, kAppInfoPath + L"\\Planted", NativeUserKeyPath(targetPath));
+    ASSERT_TRUE(link.planted()) << "registry links are needed for this test";
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
-    SECURITY_DESCRIPTOR noAccess;
-    ACL emptyList;
-    ASSERT_TRUE(InitializeAcl(&emptyList, sizeof(emptyList), ACL_REVISION));
-    ASSERT_TRUE(InitializeSecurityDescriptor(&noAccess, SECURITY_DESCRIPTOR_REVISION));
-    ASSERT_TRUE(SetSecurityDescriptorDacl(&noAccess, TRUE, &emptyList, FALSE));
-    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &noAccess), ERROR_SUCCESS);
+    ASSERT_TRUE(SetKeyAccessList(key, L"D:P(A;;KR;;;BA)(A;;KA;;;SY)"));
     RegCloseKey(key);
     HKEY denied = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppInfoPath.c_str(), 0, KEY_ALL_ACCESS, &denied), ERROR_ACCESS_DENIED)
@@ -148,6 +159,10 @@ TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUp) {
     ASSERT_TRUE(appInfo.Open());
     EXPECT_TRUE(appInfo.SetAppPath(L"C:\\Reopened\\"));
     EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppPath"), L"C:\\Reopened\\");
+    EXPECT_EQ(KeyAccessListText(HKEY_LOCAL_MACHINE, kAppInfoPath), L"D:P(A;;KR;;;BA)(A;;KA;;;SY)(A;CI;KA;;;IU)");
+    EXPECT_EQ(KeyAccessListText(HKEY_CURRENT_USER, targetPath), L"D:P(A;;KA;;;BA)(A;;KA;;;SY)");
+    appInfo.Close();
+    RegDeleteTreeW(HKEY_CURRENT_USER, targetPath.c_str());
 }
 
 TEST_F(RegistryEntries, AppInfoSettersWriteNothingWithoutAnOpenKey) {

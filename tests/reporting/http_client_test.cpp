@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <string>
 
 #include "reporting/http_client.h"
@@ -50,23 +51,21 @@ TEST(HttpClient, FailuresComeBackAsTheTransferResult) {
     EXPECT_EQ(reply.size(), 0u);
 }
 
-// The TLS entry points go through the system's TLS layer: against a peer that hangs up at once
-// the handshake itself fails, in both modes (no verification, and verification against a CA
-// file), rather than the scheme or an option being refused as not built in.
-TEST(HttpClient, TlsEntryPointsReachTheHandshake) {
-    StatisticsReceiver receiver(Behaviour::CloseAtOnce);
-    ASSERT_TRUE(receiver.listening());
-    std::string url = receiver.url();
-    url.replace(0, 4, "https");
-    for (const char* caFile : {static_cast<const char*>(nullptr), "C:\\no-such-folder\\ca.pem"}) {
+// The reply is capped: a body up to the cap is taken whole; a longer one (a service answering
+// without end) stops the transfer as failed, and what was kept never passes the cap.
+TEST(HttpClient, AReplyBodyPastTheCapFailsTheTransfer) {
+    constexpr std::size_t kCap = CHttpClient::kMaxResponseBytes;
+    const struct {
+        std::size_t bodyBytes;
+        int expected;
+    } cases[] = {{kCap, CURLE_OK}, {kCap + 1, CURLE_WRITE_ERROR}, {64 * kCap, CURLE_WRITE_ERROR}};
+    for (const auto& [bodyBytes, expected] : cases) {
+        StatisticsReceiver receiver(Behaviour::AnswerLongBody, bodyBytes);
+        ASSERT_TRUE(receiver.listening());
         CHttpClient::ResponseBody reply;
-        const int result = CHttpClient().PostSsl(url, "data=x", reply, caFile);
-        EXPECT_NE(result, CURLE_OK) << (caFile ? caFile : "no CA file");
-        EXPECT_NE(result, CURLE_UNSUPPORTED_PROTOCOL);
-        EXPECT_NE(result, CURLE_NOT_BUILT_IN);
-        EXPECT_NE(result, CURLE_UNKNOWN_OPTION);
-        EXPECT_NE(result, CURLE_COULDNT_CONNECT);
-        EXPECT_EQ(reply.size(), 0u);
+        EXPECT_EQ(CHttpClient().Post(receiver.url(), "data=x", reply), expected) << bodyBytes;
+        EXPECT_LE(reply.size(), kCap) << bodyBytes;
+        if (expected == CURLE_OK) EXPECT_EQ(reply.size(), bodyBytes);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -34,9 +35,36 @@ std::size_t ContentLength(const std::string& head) {
 
 void SendAll(SOCKET socket, const std::string& text) { send(socket, text.data(), static_cast<int>(text.size()), 0); }
 
+// Waits up to 100 ms for the socket to take more bytes.
+bool Writable(SOCKET socket) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(socket, &set);
+    timeval wait{0, 100 * 1000};
+    return select(0, nullptr, &set, nullptr, &wait) == 1;
+}
+
+// Sends `text` in pieces until all is sent, the peer has gone or `stopping` is set: a client that
+// stops reading early must not hold the receiver's thread in a send that never ends.
+void SendLong(SOCKET socket, const std::string& text, const std::atomic<bool>& stopping) {
+    u_long nonBlocking = 1;
+    ioctlsocket(socket, FIONBIO, &nonBlocking);
+    for (std::size_t sent = 0; sent < text.size() && !stopping;) {
+        if (!Writable(socket)) continue;
+        const int piece = static_cast<int>(std::min<std::size_t>(text.size() - sent, 1 << 16));
+        const int count = send(socket, text.data() + sent, piece, 0);
+        if (count > 0) {
+            sent += static_cast<std::size_t>(count);
+        } else if (WSAGetLastError() != WSAEWOULDBLOCK) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
-StatisticsReceiver::StatisticsReceiver(Behaviour behaviour) : behaviour_(behaviour) {
+StatisticsReceiver::StatisticsReceiver(Behaviour behaviour, std::size_t longBodyBytes)
+    : behaviour_(behaviour), longBodyBytes_(longBodyBytes) {
     static WinsockSession session;
     const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (listener == INVALID_SOCKET) return;
@@ -92,6 +120,12 @@ void StatisticsReceiver::Handle(std::uintptr_t connection) {
             break;
         case Behaviour::Answer500:
             SendAll(socket, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\nConnection: close\r\n\r\nerror");
+            break;
+        case Behaviour::AnswerLongBody:
+            SendLong(socket,
+                     "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(longBodyBytes_) +
+                         "\r\nConnection: close\r\n\r\n" + std::string(longBodyBytes_, 'x'),
+                     stopping_);
             break;
         case Behaviour::NeverAnswer: {
             // Hold the connection, answering nothing, until the client gives up.

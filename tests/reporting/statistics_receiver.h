@@ -1,18 +1,20 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 
 // A statistics service on 127.0.0.1, at a port the system picks, behaving as a test needs:
-// answering, failing, hanging up, or never answering.
+// answering, failing, hanging up, never answering, or answering with a long body.
 class StatisticsReceiver {
 public:
-    enum class Behaviour { Answer200, Answer500, CloseAtOnce, NeverAnswer };
+    enum class Behaviour { Answer200, Answer500, CloseAtOnce, NeverAnswer, AnswerLongBody };
 
-    explicit StatisticsReceiver(Behaviour behaviour);
+    // `longBodyBytes`: the size of the body AnswerLongBody sends.
+    explicit StatisticsReceiver(Behaviour behaviour, std::size_t longBodyBytes = 0);
     ~StatisticsReceiver();
     StatisticsReceiver(const StatisticsReceiver&) = delete;
     StatisticsReceiver& operator=(const StatisticsReceiver&) = delete;
@@ -31,6 +33,7 @@ private:
     std::string ReadRequest(std::uintptr_t connection);
 
     Behaviour behaviour_;
+    std::size_t longBodyBytes_;
     std::uintptr_t listener_ = kNoSocket;
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "base/unique_resource.h"
-#include "support/access_list.h"
+#include "support/registry_links.h"
 #include "system/key_permissions.h"
 
 namespace {
 
-constexpr const wchar_t* kInteractiveUsers = L"S-1-5-4";
+// Access lists in SDDL: KA full access to a key, KR read; CI inherited by subkeys; BA the
+// administrators, SY the system, IU interactive users; P protected.
+constexpr const wchar_t* kAdministratorsAndSystem = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)";
+constexpr const wchar_t* kWidened = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)(A;CI;KA;;;IU)";
 
 // A key of its own for one test under HKEY_CURRENT_USER, removed with its subkeys at the end.
 class ScratchKey {
@@ -22,42 +25,61 @@ public:
     ~ScratchKey() { RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
 
     const std::wstring& path() const { return path_; }
+    std::wstring Below(const std::wstring& below) const { return below.empty() ? path_ : path_ + L"\\" + below; }
+
+    // Creates the key and gives it the administrators' and the system's full access (keys made on
+    // the way above it keep the registry's default list).
     bool Create(const std::wstring& below) const {
         UniqueRegistryKey key;
-        const std::wstring full = below.empty() ? path_ : path_ + L"\\" + below;
-        return RegCreateKeyExW(HKEY_CURRENT_USER, full.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
-                               nullptr) == ERROR_SUCCESS;
+        return RegCreateKeyExW(HKEY_CURRENT_USER, Below(below).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                               key.put(), nullptr) == ERROR_SUCCESS &&
+               SetKeyAccessList(key.get(), kAdministratorsAndSystem);
     }
 
 private:
     std::wstring path_;
 };
 
-void ExpectOnlyInteractiveUsers(const std::wstring& path) {
-    SCOPED_TRACE(testing::PrintToString(path));
-    UniqueRegistryKey key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, READ_CONTROL, key.put()), ERROR_SUCCESS);
-    const std::optional<AccessList> list = ReadKeyAccessList(key.get());
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(list->present);
-    const std::vector<AccessEntry> expected{{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_ALL_ACCESS, kInteractiveUsers}};
-    EXPECT_EQ(list->entries, expected);
-}
+std::wstring AccessListOf(const std::wstring& path) { return KeyAccessListText(HKEY_CURRENT_USER, path); }
 
-TEST(GrantKeyAccessRecursive, GivesTheKeyAndEveryKeyBelowOneInteractiveUsersEntry) {
+TEST(GrantKeyAccessRecursive, AddsInteractiveUsersToTheKeyAndEveryKeyBelowKeepingTheOthers) {
     ScratchKey scratch(L"key-tree");
-    ASSERT_TRUE(scratch.Create(L"one\\deeper"));
-    ASSERT_TRUE(scratch.Create(L"two"));
+    for (const wchar_t* below : {L"", L"one", L"one\\deeper", L"two"}) ASSERT_TRUE(scratch.Create(below));
 
     EXPECT_TRUE(GrantKeyAccessRecursive(HKEY_CURRENT_USER, scratch.path()));
-    for (const wchar_t* below : {L"", L"\\one", L"\\one\\deeper", L"\\two"}) ExpectOnlyInteractiveUsers(scratch.path() + below);
+    for (const wchar_t* below : {L"", L"one", L"one\\deeper", L"two"}) {
+        EXPECT_EQ(AccessListOf(scratch.Below(below)), kWidened) << below;
+    }
+    // Widening twice is widening once: every install widens the key it finds closed.
+    EXPECT_TRUE(GrantKeyAccessRecursive(HKEY_CURRENT_USER, scratch.path()));
+    EXPECT_EQ(AccessListOf(scratch.path()), kWidened);
 }
 
-TEST(GrantKeyAccessRecursive, AKeyWithoutSubkeys) {
-    ScratchKey scratch(L"key-leaf");
-    ASSERT_TRUE(scratch.Create(L""));
-    EXPECT_TRUE(GrantKeyAccessRecursive(HKEY_CURRENT_USER, scratch.path()));
-    ExpectOnlyInteractiveUsers(scratch.path());
+// A user who may write in the widened key plants a link in it standing for a key of the machine:
+// the next widening must not open that key to them. Regression: keys were opened following links.
+TEST(GrantKeyAccessRecursive, ALinkIsNeitherFollowedNorEntered) {
+    ScratchKey scratch(L"key-links");
+    ScratchKey target(L"key-link-target");
+    for (const wchar_t* below : {L"", L"plain"}) ASSERT_TRUE(scratch.Create(below));
+    for (const wchar_t* below : {L"", L"inside"}) ASSERT_TRUE(target.Create(below));
+    const PlantedKeyLink link(HKEY_CURRENT_USER, scratch.Below(L"link"), NativeUserKeyPath(target.path()));
+    const PlantedKeyLink deeperLink(HKEY_CURRENT_USER, scratch.Below(L"plain\\link"), NativeUserKeyPath(target.path()));
+    ASSERT_TRUE(link.planted() && deeperLink.planted()) << "registry links are needed for this test";
+    // Reached through the link, the target shows its own subkey: the link is real.
+    UniqueRegistryKey through;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, scratch.Below(L"link\\inside").c_str(), 0, KEY_READ, through.put()),
+              ERROR_SUCCESS);
+
+    EXPECT_FALSE(GrantKeyAccessRecursive(HKEY_CURRENT_USER, scratch.path())) << "a link was met";
+    EXPECT_EQ(AccessListOf(target.path()), kAdministratorsAndSystem);
+    EXPECT_EQ(AccessListOf(target.Below(L"inside")), kAdministratorsAndSystem);
+    // The keys beside and above the links are widened all the same.
+    EXPECT_EQ(AccessListOf(scratch.path()), kWidened);
+    EXPECT_EQ(AccessListOf(scratch.Below(L"plain")), kWidened);
+
+    // The key asked for being a link itself changes nothing either.
+    EXPECT_FALSE(GrantKeyAccessRecursive(HKEY_CURRENT_USER, scratch.Below(L"link")));
+    EXPECT_EQ(AccessListOf(target.path()), kAdministratorsAndSystem);
 }
 
 TEST(GrantKeyAccessRecursive, AMissingKeyFails) {
