@@ -74,7 +74,9 @@ void RecordInstalledVersion(const std::wstring& installFolder) {
     const std::wstring versionFile = VersionFile(installFolder);
     // Never written through a link planted in its place, nor through an install folder that is
     // one (such a folder was refused, and the file would land wherever it leads).
-    if (InspectEntry(installFolder) == EntryKind::Link || InspectEntry(versionFile) == EntryKind::Link) return;
+    std::wstring folder = installFolder;
+    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    if (InspectEntry(folder) == EntryKind::Link || InspectEntry(versionFile) == EntryKind::Link) return;
     if (ReadProfileString(versionFile, kVersionSection, kVersionKey).empty())
         WriteProfileString(versionFile, kVersionSection, kVersionKey, std::wstring(product::kVersion));
 }
