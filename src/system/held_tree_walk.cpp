@@ -7,6 +7,7 @@
 #include "base/unique_resource.h"
 #include "system/everyone_access.h"
 #include "system/file_find.h"
+#include "system/final_path.h"
 #include "system/long_path.h"
 
 namespace {
@@ -15,17 +16,6 @@ namespace {
 constexpr DWORD kHoldSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // Folders need backup semantics to be opened at all; the reparse flag opens a link itself.
 constexpr DWORD kOpenNameItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
-
-// The path the system gives an open handle, read with grow-and-retry; empty when it cannot tell.
-std::wstring FinalPathOf(HANDLE opened) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(opened, path.data(), static_cast<DWORD>(path.size()), 0);
-        if (length == 0) return {};
-        if (length < path.size()) return path.substr(0, length);
-        path.assign(length + 1, L'\0');
-    }
-}
 
 std::wstring WithSeparator(std::wstring path) {
     if (!path.empty() && path.back() != L'\\') path += L'\\';
@@ -94,7 +84,7 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
     // name's attributes, or in the path it gives the handle.
     const DWORD byName = GetFileAttributesW(path.c_str());
     if (byName == INVALID_FILE_ATTRIBUTES || (byName & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return OpenOutcome::Skipped;
-    std::wstring finalPath = FinalPathOf(handle.get());
+    std::wstring finalPath = FinalPathOfHandle(handle.get());
     if (isFolder) finalPath = WithSeparator(std::move(finalPath));
     if (!expectedFinalPath.empty() && !finalPath.empty() && !SameText(finalPath, expectedFinalPath)) {
         return OpenOutcome::Skipped;
