@@ -144,10 +144,22 @@ POINT WizardDriver::WindowPosition() const {
 void WizardDriver::MakeForeground() {
     // Keys go to the active window. After a message box of the wizard closes, the system may
     // hand the activation back a moment later; a key sent before then is lost to the wizard.
-    for (int attempt = 0; attempt < 40 && GetForegroundWindow() != window_; ++attempt) {
+    for (int attempt = 0; attempt < 40 && !HasKeyboardFocus(); ++attempt) {
         SetForegroundWindow(window_);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // Under load the wizard may still be working through what its window's activation queued (its
+    // focus among the controls is set then): a key sent before it waits for input again can land
+    // before that focus and go to no control.
+    if (process_) WaitForInputIdle(process_.get(), 5000);
+}
+
+bool WizardDriver::HasKeyboardFocus() const {
+    if (GetForegroundWindow() != window_) return false;
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread) && thread.hwndActive == window_ &&
+           thread.hwndFocus != nullptr;
 }
 
 void WizardDriver::PressKey(WORD key, WORD modifier) {

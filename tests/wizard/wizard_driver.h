@@ -45,8 +45,10 @@ public:
     bool WaitForExit(std::chrono::milliseconds timeout, DWORD& exitCode);
 
 private:
-    // Activates the wizard's window and waits, up to two seconds, until it is the active one.
+    // Activates the wizard's window and waits, up to two seconds, until it is the active one with
+    // the keyboard focus, then until the wizard waits for input.
     void MakeForeground();
+    bool HasKeyboardFocus() const;
 
     UniqueHandle process_;
     DWORD processId_ = 0;
