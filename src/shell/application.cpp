@@ -23,8 +23,6 @@
 
 namespace {
 
-// The toolkit's resource kind for layouts read from a zip archive held in memory.
-constexpr int kSkinFromMemoryZip = 4;
 // Style of the wizard window: the toolkit's dialog style (popup with caption and system menu),
 // shown only once it has been centred.
 constexpr DWORD kWizardWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
@@ -68,7 +66,6 @@ void CNuvestraApp::LoadSkin() {
     if (silent_) return;
     dispatcher_.emplace();
     using SkinUI::CPaintManagerUI;
-    CPaintManagerUI::SetResourceKind(kSkinFromMemoryZip);
     CPaintManagerUI::SetResourceFolder(CPaintManagerUI::GetExecutableFolder() + L"..\\skin\\Nuvestra\\");
     LoadResourceToBuffer(L"IDR_ZIPRES", L"ZIPRES", skinBuffer_, &DecryptSkin);
     CPaintManagerUI::SetResourceZipBuffer(skinBuffer_.data(), skinBuffer_.size(), nullptr);

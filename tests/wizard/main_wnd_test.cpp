@@ -163,8 +163,8 @@ TEST_F(MainWindow, ClicksAreRoutedByExactControlName) {
     wrongCase->SetName(L"BtnClose");
     auto* baseClose = new SkinUI::CButtonUI;
     baseClose->SetName(L"closebtn");
-    root->AddChild(wrongCase);
-    root->AddChild(baseClose);
+    root->AddChild(std::unique_ptr<SkinUI::CControlUI>(wrongCase));
+    root->AddChild(std::unique_ptr<SkinUI::CControlUI>(baseClose));
 
     window_->PaintManager().SendNotification(wrongCase, L"click");
     EXPECT_FALSE(CloseRequested());

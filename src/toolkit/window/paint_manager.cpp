@@ -78,10 +78,8 @@ std::uint64_t NewImageSet() {
 CPaintManagerUI::CPaintManagerUI() : imageSet_(NewImageSet()), measureDc_(CreateCompatibleDC(nullptr)) {}
 
 CPaintManagerUI::~CPaintManagerUI() {
-    if (accessible_ != nullptr) {
-        accessible_->Disconnect();
-        accessible_->Release();
-    }
+    // Readers may still hold the object; it outlives the manager, disconnected.
+    if (accessible_) accessible_->Disconnect();
     // Controls tell the manager they are going while it is still whole.
     root_.reset();
     auto& managers = Managers();
@@ -90,8 +88,6 @@ CPaintManagerUI::~CPaintManagerUI() {
 
 void CPaintManagerUI::SetInstance(HINSTANCE instance) { SkinResources::Get().SetInstance(instance); }
 HINSTANCE CPaintManagerUI::GetInstance() { return SkinResources::Get().Instance(); }
-void CPaintManagerUI::SetResourceKind(int kind) { SkinResources::Get().SetResourceKind(kind); }
-int CPaintManagerUI::GetResourceKind() { return SkinResources::Get().ResourceKind(); }
 std::wstring CPaintManagerUI::GetExecutableFolder() { return SkinResources::Get().ExecutableFolder(); }
 void CPaintManagerUI::SetResourceFolder(const std::wstring& folder) { SkinResources::Get().SetResourceFolder(folder); }
 
@@ -144,9 +140,8 @@ int CPaintManagerUI::RunMessageLoop() {
     return static_cast<int>(msg.wParam);
 }
 
-void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
+void CPaintManagerUI::Init(HWND window) {
     window_ = window;
-    name_ = name != nullptr ? name : L"";
     if (window != nullptr) {
         toolTip_ = std::make_unique<ToolTip>(window);
         highContrast_ = ReadHighContrastColors();
@@ -202,11 +197,11 @@ void CPaintManagerUI::ForEachOptionInGroup(const std::wstring& group, const std:
 void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type, WPARAM wParam, LPARAM lParam,
                                        bool async) {
     TNotifyUI msg;
-    msg.sType = type;
-    if (control != nullptr) msg.sVirtualWnd = control->GetVirtualWnd();
-    msg.pSender = control;
-    msg.dwTimestamp = GetTickCount();
-    msg.ptMouse = ToPOINT(lastMouse_);
+    msg.type = type;
+    if (control != nullptr) msg.virtualWindow = control->GetVirtualWnd();
+    msg.sender = control;
+    msg.timestamp = GetTickCount();
+    msg.mouse = ToPOINT(lastMouse_);
     msg.wParam = wParam;
     msg.lParam = lParam;
     if (async) {
@@ -218,7 +213,7 @@ void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type,
 }
 
 void CPaintManagerUI::Deliver(TNotifyUI& msg) {
-    if (msg.pSender != nullptr && msg.pSender->OnNotify) msg.pSender->OnNotify(msg);
+    if (msg.sender != nullptr && msg.sender->OnNotify) msg.sender->OnNotify(msg);
     for (INotifyUI* notifier : std::vector<INotifyUI*>(notifiers_)) notifier->Notify(msg);
 }
 
@@ -259,10 +254,10 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
 void CPaintManagerUI::SendEvent(CControlUI* control, EventType type, WPARAM wParam, LPARAM lParam, wchar_t key) {
     if (control == nullptr) return;
     TEventUI event;
-    event.Type = type;
-    event.pSender = control;
-    event.ptMouse = ToPOINT(lastMouse_);
-    event.chKey = key;
+    event.type = type;
+    event.sender = control;
+    event.mouse = ToPOINT(lastMouse_);
+    event.key = key;
     event.wParam = wParam;
     event.lParam = lParam;
     control->DoEvent(event);
@@ -469,8 +464,8 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
             return true;
         case WM_GETOBJECT:
             if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
-            if (accessible_ == nullptr) accessible_ = new AccessibleClient(*this, window_);
-            result = LresultFromObject(IID_IAccessible, wParam, accessible_);
+            if (!accessible_) accessible_ = AccessibleClient::Create(*this, window_);
+            result = LresultFromObject(IID_IAccessible, wParam, accessible_.get());
             return true;
         case WM_SETTINGCHANGE:
         case WM_SYSCOLORCHANGE:
@@ -479,7 +474,7 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
             return false;
         case WM_DESTROY:
             // Readers holding the object hear from now on that the window is gone.
-            if (accessible_ != nullptr) accessible_->Disconnect();
+            if (accessible_) accessible_->Disconnect();
             return false;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) NeedLayout();
@@ -710,7 +705,7 @@ void CPaintManagerUI::ReleaseControl(CControlUI* control) {
             ++it;
         }
     }
-    std::erase_if(queued_, [control](const TNotifyUI& msg) { return msg.pSender == control; });
+    std::erase_if(queued_, [control](const TNotifyUI& msg) { return msg.sender == control; });
 }
 
 void CPaintManagerUI::ForgetHiddenControls(CControlUI* hidden) {

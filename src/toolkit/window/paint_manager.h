@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_com.h"
 #include "toolkit/attributes/system_colors.h"
 #include "toolkit/layout/geometry.h"
 #include "toolkit/platform/gdi_owners.h"
@@ -66,8 +67,6 @@ public:
     // Process-wide resource settings.
     static void SetInstance(HINSTANCE instance);
     static HINSTANCE GetInstance();
-    static void SetResourceKind(int kind);
-    static int GetResourceKind();
     static std::wstring GetExecutableFolder();
     static void SetResourceFolder(const std::wstring& folder);
     // Only the first call has an effect; `buffer` must stay alive for the rest of the run.
@@ -80,7 +79,7 @@ public:
     static bool TranslateMessage(const MSG& msg);
 
     // Binds the manager to its window (null for a manager that only paints, as in tests).
-    void Init(HWND window, const wchar_t* name = nullptr);
+    void Init(HWND window);
     HWND GetPaintWindow() const { return window_; }
     bool IsWindowEnabled() const;
     int ScalePercent() const override { return scale_; }
@@ -180,7 +179,6 @@ private:
     void Paint();
 
     HWND window_ = nullptr;
-    std::wstring name_;
     int scale_ = 100;
     std::unique_ptr<CControlUI> root_;
     std::map<std::wstring, CControlUI*> names_;
@@ -210,7 +208,7 @@ private:
     std::unique_ptr<Canvas> paintCanvas_;
     std::unique_ptr<ToolTip> toolTip_;
     // Made at a screen reader's first question; readers may hold it after the window is gone.
-    AccessibleClient* accessible_ = nullptr;
+    UniqueComPtr<AccessibleClient> accessible_;
 };
 
 }  // namespace SkinUI
