@@ -14,7 +14,7 @@
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
-#include "reporting/resource_cipher.h"
+#include "wizard/resource_cipher.h"
 #include "base/unique_resource.h"
 #include "support/child_process.h"
 #include "support/failure_box.h"
