@@ -3,15 +3,12 @@
 #include <windows.h>
 
 #include <memory>
-#include <vector>
 
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
-#include "payload/payload_resource.h"
 #include "payload/setup_records.h"
 #include "reporting/channel_identity.h"
-#include "reporting/resource_cipher.h"
 #include "reporting/user_data_file.h"
 #include "shell/failure_report.h"
 #include "shell/install_log_start.h"
@@ -20,19 +17,13 @@
 #include "toolkit/window/paint_manager.h"
 #include "wizard/main_wnd.h"
 #include "wizard/taskbar_progress.h"
+#include "wizard/wizard_skin.h"
 
 namespace {
 
-// The toolkit's resource kind for layouts read from a zip archive held in memory.
-constexpr int kSkinFromMemoryZip = 4;
 // Style of the wizard window: the toolkit's dialog style (popup with caption and system menu),
 // shown only once it has been centred.
 constexpr DWORD kWizardWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-
-void DecryptSkin(const unsigned char* data, std::uint32_t size, ByteBuffer& plain) {
-    std::vector<unsigned char> bytes;
-    if (DecryptResource(data, size, bytes) && !bytes.empty()) plain.Append(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-}
 
 // Ends the process at once, the install thread with it, before static objects it uses (the
 // parameter table, the script, the engine) are destroyed under it.
@@ -67,12 +58,7 @@ void CNuvestraApp::Init(bool silent, const std::wstring& logFile) {
 void CNuvestraApp::LoadSkin() {
     if (silent_) return;
     dispatcher_.emplace();
-    using SkinUI::CPaintManagerUI;
-    CPaintManagerUI::SetResourceKind(kSkinFromMemoryZip);
-    CPaintManagerUI::SetResourceFolder(CPaintManagerUI::GetExecutableFolder() + L"..\\skin\\Nuvestra\\");
-    LoadResourceToBuffer(L"IDR_ZIPRES", L"ZIPRES", skinBuffer_, &DecryptSkin);
-    CPaintManagerUI::SetResourceZipBuffer(skinBuffer_.data(), skinBuffer_.size(), nullptr);
-    CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
+    LoadWizardSkin(skinBuffer_);
 }
 
 ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "toolkit/window/ui_types.h"
 #include "wizard/widget.h"
 
 // The last page: the install has completed; its finish button ("btnInstallComplete", handled by
 // the main window) starts the product.
-class CCompleteWidget : public CWidget, public SkinUI::CNotifyPump {
+class CCompleteWidget : public CWidget {
 public:
+    // The page's position in the main window's tab layout.
     static constexpr int kPageIndex = 2;
 
-    explicit CCompleteWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager, kPageIndex) {}
+    explicit CCompleteWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager) {}
 
     std::wstring GetLayoutFile() const override { return L"Complete.xml"; }
     void OnControlInit() override { BuildLayout(); }

@@ -63,10 +63,10 @@ void CMainWnd::OnWindowReady() {
 }
 
 void CMainWnd::BindControls() {
-    stepTabLayout_ = dynamic_cast<SkinUI::CTabLayoutUI*>(m_PaintManager.FindControlByName(L"stepTabLayout"));
-    welcomeBackground_ = m_PaintManager.FindControlByName(L"layoutWelcomeBg");
-    progressBackground_ = m_PaintManager.FindControlByName(L"layoutProgressBg");
-    completeBackground_ = m_PaintManager.FindControlByName(L"layoutCompleteBg");
+    stepTabLayout_ = dynamic_cast<SkinUI::CTabLayoutUI*>(paintManager_.FindControlByName(L"stepTabLayout"));
+    welcomeBackground_ = paintManager_.FindControlByName(L"layoutWelcomeBg");
+    progressBackground_ = paintManager_.FindControlByName(L"layoutProgressBg");
+    completeBackground_ = paintManager_.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
     if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(initialFolder_);
     SelectPage(CWelcomeWidget::kPageIndex);
@@ -75,7 +75,7 @@ void CMainWnd::BindControls() {
 }
 
 void CMainWnd::FocusControl(const wchar_t* name) {
-    if (SkinUI::CControlUI* control = m_PaintManager.FindControlByName(name)) control->SetFocus();
+    if (SkinUI::CControlUI* control = paintManager_.FindControlByName(name)) control->SetFocus();
 }
 
 void CMainWnd::BuildHandlerTable() {
@@ -107,9 +107,9 @@ void CMainWnd::BuildHandlerTable() {
 }
 
 void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
-    const auto routes = handlerTable_.find(msg.sType);
-    if (routes != handlerTable_.end() && msg.pSender != nullptr) {
-        const std::wstring& sender = msg.pSender->GetName();
+    const auto routes = handlerTable_.find(msg.type);
+    if (routes != handlerTable_.end() && msg.sender != nullptr) {
+        const std::wstring& sender = msg.sender->GetName();
         for (const Route& route : routes->second) {
             if (!route.controlName.empty() && route.controlName == sender) {
                 route.handler(msg);
@@ -120,14 +120,14 @@ void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
     WindowImplBase::Notify(msg);
 }
 
-SkinUI::CControlUI* CMainWnd::CreateCustomControl(std::wstring_view className) {
+std::unique_ptr<SkinUI::CControlUI> CMainWnd::CreateCustomControl(std::wstring_view className) {
     CreatePages();
     // The layout takes ownership of what it is given, so a skin that names a page twice gets the
     // page once: there is only one of each to give.
     const auto page = pagesToPlace_.find(std::wstring(className));
     if (page == pagesToPlace_.end()) return nullptr;
     pagesHandedOut_.insert(page->first);
-    CWidget* handed = page->second.release();
+    std::unique_ptr<SkinUI::CControlUI> handed = std::move(page->second);
     pagesToPlace_.erase(page);
     return handed;
 }
@@ -135,15 +135,15 @@ SkinUI::CControlUI* CMainWnd::CreateCustomControl(std::wstring_view className) {
 void CMainWnd::CreatePages() {
     if (pagesCreated_) return;
     pagesCreated_ = true;
-    pagesToPlace_[kWelcomePage] = std::make_unique<CWelcomeWidget>(m_PaintManager);
-    pagesToPlace_[kProgressPage] = std::make_unique<CProgressWidget>(m_PaintManager);
-    pagesToPlace_[kCompletePage] = std::make_unique<CCompleteWidget>(m_PaintManager);
+    pagesToPlace_[kWelcomePage] = std::make_unique<CWelcomeWidget>(paintManager_);
+    pagesToPlace_[kProgressPage] = std::make_unique<CProgressWidget>(paintManager_);
+    pagesToPlace_[kCompletePage] = std::make_unique<CCompleteWidget>(paintManager_);
 }
 
 template <typename Page>
 Page* CMainWnd::FindPage() const {
     Page* found = nullptr;
-    if (SkinUI::CControlUI* root = m_PaintManager.GetRoot()) {
+    if (SkinUI::CControlUI* root = paintManager_.GetRoot()) {
         root->ForEach([&found](SkinUI::CControlUI& control) {
             if (found == nullptr) found = dynamic_cast<Page*>(&control);
         });
@@ -182,8 +182,8 @@ bool CMainWnd::OnDefaultKey(WPARAM key) {
 
 void CMainWnd::PressCloseButton() {
     // Whatever the close button does in the install's current state, Escape does the same.
-    if (SkinUI::CControlUI* closeButton = m_PaintManager.FindControlByName(L"btnClose")) {
-        m_PaintManager.SendNotification(closeButton, L"click");
+    if (SkinUI::CControlUI* closeButton = paintManager_.FindControlByName(L"btnClose")) {
+        paintManager_.SendNotification(closeButton, L"click");
     } else {
         Close();
     }

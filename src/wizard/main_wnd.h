@@ -37,13 +37,13 @@ public:
 
     void OnWindowReady() override;
     void Notify(SkinUI::TNotifyUI& msg) override;
-    SkinUI::CControlUI* CreateCustomControl(std::wstring_view className) override;
+    std::unique_ptr<SkinUI::CControlUI> CreateCustomControl(std::wstring_view className) override;
     bool OnDefaultKey(WPARAM key) override;
     LRESULT OnSystemCommand(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void OnWindowFinal(HWND window) override;
 
-    SkinUI::CPaintManagerUI& PaintManager() { return m_PaintManager; }
+    SkinUI::CPaintManagerUI& PaintManager() { return paintManager_; }
 
     void SelectPage(int index);
     // Shows or hides the welcome page's options area, growing or shrinking the window by its

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "toolkit/window/ui_types.h"
 #include "wizard/widget.h"
 
 namespace SkinUI {
@@ -13,11 +12,12 @@ class CProgressUI;
 
 // The page shown while the install runs: the engine's status text, the percentage as text and
 // as a bar. Each of the three controls may be missing from the layout.
-class CProgressWidget : public CWidget, public SkinUI::CNotifyPump {
+class CProgressWidget : public CWidget {
 public:
+    // The page's position in the main window's tab layout.
     static constexpr int kPageIndex = 1;
 
-    explicit CProgressWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager, kPageIndex) {}
+    explicit CProgressWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager) {}
 
     std::wstring GetLayoutFile() const override { return L"Progress.xml"; }
     void OnControlInit() override;

@@ -15,9 +15,10 @@ class CEditUI;
 // window handles its controls' notifications.
 class CWelcomeWidget : public CWidget {
 public:
+    // The page's position in the main window's tab layout.
     static constexpr int kPageIndex = 0;
 
-    explicit CWelcomeWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager, kPageIndex) {}
+    explicit CWelcomeWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager) {}
 
     std::wstring GetLayoutFile() const override { return L"Welcome.xml"; }
     void OnControlInit() override;

@@ -1,9 +1,13 @@
 #include "wizard/widget.h"
 
+#include <memory>
+
 #include "toolkit/window/paint_manager.h"
 
 void CWidget::BuildLayout() {
-    AddChild(layoutBuilder_.BuildFromXml(GetLayoutFile(), nullptr, nullptr, &windowManager_, nullptr));
+    // Without a parent, the built root is the caller's.
+    AddChild(std::unique_ptr<SkinUI::CControlUI>(
+        layoutBuilder_.BuildFromXml(GetLayoutFile(), nullptr, nullptr, &windowManager_, nullptr)));
 }
 
 SkinUI::CControlUI* CWidget::FindControl(const wchar_t* name) const {

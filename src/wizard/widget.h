@@ -13,10 +13,8 @@ class CPaintManagerUI;
 // the window's paint manager when the page is attached to the window.
 class CWidget : public SkinUI::CHorizontalLayoutUI {
 public:
-    CWidget(SkinUI::CPaintManagerUI& windowManager, int pageIndex) : windowManager_(windowManager), pageIndex_(pageIndex) {}
+    explicit CWidget(SkinUI::CPaintManagerUI& windowManager) : windowManager_(windowManager) {}
 
-    // The page's position in the main window's tab layout.
-    int PageIndex() const { return pageIndex_; }
     // The page's layout file in the skin.
     virtual std::wstring GetLayoutFile() const = 0;
 
@@ -32,6 +30,5 @@ protected:
     }
 
     SkinUI::CPaintManagerUI& windowManager_;
-    int pageIndex_ = -1;
     SkinUI::LayoutBuilder layoutBuilder_;
 };

@@ -30,7 +30,7 @@ struct Sent {
 class NotificationLog : public INotifyUI {
 public:
     void Notify(TNotifyUI& msg) override {
-        sent.push_back({msg.sType, msg.pSender != nullptr ? msg.pSender->GetName() : L"", msg.wParam, msg.lParam});
+        sent.push_back({msg.type, msg.sender != nullptr ? msg.sender->GetName() : L"", msg.wParam, msg.lParam});
     }
     std::vector<Sent> sent;
 };
@@ -70,10 +70,10 @@ protected:
 
     static void Send(CControlUI& control, EventType type, POINT at = {}, wchar_t key = 0) {
         TEventUI event;
-        event.Type = type;
-        event.pSender = &control;
-        event.ptMouse = at;
-        event.chKey = key;
+        event.type = type;
+        event.sender = &control;
+        event.mouse = at;
+        event.key = key;
         control.DoEvent(event);
     }
 
@@ -255,12 +255,12 @@ TEST(ControlTreeTest, InitRunsOnceChildrenFirstAndOnLateAdds) {
     root->SetName(L"root");
     auto* child = new InitRecorder(order);
     child->SetName(L"child");
-    root->AddChild(child);
+    root->AddChild(std::unique_ptr<CControlUI>(child));
     manager.AttachRoot(root);
     EXPECT_EQ(order, (std::vector<std::wstring>{L"child", L"root"}));
     auto* late = new InitRecorder(order);
     late->SetName(L"late");
-    root->AddChild(late);
+    root->AddChild(std::unique_ptr<CControlUI>(late));
     EXPECT_EQ(order.back(), L"late");
     EXPECT_EQ(manager.FindControlByName(L"late"), late);
     EXPECT_FALSE(root->AddChild(nullptr));
@@ -271,8 +271,9 @@ TEST(ControlTreeTest, InitRunsOnceChildrenFirstAndOnLateAdds) {
 TEST(LayoutBuilderTest, DefaultsStylesFontsAndCustomControls) {
     CPaintManagerUI manager;
     struct Factory : IDialogBuilderCallback {
-        CControlUI* CreateCustomControl(std::wstring_view name) override {
-            return name == L"Page" ? new CHorizontalLayoutUI() : nullptr;
+        std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view name) override {
+            if (name == L"Page") return std::make_unique<CHorizontalLayoutUI>();
+            return nullptr;
         }
     } factory;
     LayoutBuilder builder;
@@ -317,8 +318,9 @@ public:
 TEST(LayoutBuilderTest, PagesBuildIntoTheirWindowWhenAttached) {
     CPaintManagerUI manager;
     struct Factory : IDialogBuilderCallback {
-        CControlUI* CreateCustomControl(std::wstring_view name) override {
-            return name == L"Page" ? new SelfBuildingPage() : nullptr;
+        std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view name) override {
+            if (name == L"Page") return std::make_unique<SelfBuildingPage>();
+            return nullptr;
         }
     } factory;
     LayoutBuilder builder;
@@ -330,7 +332,7 @@ TEST(LayoutBuilderTest, PagesBuildIntoTheirWindowWhenAttached) {
     std::wstring virtualWnd;
     struct Pump : INotifyUI {
         std::wstring* seen;
-        void Notify(TNotifyUI& msg) override { *seen = msg.sVirtualWnd; }
+        void Notify(TNotifyUI& msg) override { *seen = msg.virtualWindow; }
     } pump;
     pump.seen = &virtualWnd;
     manager.AddNotifier(&pump);

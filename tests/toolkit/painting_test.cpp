@@ -275,9 +275,9 @@ TEST_F(PaintingTest, ProgressFillsAQuarterStretchedOrRevealed) {
 
 void Send(CControlUI& control, EventType type, POINT at = {}) {
     TEventUI event;
-    event.Type = type;
-    event.pSender = &control;
-    event.ptMouse = at;
+    event.type = type;
+    event.sender = &control;
+    event.mouse = at;
     control.DoEvent(event);
 }
 

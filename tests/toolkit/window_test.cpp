@@ -2,11 +2,14 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "base/unique_com.h"
 #include "base/unique_resource.h"
 #include "support/child_process.h"
 #include "support/failure_box.h"
@@ -38,12 +41,12 @@ public:
     bool ready = false;
     bool final = false;
 
-    CPaintManagerUI& Manager() { return m_PaintManager; }
+    CPaintManagerUI& Manager() { return paintManager_; }
 
 protected:
     const wchar_t* WindowClassName() const override { return L"QuilloToolkitTestWindow"; }
     std::wstring GetLayoutFile() const override { return L"Dlg\\Main.xml"; }
-    void OnWindowReady() override { ready = m_PaintManager.FindControlByName(L"closebtn") != nullptr; }
+    void OnWindowReady() override { ready = paintManager_.FindControlByName(L"closebtn") != nullptr; }
     bool OnDefaultKey(WPARAM key) override {
         defaultKeys.push_back(key);
         return WindowImplBase::OnDefaultKey(key);
@@ -53,7 +56,7 @@ protected:
         return WindowImplBase::OnKeyDown(message, wParam, lParam, handled);
     }
     void Notify(TNotifyUI& msg) override {
-        notifications.push_back(msg.sType + L" " + msg.pSender->GetName());
+        notifications.push_back(msg.type + L" " + msg.sender->GetName());
         WindowImplBase::Notify(msg);
     }
     void OnWindowFinal(HWND hwnd) override {
@@ -144,7 +147,7 @@ TEST_F(WindowTest, AnExceptionWhilePaintingLeavesTheWindowWorking) {
     auto* root = dynamic_cast<CContainerUI*>(window.Manager().GetRoot());
     ASSERT_NE(root, nullptr);
     auto* failing = new FailingFirstPaint;
-    root->AddChild(failing);
+    root->AddChild(std::unique_ptr<CControlUI>(failing));
     const HWND hwnd = window.GetHWND();
 
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -291,6 +294,57 @@ TEST_F(WindowTest, DestroyingTheObjectDestroysItsWindow) {
 }
 
 // A layout including itself 100 times at every level would never end without an overall bound.
+// A screen reader walks the controls with accNavigate: the client area leads to the first and
+// last child, siblings lead to each other, and every walk ends at the ends of the list.
+TEST_F(WindowTest, AScreenReaderNavigatesTheControlsAndStopsAtBothEnds) {
+    TestWindow window;
+    ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
+    UniqueComPtr<IAccessible> client;
+    ASSERT_EQ(AccessibleObjectFromWindow(window.GetHWND(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         client.put_void()),
+              S_OK);
+    long count = 0;
+    ASSERT_EQ(client->get_accChildCount(&count), S_OK);
+    ASSERT_GE(count, 3) << "closebtn, ok and agree";
+
+    const auto navigate = [&client](long direction, long from, long& to) {
+        VARIANT start;
+        VariantInit(&start);
+        start.vt = VT_I4;
+        start.lVal = from;
+        VARIANT end;
+        VariantInit(&end);
+        const HRESULT result = client->accNavigate(direction, start, &end);
+        to = end.vt == VT_I4 ? end.lVal : 0;
+        return result;
+    };
+    struct Case {
+        const char* what;
+        long direction;
+        long from;
+        HRESULT result;
+        long to;  // 0: no child reached
+    };
+    const Case cases[] = {
+        {"first child of the client area", NAVDIR_FIRSTCHILD, CHILDID_SELF, S_OK, 1},
+        {"last child of the client area", NAVDIR_LASTCHILD, CHILDID_SELF, S_OK, count},
+        {"next after the first", NAVDIR_NEXT, 1, S_OK, 2},
+        {"next before the last", NAVDIR_NEXT, count - 1, S_OK, count},
+        {"nothing after the last", NAVDIR_NEXT, count, S_FALSE, 0},
+        {"previous before the last", NAVDIR_PREVIOUS, count, S_OK, count - 1},
+        {"nothing before the first", NAVDIR_PREVIOUS, 1, S_FALSE, 0},
+        {"a control has no children", NAVDIR_FIRSTCHILD, 1, S_FALSE, 0},
+        {"a control has no last child", NAVDIR_LASTCHILD, count, S_FALSE, 0},
+        {"the client area has no siblings", NAVDIR_NEXT, CHILDID_SELF, S_FALSE, 0},
+        {"a child past the last is no child", NAVDIR_PREVIOUS, count + 1, E_INVALIDARG, 0},
+    };
+    for (const Case& c : cases) {
+        long to = -1;
+        EXPECT_EQ(navigate(c.direction, c.from, to), c.result) << c.what;
+        EXPECT_EQ(to, c.to) << c.what;
+    }
+}
+
 TEST_F(WindowTest, IncludeRepeatsALayoutAndLoopsEnd) {
     CPaintManagerUI manager;
     LayoutBuilder builder;

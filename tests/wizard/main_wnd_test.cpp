@@ -14,7 +14,7 @@
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
 #include "params/install_params.h"
-#include "reporting/resource_cipher.h"
+#include "wizard/resource_cipher.h"
 #include "base/unique_resource.h"
 #include "support/child_process.h"
 #include "support/failure_box.h"
@@ -163,8 +163,8 @@ TEST_F(MainWindow, ClicksAreRoutedByExactControlName) {
     wrongCase->SetName(L"BtnClose");
     auto* baseClose = new SkinUI::CButtonUI;
     baseClose->SetName(L"closebtn");
-    root->AddChild(wrongCase);
-    root->AddChild(baseClose);
+    root->AddChild(std::unique_ptr<SkinUI::CControlUI>(wrongCase));
+    root->AddChild(std::unique_ptr<SkinUI::CControlUI>(baseClose));
 
     window_->PaintManager().SendNotification(wrongCase, L"click");
     EXPECT_FALSE(CloseRequested());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "reporting/resource_cipher.h"
+#include "wizard/resource_cipher.h"
 #include "support/child_process.h"
 #include "toolkit/archive/memory_zip.h"
 #include "toolkit/attributes/attribute_values.h"

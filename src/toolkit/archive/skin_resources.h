@@ -20,8 +20,6 @@ public:
 
     void SetInstance(HINSTANCE instance) { instance_ = instance; }
     HINSTANCE Instance() const { return instance_; }
-    void SetResourceKind(int kind) { kind_ = kind; }
-    int ResourceKind() const { return kind_; }
 
     // The program's folder with a trailing backslash; empty before SetInstance.
     std::wstring ExecutableFolder() const;
@@ -47,7 +45,6 @@ private:
     EntryBytes ReadFromFolder(std::wstring_view name, std::uint64_t limit) const;
 
     HINSTANCE instance_ = nullptr;
-    int kind_ = 0;
     std::wstring folder_;
     std::wstring zipName_;
     bool zipHeld_ = false;

@@ -91,27 +91,27 @@ bool CButtonUI::IsPointInside(Point point) const {
 }
 
 void CButtonUI::DoEvent(TEventUI& event) {
-    if (!mouseEnabled_ && IsMouseEvent(event.Type)) {
+    if (!mouseEnabled_ && IsMouseEvent(event.type)) {
         if (parent_ != nullptr) parent_->DoEvent(event);
         return;
     }
-    switch (event.Type) {
+    switch (event.type) {
         case EventType::KeyDown:
-            if (keyboardEnabled_ && (event.chKey == VK_SPACE || (event.chKey == VK_RETURN && ActivatesOnEnter()))) {
+            if (keyboardEnabled_ && (event.key == VK_SPACE || (event.key == VK_RETURN && ActivatesOnEnter()))) {
                 Activate();
                 return;
             }
             break;
         case EventType::ButtonDown:
         case EventType::DoubleClick:
-            if (IsEnabled() && IsPointInside(FromPOINT(event.ptMouse))) {
+            if (IsEnabled() && IsPointInside(FromPOINT(event.mouse))) {
                 state_ |= kStatePushed | kStateCaptured;
                 Invalidate();
             }
             return;
         case EventType::MouseMove:
             if (state_ & kStateCaptured) {
-                if (IsPointInside(FromPOINT(event.ptMouse))) {
+                if (IsPointInside(FromPOINT(event.mouse))) {
                     state_ |= kStatePushed;
                 } else {
                     state_ &= ~kStatePushed;
@@ -123,7 +123,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
             if (state_ & kStateCaptured) {
                 state_ &= ~(kStatePushed | kStateCaptured);
                 Invalidate();
-                if (IsPointInside(FromPOINT(event.ptMouse))) Activate();
+                if (IsPointInside(FromPOINT(event.mouse))) Activate();
             }
             return;
         case EventType::MouseEnter:

@@ -8,10 +8,10 @@
 
 namespace SkinUI {
 
-bool CContainerUI::AddChild(CControlUI* child) {
+bool CContainerUI::AddChild(std::unique_ptr<CControlUI> child) {
     if (child == nullptr) return false;
-    children_.emplace_back(child);
-    child->SetManager(manager_, this, manager_ != nullptr && initialised_);
+    CControlUI& added = *children_.emplace_back(std::move(child));
+    added.SetManager(manager_, this, manager_ != nullptr && initialised_);
     NeedParentUpdate();
     return true;
 }
@@ -96,11 +96,12 @@ void CVerticalLayoutUI::PlaceControl(const Rect& rect, bool invalidate) {
               items);
 }
 
-bool CTabLayoutUI::AddChild(CControlUI* child) {
+bool CTabLayoutUI::AddChild(std::unique_ptr<CControlUI> child) {
     if (child == nullptr) return false;
     const bool shown = GetCount() == selected_;
-    if (!CContainerUI::AddChild(child)) return false;
-    child->SetVisible(shown);
+    CControlUI& added = *child;
+    if (!CContainerUI::AddChild(std::move(child))) return false;
+    added.SetVisible(shown);
     return true;
 }
 

@@ -15,7 +15,7 @@ public:
 
     // Appends a child and takes ownership (null adds nothing). Added to an attached container,
     // the child's subtree is attached and initialised at once.
-    virtual bool AddChild(CControlUI* child);
+    virtual bool AddChild(std::unique_ptr<CControlUI> child);
     int GetCount() const { return static_cast<int>(children_.size()); }
     CControlUI* GetItemAt(int index) const;
 
@@ -57,7 +57,7 @@ public:
 class CTabLayoutUI : public CContainerUI {
 public:
     std::wstring_view GetClass() const override { return L"TabLayoutUI"; }
-    bool AddChild(CControlUI* child) override;
+    bool AddChild(std::unique_ptr<CControlUI> child) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
     void PlaceControl(const Rect& rect, bool invalidate) override;
 

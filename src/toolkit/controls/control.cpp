@@ -183,17 +183,17 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
 }
 
 void CControlUI::DoEvent(TEventUI& event) {
-    if (event.Type == EventType::SetFocus) {
+    if (event.type == EventType::SetFocus) {
         focused_ = true;
         OnFocusChanged();
-    } else if (event.Type == EventType::KillFocus) {
+    } else if (event.type == EventType::KillFocus) {
         focused_ = false;
         OnFocusChanged();
-    } else if (event.Type == EventType::SetCursor) {
+    } else if (event.type == EventType::SetCursor) {
         ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    } else if (event.Type == EventType::ContextMenu && contextMenu_) {
-        Notify(L"menu", 0, MAKELPARAM(event.ptMouse.x, event.ptMouse.y));
-    } else if (parent_ != nullptr && event.Type != EventType::Timer) {
+    } else if (event.type == EventType::ContextMenu && contextMenu_) {
+        Notify(L"menu", 0, MAKELPARAM(event.mouse.x, event.mouse.y));
+    } else if (parent_ != nullptr && event.type != EventType::Timer) {
         parent_->DoEvent(event);
     }
 }

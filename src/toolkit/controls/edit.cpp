@@ -220,7 +220,7 @@ void CEditUI::HandleKey(wchar_t key) {
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
-    switch (event.Type) {
+    switch (event.type) {
         case EventType::SetCursor:
             ::SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
             return;
@@ -235,10 +235,10 @@ void CEditUI::DoEvent(TEventUI& event) {
         case EventType::ButtonDown:
             if (!IsEnabled()) return;
             dragging_ = true;
-            MoveCaret(CaretFromPoint(event.ptMouse.x), ShiftHeld());
+            MoveCaret(CaretFromPoint(event.mouse.x), ShiftHeld());
             return;
         case EventType::MouseMove:
-            if (dragging_) MoveCaret(CaretFromPoint(event.ptMouse.x), true);
+            if (dragging_) MoveCaret(CaretFromPoint(event.mouse.x), true);
             return;
         case EventType::ButtonUp:
             dragging_ = false;
@@ -247,10 +247,10 @@ void CEditUI::DoEvent(TEventUI& event) {
             SetSel(0, static_cast<int>(text_.size()));
             return;
         case EventType::KeyDown:
-            HandleKey(event.chKey);
+            HandleKey(event.key);
             return;
         case EventType::Char:
-            if (event.chKey >= L' ' && !ControlHeld()) ReplaceSelection(std::wstring_view(&event.chKey, 1));
+            if (event.key >= L' ' && !ControlHeld()) ReplaceSelection(std::wstring_view(&event.key, 1));
             return;
         case EventType::Timer:
             if (event.wParam == kCaretTimer) {

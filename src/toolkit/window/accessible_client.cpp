@@ -71,6 +71,12 @@ HRESULT AccessibleClient::QueryInterface(REFIID iid, void** object) {
     return E_NOINTERFACE;
 }
 
+UniqueComPtr<AccessibleClient> AccessibleClient::Create(CPaintManagerUI& manager, HWND window) {
+    UniqueComPtr<AccessibleClient> owner;
+    *owner.put_void() = new AccessibleClient(manager, window);
+    return owner;
+}
+
 ULONG AccessibleClient::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
 
 ULONG AccessibleClient::Release() {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "base/unique_com.h"
+
 namespace SkinUI {
 
 class CControlUI;
@@ -22,7 +24,8 @@ LONG AccessibleChildId(const CPaintManagerUI& manager, const CControlUI* control
 // from then on every question fails with RPC_E_DISCONNECTED.
 class AccessibleClient final : public IAccessible {
 public:
-    AccessibleClient(CPaintManagerUI& manager, HWND window) : manager_(&manager), window_(window) {}
+    // A new object with its one reference held by the owner returned.
+    static UniqueComPtr<AccessibleClient> Create(CPaintManagerUI& manager, HWND window);
     AccessibleClient(const AccessibleClient&) = delete;
     AccessibleClient& operator=(const AccessibleClient&) = delete;
 
@@ -63,6 +66,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
+    AccessibleClient(CPaintManagerUI& manager, HWND window) : manager_(&manager), window_(window) {}
     ~AccessibleClient() = default;
     // The control a child id names; null for CHILDID_SELF. `result` is S_OK, E_INVALIDARG for an
     // id naming nothing, or RPC_E_DISCONNECTED once the window is gone.

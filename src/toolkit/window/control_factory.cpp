@@ -13,14 +13,14 @@ namespace SkinUI {
 namespace {
 
 template <typename Control>
-CControlUI* Make() {
-    return new Control();
+std::unique_ptr<CControlUI> Make() {
+    return std::make_unique<Control>();
 }
 
 }  // namespace
 
-CControlUI* CreateControl(std::wstring_view elementName) {
-    static const std::map<std::wstring_view, CControlUI* (*)()> factory = {
+std::unique_ptr<CControlUI> CreateControl(std::wstring_view elementName) {
+    static const std::map<std::wstring_view, std::unique_ptr<CControlUI> (*)()> factory = {
         {L"Control", Make<CControlUI>},
         {L"Container", Make<CContainerUI>},
         {L"HorizontalLayout", Make<CHorizontalLayoutUI>},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 namespace SkinUI {
@@ -7,7 +8,7 @@ namespace SkinUI {
 class CControlUI;
 
 // The toolkit's own controls by markup element name ("Button" makes a CButtonUI); null for
-// names it does not know. The caller owns the result.
-CControlUI* CreateControl(std::wstring_view elementName);
+// names it does not know.
+std::unique_ptr<CControlUI> CreateControl(std::wstring_view elementName);
 
 }  // namespace SkinUI

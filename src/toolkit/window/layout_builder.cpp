@@ -134,8 +134,8 @@ CControlUI* LayoutBuilder::BuildSiblings(const MarkupNode& first, CControlUI* pa
 }
 
 CControlUI* LayoutBuilder::BuildElement(const MarkupNode& node, CControlUI* parent) {
-    std::unique_ptr<CControlUI> control(CreateControl(node.Name()));
-    if (!control && callback_ != nullptr) control.reset(callback_->CreateCustomControl(node.Name()));
+    std::unique_ptr<CControlUI> control = CreateControl(node.Name());
+    if (!control && callback_ != nullptr) control = callback_->CreateCustomControl(node.Name());
     if (!control) return nullptr;
 
     if (node.HasChildren()) BuildSiblings(node.FirstChild(), control.get(), false);
@@ -156,9 +156,9 @@ CControlUI* LayoutBuilder::BuildElement(const MarkupNode& node, CControlUI* pare
     if (parent == nullptr) return control.release();
     auto* container = dynamic_cast<CContainerUI*>(parent);
     if (container == nullptr) return nullptr;  // only containers hold children; the element is dropped
-    CControlUI* raw = control.release();
-    container->AddChild(raw);
-    return raw;
+    CControlUI* added = control.get();
+    container->AddChild(std::move(control));
+    return added;
 }
 
 void ApplyWindowAttribute(CPaintManagerUI& manager, std::wstring_view name, std::wstring_view value) {

@@ -3,14 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <new>
 
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/control.h"
-#include "toolkit/image/image_description.h"
 #include "toolkit/layout/reading_order.h"
 #include "toolkit/markup/markup_reader.h"
 #include "toolkit/platform/high_contrast.h"
@@ -25,21 +22,6 @@ namespace {
 
 // Posted to the window to deliver the notifications queued for later.
 constexpr UINT kDeliverQueuedMessage = WM_APP + 0x2F1;
-// Images and font files are larger than layouts; this bounds what one skin file may hold.
-constexpr std::uint64_t kMaxSkinBinaryBytes = 32 * 1024 * 1024;
-
-// Declarations made with "shared" "true": every window sees them.
-struct SharedDeclarations {
-    std::map<int, FontDeclaration> fonts;
-    std::optional<FontDeclaration> defaultFont;
-    std::map<std::wstring, std::wstring, std::less<>> defaultLists;
-    std::map<std::wstring, std::wstring, std::less<>> styles;
-};
-
-SharedDeclarations& Shared() {
-    static SharedDeclarations shared;
-    return shared;
-}
 
 std::vector<CPaintManagerUI*>& Managers() {
     static std::vector<CPaintManagerUI*> managers;
@@ -53,35 +35,13 @@ bool IsInside(const CControlUI* control, const CControlUI* ancestor) {
     return false;
 }
 
-// The bytes read, or nothing when the read failed.
-std::optional<std::vector<std::uint8_t>> BytesOf(EntryBytes bytes) {
-    if (auto* data = std::get_if<std::vector<std::uint8_t>>(&bytes)) return std::move(*data);
-    return std::nullopt;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadModuleResource(const std::wstring& name, const std::wstring& type) {
-    return BytesOf(SkinResources::Get().ReadProgramResource(name.c_str(), type.c_str(), kMaxSkinBinaryBytes));
-}
-
-std::optional<std::vector<std::uint8_t>> ReadSkinBinary(const std::wstring& name) {
-    return BytesOf(SkinResources::Get().ReadFile(name, kMaxSkinBinaryBytes));
-}
-
-// A number no window's images have had before, in any window of the process.
-std::uint64_t NewImageSet() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
-
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() : imageSet_(NewImageSet()), measureDc_(CreateCompatibleDC(nullptr)) {}
+CPaintManagerUI::CPaintManagerUI() = default;
 
 CPaintManagerUI::~CPaintManagerUI() {
-    if (accessible_ != nullptr) {
-        accessible_->Disconnect();
-        accessible_->Release();
-    }
+    // Readers may still hold the object; it outlives the manager, disconnected.
+    if (accessible_) accessible_->Disconnect();
     // Controls tell the manager they are going while it is still whole.
     root_.reset();
     auto& managers = Managers();
@@ -90,8 +50,6 @@ CPaintManagerUI::~CPaintManagerUI() {
 
 void CPaintManagerUI::SetInstance(HINSTANCE instance) { SkinResources::Get().SetInstance(instance); }
 HINSTANCE CPaintManagerUI::GetInstance() { return SkinResources::Get().Instance(); }
-void CPaintManagerUI::SetResourceKind(int kind) { SkinResources::Get().SetResourceKind(kind); }
-int CPaintManagerUI::GetResourceKind() { return SkinResources::Get().ResourceKind(); }
 std::wstring CPaintManagerUI::GetExecutableFolder() { return SkinResources::Get().ExecutableFolder(); }
 void CPaintManagerUI::SetResourceFolder(const std::wstring& folder) { SkinResources::Get().SetResourceFolder(folder); }
 
@@ -144,9 +102,8 @@ int CPaintManagerUI::RunMessageLoop() {
     return static_cast<int>(msg.wParam);
 }
 
-void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
+void CPaintManagerUI::Init(HWND window) {
     window_ = window;
-    name_ = name != nullptr ? name : L"";
     if (window != nullptr) {
         toolTip_ = std::make_unique<ToolTip>(window);
         highContrast_ = ReadHighContrastColors();
@@ -159,14 +116,7 @@ void CPaintManagerUI::Init(HWND window, const wchar_t* name) {
 bool CPaintManagerUI::IsWindowEnabled() const { return window_ == nullptr || ::IsWindowEnabled(window_); }
 
 void CPaintManagerUI::SetScalePercent(int scale) {
-    if (scale <= 0 || scale == scale_) return;
-    scale_ = scale;
-    // Fonts are made at the scale; the cached images carry the scale in their names.
-    for (auto& [id, font] : fonts_) font.font.reset();
-    if (defaultFont_) defaultFont_->font.reset();
-    images_.clear();
-    imageSet_ = NewImageSet();
-    NeedLayout();
+    if (painting_.SetScalePercent(scale)) NeedLayout();
 }
 
 bool CPaintManagerUI::AttachRoot(CControlUI* root) {
@@ -202,11 +152,11 @@ void CPaintManagerUI::ForEachOptionInGroup(const std::wstring& group, const std:
 void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type, WPARAM wParam, LPARAM lParam,
                                        bool async) {
     TNotifyUI msg;
-    msg.sType = type;
-    if (control != nullptr) msg.sVirtualWnd = control->GetVirtualWnd();
-    msg.pSender = control;
-    msg.dwTimestamp = GetTickCount();
-    msg.ptMouse = ToPOINT(lastMouse_);
+    msg.type = type;
+    if (control != nullptr) msg.virtualWindow = control->GetVirtualWnd();
+    msg.sender = control;
+    msg.timestamp = GetTickCount();
+    msg.mouse = ToPOINT(lastMouse_);
     msg.wParam = wParam;
     msg.lParam = lParam;
     if (async) {
@@ -218,7 +168,7 @@ void CPaintManagerUI::SendNotification(CControlUI* control, const wchar_t* type,
 }
 
 void CPaintManagerUI::Deliver(TNotifyUI& msg) {
-    if (msg.pSender != nullptr && msg.pSender->OnNotify) msg.pSender->OnNotify(msg);
+    if (msg.sender != nullptr && msg.sender->OnNotify) msg.sender->OnNotify(msg);
     for (INotifyUI* notifier : std::vector<INotifyUI*>(notifiers_)) notifier->Notify(msg);
 }
 
@@ -259,10 +209,10 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
 void CPaintManagerUI::SendEvent(CControlUI* control, EventType type, WPARAM wParam, LPARAM lParam, wchar_t key) {
     if (control == nullptr) return;
     TEventUI event;
-    event.Type = type;
-    event.pSender = control;
-    event.ptMouse = ToPOINT(lastMouse_);
-    event.chKey = key;
+    event.type = type;
+    event.sender = control;
+    event.mouse = ToPOINT(lastMouse_);
+    event.key = key;
     event.wParam = wParam;
     event.lParam = lParam;
     control->DoEvent(event);
@@ -469,8 +419,8 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
             return true;
         case WM_GETOBJECT:
             if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
-            if (accessible_ == nullptr) accessible_ = new AccessibleClient(*this, window_);
-            result = LresultFromObject(IID_IAccessible, wParam, accessible_);
+            if (!accessible_) accessible_ = AccessibleClient::Create(*this, window_);
+            result = LresultFromObject(IID_IAccessible, wParam, accessible_.get());
             return true;
         case WM_SETTINGCHANGE:
         case WM_SYSCOLORCHANGE:
@@ -479,7 +429,7 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
             return false;
         case WM_DESTROY:
             // Readers holding the object hear from now on that the window is gone.
-            if (accessible_ != nullptr) accessible_->Disconnect();
+            if (accessible_) accessible_->Disconnect();
             return false;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) NeedLayout();
@@ -526,168 +476,6 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
     }
 }
 
-void CPaintManagerUI::AddFont(int id, const FontDeclaration& font, bool shared) {
-    if (id < 0) return;
-    if (shared) {
-        Shared().fonts[id] = font;
-        return;
-    }
-    LoadedFont& entry = fonts_[id];
-    entry.declared = font;
-    entry.font.reset();
-}
-
-void CPaintManagerUI::SetDefaultFont(const FontDeclaration& font, bool shared) {
-    if (shared) Shared().defaultFont = font;
-    defaultFont_.emplace();
-    defaultFont_->declared = font;
-}
-
-void CPaintManagerUI::CreateFontHandle(LoadedFont& font) const {
-    LOGFONTW lf{};
-    if (font.declared.face.size() < LF_FACESIZE) {
-        std::copy(font.declared.face.begin(), font.declared.face.end(), lf.lfFaceName);
-    }
-    lf.lfHeight = -ScaleValue(font.declared.size, scale_);
-    lf.lfWeight = font.declared.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfUnderline = font.declared.underline;
-    lf.lfItalic = font.declared.italic;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    font.font.reset(CreateFontIndirectW(&lf));
-    TEXTMETRICW metrics{};
-    const SelectedObject selected(measureDc_.get(), font.font.get());
-    font.height = GetTextMetricsW(measureDc_.get(), &metrics) ? metrics.tmHeight : font.declared.size;
-}
-
-CPaintManagerUI::LoadedFont* CPaintManagerUI::FindFont(int id) {
-    if (id < 0) return nullptr;
-    auto found = fonts_.find(id);
-    if (found == fonts_.end()) {
-        const auto shared = Shared().fonts.find(id);
-        if (shared == Shared().fonts.end()) return nullptr;
-        found = fonts_.emplace(id, LoadedFont{shared->second, {}, 0}).first;
-    }
-    if (!found->second.font) CreateFontHandle(found->second);
-    return &found->second;
-}
-
-CPaintManagerUI::LoadedFont& CPaintManagerUI::DefaultFont() {
-    if (!defaultFont_) {
-        defaultFont_.emplace();
-        if (Shared().defaultFont) {
-            defaultFont_->declared = *Shared().defaultFont;
-        } else {
-            LOGFONTW system{};
-            GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(system), &system);
-            defaultFont_->declared.face = system.lfFaceName;
-        }
-    }
-    if (!defaultFont_->font) CreateFontHandle(*defaultFont_);
-    return *defaultFont_;
-}
-
-HFONT CPaintManagerUI::FontFor(int id) {
-    LoadedFont* font = FindFont(id);
-    return static_cast<HFONT>((font != nullptr ? *font : DefaultFont()).font.get());
-}
-
-int CPaintManagerUI::FontHeight(int id) {
-    LoadedFont* font = FindFont(id);
-    return (font != nullptr ? *font : DefaultFont()).height;
-}
-
-Size CPaintManagerUI::MeasureText(std::wstring_view text, int font, unsigned style, int maxWidth) {
-    if (text.empty()) return {};
-    const SelectedObject selected(measureDc_.get(), FontFor(font));
-    RECT rc{0, 0, maxWidth > 0 ? maxWidth : 9999, 9999};
-    ::DrawTextW(measureDc_.get(), text.data(), static_cast<int>(text.size()), &rc, style | DT_CALCRECT);
-    return {rc.right - rc.left, rc.bottom - rc.top};
-}
-
-std::vector<int> CPaintManagerUI::CharacterOffsets(std::wstring_view text, int font) {
-    std::vector<int> offsets(text.size(), 0);
-    if (text.empty()) return offsets;
-    const SelectedObject selected(measureDc_.get(), FontFor(font));
-    SIZE total{};
-    GetTextExtentExPointW(measureDc_.get(), text.data(), static_cast<int>(text.size()), 0, nullptr, offsets.data(), &total);
-    return offsets;
-}
-
-void CPaintManagerUI::AddDefaultAttributeList(const std::wstring& elementName, const std::wstring& list, bool shared) {
-    (shared ? Shared().defaultLists : defaultLists_)[elementName] = list;
-}
-
-const std::wstring* CPaintManagerUI::GetDefaultAttributeList(const std::wstring& elementName) const {
-    if (const auto found = defaultLists_.find(elementName); found != defaultLists_.end()) return &found->second;
-    if (const auto found = Shared().defaultLists.find(elementName); found != Shared().defaultLists.end()) {
-        return &found->second;
-    }
-    return nullptr;
-}
-
-void CPaintManagerUI::AddStyle(const std::wstring& name, const std::wstring& list, bool shared) {
-    (shared ? Shared().styles : styles_)[name] = list;
-}
-
-const std::wstring* CPaintManagerUI::FindStyle(std::wstring_view name) const {
-    if (name.empty()) return nullptr;
-    if (const auto found = styles_.find(name); found != styles_.end()) return &found->second;
-    if (const auto found = Shared().styles.find(name); found != Shared().styles.end()) return &found->second;
-    return nullptr;
-}
-
-void CPaintManagerUI::PreloadImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask, bool) {
-    FindImage(name, resourceType, mask);
-}
-
-bool CPaintManagerUI::AddFontFile(const std::wstring& fileName) {
-    const auto bytes = ReadSkinBinary(fileName);
-    if (!bytes) return false;
-    DWORD installed = 0;
-    UniqueFontResource font(AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes->data()), static_cast<DWORD>(bytes->size()),
-                                                 nullptr, &installed));
-    if (!font) return false;
-    fontFiles_.push_back(std::move(font));
-    return true;
-}
-
-const DecodedImage* CPaintManagerUI::FindImage(const std::wstring& name, const std::wstring& resourceType,
-                                               std::uint32_t mask) {
-    if (name.empty()) return nullptr;
-    const std::wstring key = name + L'\n' + resourceType + L'\n' + std::to_wstring(mask);
-    if (const auto found = images_.find(key); found != images_.end()) return found->second ? &*found->second : nullptr;
-
-    const std::wstring path = GetResourceIndex().FindImagePath(name).value_or(name);
-    std::optional<std::vector<std::uint8_t>> bytes;
-    int madeFor = 100;
-    if (!resourceType.empty()) {
-        bytes = ReadModuleResource(path, resourceType);
-    } else {
-        // The image made for the window's scale when the skin has one, else the nearest the
-        // drawing scales best.
-        for (const int scale : ImageScalesToTry(scale_)) {
-            bytes = ReadSkinBinary(ScaledImageName(path, scale));
-            if (bytes) {
-                madeFor = scale;
-                break;
-            }
-        }
-    }
-    std::optional<DecodedImage> image;
-    try {
-        if (bytes) image = DecodeImage(*bytes, mask);
-    } catch (const std::bad_alloc&) {
-        // Not drawn this time; not remembered either, so a later paint with memory to spare
-        // tries again.
-        LogToolkitFailure("no memory to decode an image");
-        return nullptr;
-    }
-    if (image) image->scalePercent = madeFor;
-    const auto inserted = images_.emplace(key, std::move(image)).first;
-    return inserted->second ? &*inserted->second : nullptr;
-}
-
 void CPaintManagerUI::RegisterName(CControlUI* control) {
     if (!control->GetName().empty()) names_.try_emplace(control->GetName(), control);
 }
@@ -710,7 +498,7 @@ void CPaintManagerUI::ReleaseControl(CControlUI* control) {
             ++it;
         }
     }
-    std::erase_if(queued_, [control](const TNotifyUI& msg) { return msg.pSender == control; });
+    std::erase_if(queued_, [control](const TNotifyUI& msg) { return msg.sender == control; });
 }
 
 void CPaintManagerUI::ForgetHiddenControls(CControlUI* hidden) {

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_com.h"
 #include "toolkit/attributes/system_colors.h"
 #include "toolkit/layout/geometry.h"
 #include "toolkit/platform/gdi_owners.h"
 #include "toolkit/render/decoded_image.h"
 #include "toolkit/render/gdi_surface.h"
+#include "toolkit/window/paint_resources.h"
 #include "toolkit/window/tool_tip.h"
 #include "toolkit/window/ui_types.h"
 
@@ -25,15 +27,6 @@ namespace SkinUI {
 class AccessibleClient;
 class CControlUI;
 class COptionUI;
-
-// A font declared by a layout ("Font"), at 100 % scale.
-struct FontDeclaration {
-    std::wstring face;
-    int size = 12;
-    bool bold = false;
-    bool underline = false;
-    bool italic = false;
-};
 
 // The window-level attributes of a layout's root "Window" element.
 struct WindowAttributes {
@@ -53,8 +46,9 @@ struct WindowAttributes {
 };
 
 // The control manager of one window: owns its control tree, routes the window's input to the
-// controls, paints them, keeps the window's fonts, images, default attribute lists and styles,
-// and delivers notifications to the window's receivers. Its static part holds the process-wide
+// controls, paints them with the window's paint resources (fonts, images, default attribute
+// lists and styles, which it offers on their behalf), and delivers notifications to the
+// window's receivers. Its static part holds the process-wide
 // resource settings: module, resource folder, the skin archive and the resource index.
 class CPaintManagerUI : public SurfaceResources {
 public:
@@ -66,8 +60,6 @@ public:
     // Process-wide resource settings.
     static void SetInstance(HINSTANCE instance);
     static HINSTANCE GetInstance();
-    static void SetResourceKind(int kind);
-    static int GetResourceKind();
     static std::wstring GetExecutableFolder();
     static void SetResourceFolder(const std::wstring& folder);
     // Only the first call has an effect; `buffer` must stay alive for the rest of the run.
@@ -80,10 +72,10 @@ public:
     static bool TranslateMessage(const MSG& msg);
 
     // Binds the manager to its window (null for a manager that only paints, as in tests).
-    void Init(HWND window, const wchar_t* name = nullptr);
+    void Init(HWND window);
     HWND GetPaintWindow() const { return window_; }
     bool IsWindowEnabled() const;
-    int ScalePercent() const override { return scale_; }
+    int ScalePercent() const override { return painting_.ScalePercent(); }
     void SetScalePercent(int scale);
 
     // Makes `root` the window's content (taking ownership) and initialises every control in it.
@@ -133,29 +125,40 @@ public:
     bool MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // Resource declarations of the layouts.
-    void AddFont(int id, const FontDeclaration& font, bool shared);
-    void SetDefaultFont(const FontDeclaration& font, bool shared);
-    void AddDefaultAttributeList(const std::wstring& elementName, const std::wstring& list, bool shared);
-    const std::wstring* GetDefaultAttributeList(const std::wstring& elementName) const;
-    void AddStyle(const std::wstring& name, const std::wstring& list, bool shared);
-    const std::wstring* FindStyle(std::wstring_view name) const;
-    void PreloadImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask, bool shared);
-    bool AddFontFile(const std::wstring& fileName);
+    void AddFont(int id, const FontDeclaration& font, bool shared) { painting_.AddFont(id, font, shared); }
+    void SetDefaultFont(const FontDeclaration& font, bool shared) { painting_.SetDefaultFont(font, shared); }
+    void AddDefaultAttributeList(const std::wstring& elementName, const std::wstring& list, bool shared) {
+        painting_.AddDefaultAttributeList(elementName, list, shared);
+    }
+    const std::wstring* GetDefaultAttributeList(const std::wstring& elementName) const {
+        return painting_.GetDefaultAttributeList(elementName);
+    }
+    void AddStyle(const std::wstring& name, const std::wstring& list, bool shared) { painting_.AddStyle(name, list, shared); }
+    const std::wstring* FindStyle(std::wstring_view name) const { return painting_.FindStyle(name); }
+    // Images are kept per window whether or not their declaration is shared.
+    void PreloadImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask, bool) {
+        painting_.PreloadImage(name, resourceType, mask);
+    }
+    bool AddFontFile(const std::wstring& fileName) { return painting_.AddFontFile(fileName); }
     WindowAttributes& Attributes() { return attributes_; }
     const WindowAttributes& Attributes() const { return attributes_; }
     std::uint32_t DefaultFontColor() const { return attributes_.defaultFontColor; }
     std::uint32_t DefaultDisabledColor() const { return attributes_.disabledFontColor; }
 
     // Text measuring for layout and the edit caret.
-    Size MeasureText(std::wstring_view text, int font, unsigned style, int maxWidth);
-    int FontHeight(int font);
+    Size MeasureText(std::wstring_view text, int font, unsigned style, int maxWidth) {
+        return painting_.MeasureText(text, font, style, maxWidth);
+    }
+    int FontHeight(int font) { return painting_.FontHeight(font); }
     // The width of the text up to and including each character.
-    std::vector<int> CharacterOffsets(std::wstring_view text, int font);
+    std::vector<int> CharacterOffsets(std::wstring_view text, int font) { return painting_.CharacterOffsets(text, font); }
 
     // SurfaceResources.
-    const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask) override;
-    HFONT FontFor(int id) override;
-    std::uint64_t ImageSet() const override { return imageSet_; }
+    const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType, std::uint32_t mask) override {
+        return painting_.FindImage(name, resourceType, mask);
+    }
+    HFONT FontFor(int id) override { return painting_.FontFor(id); }
+    std::uint64_t ImageSet() const override { return painting_.ImageSet(); }
 
     // Called by controls.
     void RegisterName(CControlUI* control);
@@ -164,14 +167,6 @@ public:
     void ForgetHiddenControls(CControlUI* hidden);
 
 private:
-    struct LoadedFont {
-        FontDeclaration declared;
-        UniqueGdiObject font;
-        int height = 0;
-    };
-    LoadedFont* FindFont(int id);
-    LoadedFont& DefaultFont();
-    void CreateFontHandle(LoadedFont& font) const;
     void DeliverQueuedNotifications();
     void Deliver(TNotifyUI& msg);
     void SendEvent(CControlUI* control, EventType type, WPARAM wParam = 0, LPARAM lParam = 0, wchar_t key = 0);
@@ -180,8 +175,6 @@ private:
     void Paint();
 
     HWND window_ = nullptr;
-    std::wstring name_;
-    int scale_ = 100;
     std::unique_ptr<CControlUI> root_;
     std::map<std::wstring, CControlUI*> names_;
     std::vector<INotifyUI*> notifiers_;
@@ -198,19 +191,12 @@ private:
     std::optional<SystemColors> highContrast_;
     std::map<std::pair<CControlUI*, UINT_PTR>, UINT_PTR> timers_;
     UINT_PTR nextTimerId_ = 1;
-    std::map<int, LoadedFont> fonts_;
-    std::optional<LoadedFont> defaultFont_;
-    std::map<std::wstring, std::optional<DecodedImage>> images_;
-    std::uint64_t imageSet_;
-    std::map<std::wstring, std::wstring, std::less<>> defaultLists_;
-    std::map<std::wstring, std::wstring, std::less<>> styles_;
-    std::vector<UniqueFontResource> fontFiles_;
+    WindowPaintResources painting_;
     WindowAttributes attributes_;
-    UniqueMemoryDc measureDc_;
     std::unique_ptr<Canvas> paintCanvas_;
     std::unique_ptr<ToolTip> toolTip_;
     // Made at a screen reader's first question; readers may hold it after the window is gone.
-    AccessibleClient* accessible_ = nullptr;
+    UniqueComPtr<AccessibleClient> accessible_;
 };
 
 }  // namespace SkinUI

@@ -30,7 +30,7 @@ CWindowWnd::~CWindowWnd() {
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSW wc{};
-    wc.style = GetClassStyle();
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &CWindowWnd::WindowProc;
     wc.hInstance = CPaintManagerUI::GetInstance();
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -124,57 +124,32 @@ LRESULT CWindowWnd::GuardedHandleMessage(UINT message, WPARAM wParam, LPARAM lPa
 
 std::wstring LayoutLoadFailureText(const std::wstring& layoutFile) { return L"加载资源文件失败：" + layoutFile; }
 
-LONG WindowImplBase::GetStyle() const {
-    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
-    return style & ~WS_CAPTION;
-}
-
-LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
-    SetWindowLongW(hwnd_, GWL_STYLE, GetStyle() | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    m_PaintManager.Init(hwnd_, GetManagerName());
-    m_PaintManager.AddMessageFilter(this);
-    InitResource();
+LRESULT WindowImplBase::OnCreate() {
+    // The toolkit draws the caption itself.
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_CAPTION;
+    SetWindowLongW(hwnd_, GWL_STYLE, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    paintManager_.Init(hwnd_);
+    paintManager_.AddMessageFilter(this);
 
     LayoutBuilder builder;
-    const std::wstring type = GetLayoutResourceType();
-    CControlUI* root =
-        builder.BuildFromXml(GetLayoutFile(), type.empty() ? nullptr : type.c_str(), this, &m_PaintManager);
+    CControlUI* root = builder.BuildFromXml(GetLayoutFile(), nullptr, this, &paintManager_);
     if (root == nullptr) {
         MessageBoxW(nullptr, LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
         ExitProcess(1);
     }
-    m_PaintManager.AttachRoot(root);
-    m_PaintManager.AddNotifier(this);
+    paintManager_.AttachRoot(root);
+    paintManager_.AddNotifier(this);
     OnWindowReady();
     return 0;
 }
 
-LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM wParam, LPARAM, bool& handled) {
-    if (IsIconic(hwnd_)) handled = false;
-    return wParam == 0 ? TRUE : FALSE;
-}
-
-LRESULT WindowImplBase::OnNcCalcSize(UINT, WPARAM, LPARAM, bool&) { return 0; }
-
-LRESULT WindowImplBase::OnNcPaint(UINT, WPARAM, LPARAM, bool&) { return 0; }
-
-LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&) {
+LRESULT WindowImplBase::OnNcHitTest(LPARAM lParam) {
     POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ScreenToClient(hwnd_, &point);
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const WindowAttributes& attributes = m_PaintManager.Attributes();
-    const int scale = m_PaintManager.ScalePercent();
+    const WindowAttributes& attributes = paintManager_.Attributes();
+    const int scale = paintManager_.ScalePercent();
     if (!IsZoomed(hwnd_)) {
         const Rect box = ScaleRect(attributes.sizeBox, scale);
         const bool top = point.y < client.top + box.top;
@@ -190,13 +165,13 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&) {
     const bool inCaption = point.x >= client.left + caption.left && point.x < client.right - caption.right &&
                            point.y >= caption.top && (attributes.caption.bottom == -1 || point.y < caption.bottom);
     if (!inCaption) return HTCLIENT;
-    for (const CControlUI* c = m_PaintManager.FindControlAt(FromPOINT(point)); c != nullptr; c = c->GetParent()) {
+    for (const CControlUI* c = paintManager_.FindControlAt(FromPOINT(point)); c != nullptr; c = c->GetParent()) {
         if (!c->IsPassive()) return HTCLIENT;
     }
     return HTCAPTION;
 }
 
-LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& handled) {
+void WindowImplBase::OnGetMinMaxInfo(LPARAM lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
@@ -204,29 +179,17 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& handl
     const RECT work = monitor.rcWork;
     info->ptMaxPosition = {work.left - monitor.rcMonitor.left, work.top - monitor.rcMonitor.top};
     info->ptMaxSize = {work.right - work.left, work.bottom - work.top};
-    const WindowAttributes& attributes = m_PaintManager.Attributes();
-    const int scale = m_PaintManager.ScalePercent();
+    const WindowAttributes& attributes = paintManager_.Attributes();
+    const int scale = paintManager_.ScalePercent();
     if (attributes.minInfo.cx > 0) info->ptMinTrackSize.x = ScaleValue(attributes.minInfo.cx, scale);
     if (attributes.minInfo.cy > 0) info->ptMinTrackSize.y = ScaleValue(attributes.minInfo.cy, scale);
     if (attributes.maxInfo.cx > 0) info->ptMaxTrackSize.x = ScaleValue(attributes.maxInfo.cx, scale);
     if (attributes.maxInfo.cy > 0) info->ptMaxTrackSize.y = ScaleValue(attributes.maxInfo.cy, scale);
-    handled = false;
-    return 0;
 }
 
-LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& handled) {
-    const Size written = m_PaintManager.Attributes().roundCorner;
-    const int scale = m_PaintManager.ScalePercent();
+void WindowImplBase::OnSize() {
+    const Size written = paintManager_.Attributes().roundCorner;
+    const int scale = paintManager_.ScalePercent();
     const Size round{ScaleValue(written.cx, scale), ScaleValue(written.cy, scale)};
     if (!IsIconic(hwnd_) && (round.cx != 0 || round.cy != 0)) {
         RECT window{};
@@ -236,13 +199,6 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& handled) {
         // The window owns the region once it accepts it.
         if (SetWindowRgn(hwnd_, static_cast<HRGN>(region.get()), TRUE) != 0) region.release();
     }
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
 }
 
 LRESULT WindowImplBase::OnSystemCommand(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
@@ -254,44 +210,14 @@ LRESULT WindowImplBase::OnSystemCommand(UINT message, WPARAM wParam, LPARAM lPar
     const LRESULT result = DefWindowProcW(hwnd_, message, wParam, lParam);
     const bool zoomed = IsZoomed(hwnd_) != FALSE;
     if (zoomed != wasZoomed) {
-        if (CControlUI* maximize = m_PaintManager.FindControlByName(L"maxbtn")) maximize->SetVisible(!zoomed);
-        if (CControlUI* restore = m_PaintManager.FindControlByName(L"restorebtn")) restore->SetVisible(zoomed);
+        if (CControlUI* maximize = paintManager_.FindControlByName(L"maxbtn")) maximize->SetVisible(!zoomed);
+        if (CControlUI* restore = paintManager_.FindControlByName(L"restorebtn")) restore->SetVisible(zoomed);
     }
     return result;
 }
 
-LRESULT WindowImplBase::OnKeyDown(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnKillFocus(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnSetFocus(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnLButtonDown(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnLButtonUp(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnMouseMove(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) {
-    m_PaintManager.SetScalePercent(ScalePercentOfDpi(LOWORD(wParam)));
+LRESULT WindowImplBase::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    paintManager_.SetScalePercent(ScalePercentOfDpi(LOWORD(wParam)));
     const auto* suggested = reinterpret_cast<const RECT*>(lParam);
     if (suggested != nullptr) {
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -301,53 +227,55 @@ LRESULT WindowImplBase::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) 
     return 0;
 }
 
+LRESULT WindowImplBase::OnKeyDown(UINT, WPARAM, LPARAM, bool& handled) {
+    handled = false;
+    return 0;
+}
+
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;
     return 0;
 }
 
 LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    using Handler = LRESULT (WindowImplBase::*)(UINT, WPARAM, LPARAM, bool&);
-    Handler handler = nullptr;
+    bool handled = true;
     switch (message) {
-        case WM_CREATE: handler = &WindowImplBase::OnCreate; break;
-        case WM_CLOSE: handler = &WindowImplBase::OnClose; break;
-        case WM_DESTROY: handler = &WindowImplBase::OnDestroy; break;
-        case WM_NCACTIVATE: handler = &WindowImplBase::OnNcActivate; break;
-        case WM_NCCALCSIZE: handler = &WindowImplBase::OnNcCalcSize; break;
-        case WM_NCPAINT: handler = &WindowImplBase::OnNcPaint; break;
-        case WM_NCHITTEST: handler = &WindowImplBase::OnNcHitTest; break;
-        case WM_GETMINMAXINFO: handler = &WindowImplBase::OnGetMinMaxInfo; break;
-        case WM_MOUSEWHEEL: handler = &WindowImplBase::OnMouseWheel; break;
-        case WM_MOUSEHOVER: handler = &WindowImplBase::OnMouseHover; break;
-        case WM_SIZE: handler = &WindowImplBase::OnSize; break;
-        case WM_CHAR: handler = &WindowImplBase::OnChar; break;
-        case WM_SYSCOMMAND: handler = &WindowImplBase::OnSystemCommand; break;
-        case WM_KEYDOWN: handler = &WindowImplBase::OnKeyDown; break;
-        case WM_KILLFOCUS: handler = &WindowImplBase::OnKillFocus; break;
-        case WM_SETFOCUS: handler = &WindowImplBase::OnSetFocus; break;
-        case WM_LBUTTONUP: handler = &WindowImplBase::OnLButtonUp; break;
-        case WM_LBUTTONDOWN: handler = &WindowImplBase::OnLButtonDown; break;
-        case WM_MOUSEMOVE: handler = &WindowImplBase::OnMouseMove; break;
-        case WM_DPICHANGED: handler = &WindowImplBase::OnDpiChanged; break;
+        case WM_CREATE: return OnCreate();
+        // A minimized window's caption is drawn by the system.
+        case WM_NCACTIVATE:
+            if (!IsIconic(hwnd_)) return wParam == 0 ? TRUE : FALSE;
+            break;
+        case WM_NCCALCSIZE:
+        case WM_NCPAINT: return 0;
+        case WM_NCHITTEST: return OnNcHitTest(lParam);
+        case WM_GETMINMAXINFO: OnGetMinMaxInfo(lParam); break;
+        case WM_SIZE: OnSize(); break;
+        case WM_SYSCOMMAND: {
+            const LRESULT result = OnSystemCommand(message, wParam, lParam, handled);
+            if (handled) return result;
+            break;
+        }
+        case WM_KEYDOWN: {
+            const LRESULT result = OnKeyDown(message, wParam, lParam, handled);
+            if (handled) return result;
+            break;
+        }
+        case WM_DPICHANGED: return OnDpiChanged(wParam, lParam);
         default: break;
-    }
-    bool handled = handler != nullptr;
-    if (handler != nullptr) {
-        const LRESULT result = (this->*handler)(message, wParam, lParam, handled);
-        if (handled) return result;
     }
     handled = true;
     const LRESULT custom = HandleCustomMessage(message, wParam, lParam, handled);
     if (handled) return custom;
     LRESULT result = 0;
-    if (m_PaintManager.MessageHandler(message, wParam, lParam, result)) return result;
+    if (paintManager_.MessageHandler(message, wParam, lParam, result)) return result;
     return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
+std::unique_ptr<CControlUI> WindowImplBase::CreateCustomControl(std::wstring_view) { return nullptr; }
+
 void WindowImplBase::OnWindowFinal(HWND) {
-    m_PaintManager.RemoveMessageFilter(this);
-    m_PaintManager.RemoveNotifier(this);
+    paintManager_.RemoveMessageFilter(this);
+    paintManager_.RemoveNotifier(this);
 }
 
 LRESULT WindowImplBase::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
@@ -359,19 +287,18 @@ LRESULT WindowImplBase::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     // A focused push button acts on Enter itself; the default action as well would act twice.
-    const CControlUI* focus = m_PaintManager.GetFocus();
+    const CControlUI* focus = paintManager_.GetFocus();
     if (wParam == VK_ESCAPE || focus == nullptr || !focus->ActivatesOnEnter()) OnDefaultKey(wParam);
     return 0;
 }
 
 void WindowImplBase::Notify(TNotifyUI& msg) {
-    if (NotifyPump(msg)) return;
-    if (msg.sType == L"click") OnClick(msg);
+    if (msg.type == L"click") OnClick(msg);
 }
 
 void WindowImplBase::OnClick(TNotifyUI& msg) {
-    if (msg.pSender == nullptr) return;
-    const std::wstring& name = msg.pSender->GetName();
+    if (msg.sender == nullptr) return;
+    const std::wstring& name = msg.sender->GetName();
     if (name == L"closebtn") {
         Close(1);
     } else if (name == L"minbtn") {

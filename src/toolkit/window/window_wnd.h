@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "toolkit/window/paint_manager.h"
 #include "toolkit/window/ui_types.h"
@@ -34,7 +36,6 @@ public:
 
 protected:
     virtual const wchar_t* WindowClassName() const = 0;
-    virtual UINT GetClassStyle() const { return CS_DBLCLKS; }
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // After the window's last message; the object is no longer bound to it.
     virtual void OnWindowFinal(HWND) {}
@@ -51,66 +52,50 @@ private:
 // A skinned top-level window: its whole area is client area, its content is the control tree
 // of its layout file (GetLayoutFile), and it receives its controls' notifications (Notify).
 // A layout that cannot be loaded shows "加载资源文件失败：" and ends the process with code 1.
-class WindowImplBase : public CWindowWnd,
-                       public CNotifyPump,
-                       public INotifyUI,
-                       public IMessageFilterUI,
-                       public IDialogBuilderCallback,
-                       public IQueryControlText {
+class WindowImplBase : public CWindowWnd, public INotifyUI, public IMessageFilterUI, public IDialogBuilderCallback {
 public:
     WindowImplBase() = default;
     ~WindowImplBase() override = default;
 
-
-    // Default handling: virtual-window pumps, then "click" from "closebtn", "minbtn", "maxbtn", "restorebtn".
+    // Default handling: "click" from "closebtn", "minbtn", "maxbtn", "restorebtn".
     void Notify(TNotifyUI& msg) override;
     // Escape, and Enter while no focused control acts on it, go to OnDefaultKey, and the key then
     // goes on to the focused control; a repeat of a held Enter or Escape is dropped.
     LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
-    CControlUI* CreateCustomControl(std::wstring_view) override { return nullptr; }
-    std::wstring QueryControlText(const std::wstring& text, const std::wstring&) override { return text; }
+    std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view className) override;
 
 protected:
-    virtual void InitResource() {}
+    // Once the layout's control tree is attached and the window receives its notifications.
     virtual void OnWindowReady() {}
-    virtual void OnClick(TNotifyUI& msg);
-    virtual std::wstring GetLayoutResourceType() const { return {}; }
     virtual std::wstring GetLayoutFile() const = 0;
-    virtual const wchar_t* GetManagerName() const { return nullptr; }
     // Escape returns true, anything else false; the toolkit does not use the result.
     virtual bool OnDefaultKey(WPARAM key) { return key == VK_ESCAPE; }
 
-    // One handler per message; `handled` is true on entry.
-    virtual LRESULT OnClose(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnDestroy(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnNcActivate(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnNcCalcSize(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnNcPaint(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnNcHitTest(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnGetMinMaxInfo(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnMouseWheel(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnMouseHover(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnSize(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnChar(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnSystemCommand(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnCreate(UINT, WPARAM, LPARAM, bool& handled);
+    // Hooks for the messages a window may handle itself; `handled` is true on entry, and a hook
+    // that clears it passes the message on to the default handling.
     virtual LRESULT OnKeyDown(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnKillFocus(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnSetFocus(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LRESULT OnMouseMove(UINT, WPARAM, LPARAM, bool& handled);
-    // The window moved to a monitor of another scale, or the scale changed: everything is laid
-    // out, drawn and sized at the new scale, in the rectangle the system suggests.
-    virtual LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, bool& handled);
+    // A close goes through WM_CLOSE; the maximize and restore buttons follow the window's state.
+    virtual LRESULT OnSystemCommand(UINT, WPARAM, LPARAM, bool& handled);
     // Messages without a handler of their own.
     virtual LRESULT HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled);
-    virtual LONG GetStyle() const;
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnWindowFinal(HWND hwnd) override;
 
-    CPaintManagerUI m_PaintManager;
+    CPaintManagerUI paintManager_;
+
+private:
+    // Builds the layout's control tree; a layout that cannot be loaded ends the process.
+    LRESULT OnCreate();
+    // The window's size box and caption, from its layout's attributes.
+    LRESULT OnNcHitTest(LPARAM lParam);
+    void OnGetMinMaxInfo(LPARAM lParam);
+    // Gives the window its layout's round corners.
+    void OnSize();
+    // The window moved to a monitor of another scale, or the scale changed: everything is laid
+    // out, drawn and sized at the new scale, in the rectangle the system suggests.
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    void OnClick(TNotifyUI& msg);
 };
 
 // The text of the box shown when a window's layout cannot be loaded.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "reporting/resource_cipher.h"
+#include "wizard/resource_cipher.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
 

@@ -1,4 +1,4 @@
-#include "reporting/resource_cipher.h"
+#include "wizard/resource_cipher.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/filters.h>
