@@ -10,6 +10,7 @@
 
 #include "support/child_process.h"
 #include "support/demo_programs.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(DiskSpace, ASmallDriveIsRefusedBeforeAnyProgramIsEndedOrFileWritten) {
     const ChildResult run =
         RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + drive + L"\\Apps\" \"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 1603u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("Install failed: not enough disk space for " + std::string(drive.begin(), drive.end()) +
                               "\\Apps\\ZEVudedEdudev\\: "),
               std::string::npos)

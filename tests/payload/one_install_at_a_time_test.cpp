@@ -11,24 +11,17 @@
 #include "held_install.h"
 #include "payload_fixtures.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/install_lock.h"
 #include "tree_compare.h"
 
 namespace {
 
-constexpr unsigned long kAnotherInstallRunning = 1618;
-
 std::wstring TreeFixture() { return std::wstring(kPayloadFixtures) + L"\\tree"; }
 
 ChildResult RunSetupGood(const std::wstring& parent, const std::wstring& extraOptions = {}) {
     return RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + parent + L"\"" + extraOptions);
-}
-
-std::string ReadOrEmpty(const std::wstring& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
 }
 
 // Whether another thread of this process, standing for another install, could take the lock now.
@@ -114,7 +107,7 @@ TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothi
     const ChildResult run = RunSetupGood(parent.path(), L" \"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, kAnotherInstallRunning) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::AnotherInstallRunning)) << run.output;
     EXPECT_EQ(GetFileAttributesW((parent / L"ZEVudedEdudev").c_str()), INVALID_FILE_ATTRIBUTES);
     // The refusal is said on standard output and in the log, which names the copy's channel as
     // every run's does and ends with the exit code.
@@ -138,10 +131,10 @@ TEST(OneInstallAtATime, ASecondInstallDuringTheFirstsUnpackingExits1618) {
     const ChildResult second = RunSetupGood(parent.path());
     EXPECT_TRUE(first.running());
     EXPECT_FALSE(second.timedOut);
-    EXPECT_EQ(second.exitCode, kAnotherInstallRunning) << second.output;
+    EXPECT_EQ(second.exitCode, ExitValue(ExitCode::AnotherInstallRunning)) << second.output;
 
     const ChildResult run = first.Finish();
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     ExpectSameTree(TreeFixture(), parent / L"ZEVudedEdudev");
 }
 
@@ -157,8 +150,8 @@ TEST(OneInstallAtATime, TwoSilentInstallsStartedTogetherNeverBothWrite) {
     int completed = 0;
     for (const ChildResult& run : runs) {
         EXPECT_FALSE(run.timedOut);
-        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kAnotherInstallRunning) << run.exitCode << run.output;
-        completed += run.exitCode == 0 ? 1 : 0;
+        EXPECT_TRUE(run.exitCode == ExitValue(ExitCode::Success) || run.exitCode == ExitValue(ExitCode::AnotherInstallRunning)) << run.exitCode << run.output;
+        completed += run.exitCode == ExitValue(ExitCode::Success) ? 1 : 0;
     }
     EXPECT_GE(completed, 1);
     ExpectSameTree(TreeFixture(), parent / L"ZEVudedEdudev");

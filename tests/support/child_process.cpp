@@ -74,3 +74,9 @@ ChildResult RunChild(const std::wstring& commandLine, unsigned long timeoutMs) {
 std::wstring BuildBinFolder() { return GetExecutableFolder(); }
 
 std::wstring QuotedSetupPath() { return L"\"" + BuildBinFolder() + L"setup.exe\""; }
+
+ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
+    return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
+}
+
+bool HasExited(const UniqueHandle& process) { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/unique_resource.h"
+
 // The end of a program run by a test: its exit code and what it wrote to standard output.
 struct ChildResult {
     bool started = false;
@@ -19,3 +21,10 @@ std::wstring BuildBinFolder();
 
 // setup.exe's path, quoted for a command line.
 std::wstring QuotedSetupPath();
+
+// Runs setup_<variant>.exe (setup.exe around one of the test archives) /silent with `parent` as its
+// /dir folder.
+ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent);
+
+// Whether `process` has ended, without waiting.
+bool HasExited(const UniqueHandle& process);

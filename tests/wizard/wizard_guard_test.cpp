@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/failure_box.h"
 #include "support/scratch_folder.h"
 #include "wizard/wizard_driver.h"
@@ -20,8 +21,6 @@ constexpr POINT kInstallButtonSample{230, 212};
 constexpr POINT kCustomToggle{524, 288};
 constexpr POINT kCloseButton{576, 22};
 constexpr POINT kPathEdit{300, 342};
-constexpr unsigned long kAnotherInstallRunning = 1618;
-
 bool OnWelcomePage(const WizardDriver& wizard) {
     return IsBrandBlue(wizard.PixelAt(kInstallButtonSample.x, kInstallButtonSample.y));
 }
@@ -30,7 +29,7 @@ void CloseWizard(WizardDriver& wizard) {
     wizard.Click(kCloseButton.x, kCloseButton.y);
     DWORD exitCode = 1;
     EXPECT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
 }
 
 // Each typed folder is refused by the install folder rule, however it is spelled, with a message
@@ -87,7 +86,7 @@ TEST(WizardGuard, ASecondWizardSaysAnInstallIsRunningAndExits1618) {
     ASSERT_EQ(WaitForSingleObject(second.get(), 10000), WAIT_OBJECT_0);
     DWORD exitCode = 0;
     GetExitCodeProcess(second.get(), &exitCode);
-    EXPECT_EQ(exitCode, kAnotherInstallRunning);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::AnotherInstallRunning));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first.Window(); }, 5s))
         << "the running wizard was not brought to the front";
     EXPECT_TRUE(first.WindowAlive());
