@@ -12,14 +12,12 @@ set -euo pipefail
 quillo_wine_dir=$1
 bin=$2
 . "$(dirname "$(realpath "$0")")/../../scripts/wine/env.sh"
+. "$(dirname "$(realpath "$0")")/../support/link_checks.sh"
 
 root="$WINEPREFIX/drive_c/quillo-links"
 trap 'rm -rf "$root"' EXIT
 outside="$root/outside"
 install="$root/parent/ZEVudedEdudev"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-state_of() { (cd "$1" && find . -printf '%p %y %m %s %T@ %l\n' | sort && find . -type f -exec md5sum {} + | sort); }
 
 # <name below the install folder>:<what the link leads to>. A link to nothing shows to Windows
 # programs as nothing at all; the install writes its own file in the link's place.
