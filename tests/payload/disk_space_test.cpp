@@ -32,8 +32,7 @@ TEST(DiskSpace, ASmallDriveIsRefusedBeforeAnyProgramIsEndedOrFileWritten) {
     ASSERT_EQ(WaitForDemoLog(scratch.path(), 1).size(), 1u);
 
     const std::wstring log = scratch / L"run.log";
-    const ChildResult run =
-        RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + drive + L"\\Apps\" \"/log=" + log + L"\"");
+    const ChildResult run = RunSetupVariant(L"good", drive + L"\\Apps", L"\"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("Install failed: not enough disk space for " + std::string(drive.begin(), drive.end()) +

@@ -67,8 +67,7 @@ TEST_P(FailureReasons, ExitCodeOutputAndLogNameTheReason) {
     const ScratchFolder scratch(L"quillo-reasons");
     const UniqueFileHandle held = c.arrange(scratch);
     const std::wstring log = scratch / L"run.log";
-    const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_" + c.variant + L".exe\" /silent \"/dir=" +
-                                     scratch / c.dirBelowScratch + L"\" \"/log=" + log + L"\"");
+    const ChildResult run = RunSetupVariant(c.variant, scratch / c.dirBelowScratch, L"\"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("Install failed: " + c.reason), std::string::npos) << run.output;
@@ -97,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureReasons, TheHeldFileIsNamedWithTheSystemsWords) {
     const ScratchFolder scratch(L"quillo-reasons-held");
     const UniqueFileHandle held = HeldReadme(scratch);
-    const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" +
-                                     scratch / L"parent" + L"\"");
+    const ChildResult run = RunSetupVariant(L"good", scratch / L"parent");
     EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed));
     EXPECT_NE(run.output.find("ZEVudedEdudev\\readme.txt"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("(32)"), std::string::npos) << "the sharing violation's code: " << run.output;
@@ -115,8 +113,7 @@ TEST(InstallLog, AnUnwritableLogPlaceNeverFailsTheInstall) {
         scratch / (std::wstring(300, L'l') + L"\\run.log"),
     };
     for (const std::wstring& place : places) {
-        const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" +
-                                         scratch / L"parent" + L"\" \"/log=" + place + L"\"");
+        const ChildResult run = RunSetupVariant(L"good", scratch / L"parent", L"\"/log=" + place + L"\"");
         EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
         EXPECT_TRUE(IsFilePath(scratch / L"parent\\ZEVudedEdudev\\readme.txt"));
     }
@@ -125,8 +122,7 @@ TEST(InstallLog, AnUnwritableLogPlaceNeverFailsTheInstall) {
 TEST(InstallLog, ACompletedInstallLogsItsHeaderStepsAndExitCode) {
     const ScratchFolder scratch(L"quillo-log-complete");
     const std::wstring log = scratch / L"日志.log";
-    const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" +
-                                     scratch / L"parent" + L"\" \"/log=" + log + L"\"");
+    const ChildResult run = RunSetupVariant(L"good", scratch / L"parent", L"\"/log=" + log + L"\"");
     ASSERT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     const std::vector<std::string> lines = LogLines(log);
     ASSERT_GE(lines.size(), 6u);

@@ -20,10 +20,6 @@ namespace {
 
 std::wstring TreeFixture() { return std::wstring(kPayloadFixtures) + L"\\tree"; }
 
-ChildResult RunSetupGood(const std::wstring& parent, const std::wstring& extraOptions = {}) {
-    return RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + parent + L"\"" + extraOptions);
-}
-
 // Whether another thread of this process, standing for another install, could take the lock now.
 bool FreeForAnotherThread() {
     bool acquired = false;
@@ -104,7 +100,7 @@ TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothi
 
     const ScratchFolder logFolder(L"quillo-install-locked-log");
     const std::wstring log = logFolder / L"install.log";
-    const ChildResult run = RunSetupGood(parent.path(), L" \"/log=" + log + L"\"");
+    const ChildResult run = RunSetupVariant(L"good", parent.path(), L"\"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, ExitValue(ExitCode::AnotherInstallRunning)) << run.output;
@@ -128,7 +124,7 @@ TEST(OneInstallAtATime, ASecondInstallDuringTheFirstsUnpackingExits1618) {
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(PastPreparationWithin(log, 30000));
 
-    const ChildResult second = RunSetupGood(parent.path());
+    const ChildResult second = RunSetupVariant(L"good", parent.path());
     EXPECT_TRUE(first.running());
     EXPECT_FALSE(second.timedOut);
     EXPECT_EQ(second.exitCode, ExitValue(ExitCode::AnotherInstallRunning)) << second.output;
@@ -143,8 +139,8 @@ TEST(OneInstallAtATime, ASecondInstallDuringTheFirstsUnpackingExits1618) {
 TEST(OneInstallAtATime, TwoSilentInstallsStartedTogetherNeverBothWrite) {
     const ScratchFolder parent(L"quillo-install-together");
     ChildResult runs[2];
-    std::thread other([&] { runs[1] = RunSetupGood(parent.path()); });
-    runs[0] = RunSetupGood(parent.path());
+    std::thread other([&] { runs[1] = RunSetupVariant(L"good", parent.path()); });
+    runs[0] = RunSetupVariant(L"good", parent.path());
     other.join();
 
     int completed = 0;

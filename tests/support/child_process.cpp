@@ -75,8 +75,15 @@ std::wstring BuildBinFolder() { return GetExecutableFolder(); }
 
 std::wstring QuotedSetupPath() { return L"\"" + BuildBinFolder() + L"setup.exe\""; }
 
-ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
-    return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
+std::wstring SetupVariantCommandLine(const std::wstring& variant, const std::wstring& parent,
+                                     const std::wstring& extraOptions) {
+    return L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"" +
+           (extraOptions.empty() ? L"" : L" " + extraOptions);
+}
+
+ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent,
+                            const std::wstring& extraOptions) {
+    return RunChild(SetupVariantCommandLine(variant, parent, extraOptions));
 }
 
 bool HasExited(const UniqueHandle& process) { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; }

@@ -22,9 +22,14 @@ std::wstring BuildBinFolder();
 // setup.exe's path, quoted for a command line.
 std::wstring QuotedSetupPath();
 
-// Runs setup_<variant>.exe (setup.exe around one of the test archives) /silent with `parent` as its
-// /dir folder.
-ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent);
+// The command line of setup_<variant>.exe (setup.exe around one of the test archives) /silent with
+// `parent` as its /dir folder, and `extraOptions` (a quoted /log=, for one) after them.
+std::wstring SetupVariantCommandLine(const std::wstring& variant, const std::wstring& parent,
+                                     const std::wstring& extraOptions = {});
+
+// Runs that command line.
+ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent,
+                            const std::wstring& extraOptions = {});
 
 // Whether `process` has ended, without waiting.
 bool HasExited(const UniqueHandle& process);
