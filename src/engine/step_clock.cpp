@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "payload/console_output.h"
+#include "system/console_output.h"
 #include "system/install_log.h"
 
 namespace {

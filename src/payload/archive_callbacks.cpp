@@ -6,8 +6,8 @@
 #include "CPP/7zip/PropID.h"
 #include "CPP/Windows/PropVariant.h"
 #include "base/ansi_text.h"
-#include "payload/console_output.h"
 #include "payload/item_path.h"
+#include "system/console_output.h"
 #include "system/known_folders.h"
 #include "system/long_path.h"
 

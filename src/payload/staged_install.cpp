@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "params/product.h"
-#include "payload/console_output.h"
 #include "system/admin_only_folder.h"
+#include "system/console_output.h"
 #include "system/file_find.h"
 #include "system/folder_identity.h"
 #include "system/install_log.h"

@@ -1,9 +1,9 @@
 #include "shell/failure_report.h"
 
 #include "base/ansi_text.h"
-#include "payload/console_output.h"
 #include "reporting/channel_identity.h"
 #include "shell/install_log_start.h"
+#include "system/console_output.h"
 #include "system/install_log.h"
 #include "wizard/running_wizard.h"
 

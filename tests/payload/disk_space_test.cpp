@@ -10,6 +10,7 @@
 
 #include "support/child_process.h"
 #include "support/demo_programs.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -31,10 +32,9 @@ TEST(DiskSpace, ASmallDriveIsRefusedBeforeAnyProgramIsEndedOrFileWritten) {
     ASSERT_EQ(WaitForDemoLog(scratch.path(), 1).size(), 1u);
 
     const std::wstring log = scratch / L"run.log";
-    const ChildResult run =
-        RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + drive + L"\\Apps\" \"/log=" + log + L"\"");
+    const ChildResult run = RunSetupVariant(L"good", drive + L"\\Apps", L"\"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 1603u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("Install failed: not enough disk space for " + std::string(drive.begin(), drive.end()) +
                               "\\Apps\\ZEVudedEdudev\\: "),
               std::string::npos)

@@ -11,12 +11,11 @@
 
 #include "base/unique_resource.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 
 namespace {
-
-constexpr unsigned long kInstallFailed = 1603;
 
 // The log's lines without their time stamps ("hh:mm:ss.mmm "); empty when it has no BOM.
 std::vector<std::string> LogLines(const std::wstring& path) {
@@ -68,10 +67,9 @@ TEST_P(FailureReasons, ExitCodeOutputAndLogNameTheReason) {
     const ScratchFolder scratch(L"quillo-reasons");
     const UniqueFileHandle held = c.arrange(scratch);
     const std::wstring log = scratch / L"run.log";
-    const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_" + c.variant + L".exe\" /silent \"/dir=" +
-                                     scratch / c.dirBelowScratch + L"\" \"/log=" + log + L"\"");
+    const ChildResult run = RunSetupVariant(c.variant, scratch / c.dirBelowScratch, L"\"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("Install failed: " + c.reason), std::string::npos) << run.output;
 
     const std::vector<std::string> lines = LogLines(log);
@@ -98,9 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureReasons, TheHeldFileIsNamedWithTheSystemsWords) {
     const ScratchFolder scratch(L"quillo-reasons-held");
     const UniqueFileHandle held = HeldReadme(scratch);
-    const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" +
-                                     scratch / L"parent" + L"\"");
-    EXPECT_EQ(run.exitCode, kInstallFailed);
+    const ChildResult run = RunSetupVariant(L"good", scratch / L"parent");
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed));
     EXPECT_NE(run.output.find("ZEVudedEdudev\\readme.txt"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("(32)"), std::string::npos) << "the sharing violation's code: " << run.output;
 }
@@ -116,9 +113,8 @@ TEST(InstallLog, AnUnwritableLogPlaceNeverFailsTheInstall) {
         scratch / (std::wstring(300, L'l') + L"\\run.log"),
     };
     for (const std::wstring& place : places) {
-        const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" +
-                                         scratch / L"parent" + L"\" \"/log=" + place + L"\"");
-        EXPECT_EQ(run.exitCode, 0u) << run.output;
+        const ChildResult run = RunSetupVariant(L"good", scratch / L"parent", L"\"/log=" + place + L"\"");
+        EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
         EXPECT_TRUE(IsFilePath(scratch / L"parent\\ZEVudedEdudev\\readme.txt"));
     }
 }
@@ -126,9 +122,8 @@ TEST(InstallLog, AnUnwritableLogPlaceNeverFailsTheInstall) {
 TEST(InstallLog, ACompletedInstallLogsItsHeaderStepsAndExitCode) {
     const ScratchFolder scratch(L"quillo-log-complete");
     const std::wstring log = scratch / L"日志.log";
-    const ChildResult run = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" +
-                                     scratch / L"parent" + L"\" \"/log=" + log + L"\"");
-    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    const ChildResult run = RunSetupVariant(L"good", scratch / L"parent", L"\"/log=" + log + L"\"");
+    ASSERT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     const std::vector<std::string> lines = LogLines(log);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_TRUE(lines[0].starts_with("Quillo\xE5\xB1\x8F\xE5\xB9\x95\xE5\xBD\x95\xE5\x88\xB6 setup 1.6.2.2111, channel "))

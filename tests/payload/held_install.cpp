@@ -29,9 +29,7 @@ InstallHeldInItsUnpacking::InstallHeldInItsUnpacking(const std::wstring& variant
     // Wine's desktop process, started along the way, inherits standard error and outlives the test.
     startup.hStdError = discard_.get();
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring commandLine =
-        L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"" +
-        (extraOptions.empty() ? L"" : L" " + extraOptions);
+    std::wstring commandLine = SetupVariantCommandLine(variant, parent, extraOptions);
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &info)) {

@@ -12,14 +12,12 @@ set -euo pipefail
 quillo_wine_dir=$1
 bin=$2
 . "$(dirname "$(realpath "$0")")/../../scripts/wine/env.sh"
+. "$(dirname "$(realpath "$0")")/../support/link_checks.sh"
 
 root="$WINEPREFIX/drive_c/quillo-links"
 trap 'rm -rf "$root"' EXIT
 outside="$root/outside"
 install="$root/parent/ZEVudedEdudev"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-state_of() { (cd "$1" && find . -printf '%p %y %m %s %T@ %l\n' | sort && find . -type f -exec md5sum {} + | sort); }
 
 # <name below the install folder>:<what the link leads to>. A link to nothing shows to Windows
 # programs as nothing at all; the install writes its own file in the link's place.
@@ -108,6 +106,26 @@ wine "$bin/setup_good.exe" /silent 'dir=C:\quillo-links\parent' </dev/null >/dev
 [ -f "$install/only-in-1.txt" ] || fail "a journal's folders as links: a file of version 1 went"
 [ ! -e "$journal" ] || fail "a journal's folders as links: the journal was not set aside"
 rm -f "$journal".set-aside-*
+
+# A link deeper than MAX_PATH below the install folder, where the system cannot name what a handle
+# opened (Wine's final-path call fails past it), so a link is told only by what its own name shows.
+# The long payload's deepest folder is the link; the same install first works without it, so the
+# refusal that follows is the link's and not the depth's.
+deep_item=$(for letter in a b c d e f; do printf '/%s' "$(printf "$letter%.0s" {1..45})"; done)
+deep_item=${deep_item#/}
+plant_version_one
+status=0
+wine "$bin/setup_long.exe" /silent 'dir=C:\quillo-links\parent' </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 0 ] && [ -f "$install/$deep_item/deep.txt" ] || fail "deep link: the install without it exited with $status"
+rm -rf "${install:?}/$deep_item"
+ln -s "$outside/system" "$install/$deep_item"
+outside_before=$(state_of "$outside")
+install_before=$(state_of "$install")
+status=0
+wine "$bin/setup_long.exe" /silent 'dir=C:\quillo-links\parent' </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 67 ] || fail "deep link: the install exited with $status"
+[ "$(state_of "$outside")" = "$outside_before" ] || fail "deep link: what it leads to changed"
+[ "$(state_of "$install")" = "$install_before" ] || fail "deep link: the install folder changed"
 
 [ "$failures" -eq 0 ] && echo "ok: no link below the install folder was followed"
 exit "$failures"

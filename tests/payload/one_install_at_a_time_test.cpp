@@ -11,25 +11,14 @@
 #include "held_install.h"
 #include "payload_fixtures.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/install_lock.h"
 #include "tree_compare.h"
 
 namespace {
 
-constexpr unsigned long kAnotherInstallRunning = 1618;
-
 std::wstring TreeFixture() { return std::wstring(kPayloadFixtures) + L"\\tree"; }
-
-ChildResult RunSetupGood(const std::wstring& parent, const std::wstring& extraOptions = {}) {
-    return RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent \"/dir=" + parent + L"\"" + extraOptions);
-}
-
-std::string ReadOrEmpty(const std::wstring& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 // Whether another thread of this process, standing for another install, could take the lock now.
 bool FreeForAnotherThread() {
@@ -111,10 +100,10 @@ TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothi
 
     const ScratchFolder logFolder(L"quillo-install-locked-log");
     const std::wstring log = logFolder / L"install.log";
-    const ChildResult run = RunSetupGood(parent.path(), L" \"/log=" + log + L"\"");
+    const ChildResult run = RunSetupVariant(L"good", parent.path(), L"\"/log=" + log + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, kAnotherInstallRunning) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::AnotherInstallRunning)) << run.output;
     EXPECT_EQ(GetFileAttributesW((parent / L"ZEVudedEdudev").c_str()), INVALID_FILE_ATTRIBUTES);
     // The refusal is said on standard output and in the log, which names the copy's channel as
     // every run's does and ends with the exit code.
@@ -135,13 +124,13 @@ TEST(OneInstallAtATime, ASecondInstallDuringTheFirstsUnpackingExits1618) {
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(PastPreparationWithin(log, 30000));
 
-    const ChildResult second = RunSetupGood(parent.path());
+    const ChildResult second = RunSetupVariant(L"good", parent.path());
     EXPECT_TRUE(first.running());
     EXPECT_FALSE(second.timedOut);
-    EXPECT_EQ(second.exitCode, kAnotherInstallRunning) << second.output;
+    EXPECT_EQ(second.exitCode, ExitValue(ExitCode::AnotherInstallRunning)) << second.output;
 
     const ChildResult run = first.Finish();
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     ExpectSameTree(TreeFixture(), parent / L"ZEVudedEdudev");
 }
 
@@ -150,15 +139,15 @@ TEST(OneInstallAtATime, ASecondInstallDuringTheFirstsUnpackingExits1618) {
 TEST(OneInstallAtATime, TwoSilentInstallsStartedTogetherNeverBothWrite) {
     const ScratchFolder parent(L"quillo-install-together");
     ChildResult runs[2];
-    std::thread other([&] { runs[1] = RunSetupGood(parent.path()); });
-    runs[0] = RunSetupGood(parent.path());
+    std::thread other([&] { runs[1] = RunSetupVariant(L"good", parent.path()); });
+    runs[0] = RunSetupVariant(L"good", parent.path());
     other.join();
 
     int completed = 0;
     for (const ChildResult& run : runs) {
         EXPECT_FALSE(run.timedOut);
-        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kAnotherInstallRunning) << run.exitCode << run.output;
-        completed += run.exitCode == 0 ? 1 : 0;
+        EXPECT_TRUE(run.exitCode == ExitValue(ExitCode::Success) || run.exitCode == ExitValue(ExitCode::AnotherInstallRunning)) << run.exitCode << run.output;
+        completed += run.exitCode == ExitValue(ExitCode::Success) ? 1 : 0;
     }
     EXPECT_GE(completed, 1);
     ExpectSameTree(TreeFixture(), parent / L"ZEVudedEdudev");

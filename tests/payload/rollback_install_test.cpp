@@ -16,14 +16,13 @@
 #include "payload/transaction_folders.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "system/admin_only_folder.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 #include "tree_compare.h"
 
 namespace {
-
-constexpr unsigned long kInstallFailed = 1603;
 
 // What Wine can show of a list: no entry for any group an ordinary user is in.
 void ExpectClosedToOrdinaryUsers(const std::wstring& path) {
@@ -35,10 +34,6 @@ void ExpectClosedToOrdinaryUsers(const std::wstring& path) {
             EXPECT_NE(entry.sid, others) << testing::PrintToString(entry);
         }
     }
-}
-
-ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
-    return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
 }
 
 // Version 1 as a user has it: the payload's names with other bytes and older times, one of them
@@ -65,7 +60,7 @@ TEST(RollbackInstall, ADamagedPayloadLeavesVersionOneAsItWas) {
 
     const ChildResult run = RunSetupVariant(L"flipped", parent.path());
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_EQ(SnapshotTree(install), versionOne);
     ExpectNoTransactionLeft(install);
 }
@@ -82,7 +77,7 @@ TEST(RollbackInstall, AFileHeldOpenFailsTheInstallAndEveryReplacedFileComesBack)
         ASSERT_TRUE(held.valid());
         const ChildResult run = RunSetupVariant(L"good", parent.path());
         ASSERT_TRUE(run.started);
-        EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+        EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
         EXPECT_NE(run.output.find("Can not delete output file"), std::string::npos) << run.output;
     }
     EXPECT_EQ(SnapshotTree(install), versionOne);
@@ -95,7 +90,7 @@ TEST(RollbackInstall, AFailedFreshInstallLeavesNoInstallFolder) {
         const std::wstring install = parent / L"ZEVudedEdudev";
         const ChildResult run = RunSetupVariant(variant, parent.path());
         ASSERT_TRUE(run.started);
-        EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+        EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
         EXPECT_FALSE(PathExists(install)) << testing::PrintToString(variant);
         ExpectNoTransactionLeft(install);
     }
@@ -149,7 +144,7 @@ TEST_P(KilledInstall, TheNextRunPutsVersionOneBack) {
     EXPECT_FALSE(PathExists(parent / L".ZEVudedEdudev.~journal")) << "nothing beside the install folder";
     const ChildResult next = RunSetupVariant(L"missing", parent.path());
     ASSERT_TRUE(next.started);
-    EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+    EXPECT_EQ(next.exitCode, ExitValue(ExitCode::InstallFailed)) << next.output;
     EXPECT_EQ(SnapshotTree(install), versionOne);
     ExpectNoTransactionLeft(install);
 }
@@ -187,7 +182,7 @@ TEST(RollbackInstall, AFreshInstallKilledWhileRegisteringLeavesNoFolderAndNoLink
     EXPECT_NE(ProductLinks(install), linksBefore) << "the killed run wrote its links";
     const ChildResult next = RunSetupVariant(L"missing", parent.path());
     ASSERT_TRUE(next.started);
-    EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+    EXPECT_EQ(next.exitCode, ExitValue(ExitCode::InstallFailed)) << next.output;
     EXPECT_FALSE(PathExists(install));
     EXPECT_EQ(ProductLinks(install), linksBefore);
     EXPECT_TRUE(PathExists(desktop)) << "the shared desktop folder went with the link";
@@ -240,7 +235,7 @@ TEST(RollbackInstall, AJournalNeverChangesFilesOutsideTheProduct) {
 
         const ChildResult next = RunSetupVariant(L"missing", parent.path());
         ASSERT_TRUE(next.started);
-        EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+        EXPECT_EQ(next.exitCode, ExitValue(ExitCode::InstallFailed)) << next.output;
         std::string bytes;
         EXPECT_TRUE(ReadWholeFile(system, bytes) && bytes == "system file") << bytes;
         EXPECT_TRUE(ReadWholeFile(outside, bytes) && bytes == "outside file") << bytes;

@@ -10,16 +10,11 @@
 #include "base/unique_resource.h"
 #include "payload_fixtures.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "tree_compare.h"
 
 namespace {
-
-std::string ReadOrEmpty(const std::wstring& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 // Runs `program` /silent into `parent`, started suspended so that `whileSuspended` acts after the
 // image is mapped but before any of the program's code has run.
@@ -71,7 +66,7 @@ TEST(RunningImagePayload, AFileSwappedInAtTheProgramsPathIsNeverUnpacked) {
                     WriteWholeFile(program, swapped);
     });
     ASSERT_TRUE(swappedIn) << "the running program's file could not be swapped: " << GetLastError();
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
     ExpectSameTree(std::wstring(kPayloadFixtures) + L"\\tree", parent + L"\\ZEVudedEdudev");
 }
 

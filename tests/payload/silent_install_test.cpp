@@ -15,26 +15,14 @@
 #include "params/product.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 #include "tree_compare.h"
 
 namespace {
 
-constexpr unsigned long kInstallFailed = 1603;
-
 std::wstring Fixture(const std::wstring& name) { return std::wstring(kPayloadFixtures) + L"\\" + name; }
-
-// Runs setup_<variant>.exe /silent with `parent` as its /dir folder.
-ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
-    return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
-}
-
-std::string ReadOrEmpty(const std::wstring& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 // The files below `folder` that hold exactly `bytes`.
 std::vector<std::wstring> CopiesOf(const std::string& bytes, const std::wstring& folder) {
@@ -78,7 +66,7 @@ TEST(SilentInstall, NoCopyOfThePayloadIsWrittenWhileItIsUnpacked) {
 
     const ChildResult run = install.Finish();
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     EXPECT_NE(run.output.find("Archive total size["), std::string::npos) << run.output;
     ExpectSameTree(Fixture(L"tree"), installFolder);
     EXPECT_EQ(CopiesOf(payload, GetTempDirectory()), std::vector<std::wstring>{});
@@ -98,14 +86,14 @@ TEST(SilentInstall, AnUpdateWithoutDirFindsAFolderNamedOutsideTheCodePage) {
     ASSERT_TRUE(EnsureDirectory(parent));
 
     const ChildResult first = RunSetupVariant(L"good", parent);
-    ASSERT_EQ(first.exitCode, 0u) << first.output;
+    ASSERT_EQ(first.exitCode, ExitValue(ExitCode::Success)) << first.output;
     wchar_t recorded[1024] = {};
     GetPrivateProfileStringW(L"Globals", L"InstallPath", L"", recorded, 1024, userDataFile.c_str());
     EXPECT_EQ(std::wstring(recorded), installFolder);
 
     ASSERT_TRUE(DeleteFileW((installFolder + L"\\readme.txt").c_str()));
     const ChildResult update = RunChild(L"\"" + BuildBinFolder() + L"setup_good.exe\" /silent");
-    EXPECT_EQ(update.exitCode, 0u) << update.output;
+    EXPECT_EQ(update.exitCode, ExitValue(ExitCode::Success)) << update.output;
     ExpectSameTree(Fixture(L"tree"), installFolder);
 
     DeleteFileW(userDataFile.c_str());
@@ -123,7 +111,7 @@ TEST(SilentInstall, InstallsAnItemWhosePathPassesMaxPath) {
     const ChildResult run = RunSetupVariant(L"long", parent.path());
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     // The test's own calls need the extended-length form to reach the item.
     const std::wstring extendedItem = L"\\\\?\\" + item;
     EXPECT_EQ(ReadOrEmpty(extendedItem), "long path item\n");
@@ -143,7 +131,7 @@ TEST(SilentInstall, PutsEveryPayloadFileInPlace) {
     const ChildResult run = RunSetupVariant(L"good", parent.path());
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     ExpectSameTree(Fixture(L"tree"), installFolder);
 }
 
@@ -159,7 +147,7 @@ TEST(SilentInstall, AFileHeldOpenFailsTheInstallAndSaysWhy) {
 
     const ChildResult run = RunSetupVariant(L"good", parent.path());
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("Can not delete output file"), std::string::npos) << run.output;
 }
 
@@ -171,7 +159,7 @@ TEST_P(FailedSilentInstall, ExitsWithInstallFailed) {
     const ChildResult run = RunSetupVariant(GetParam(), parent.path());
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_FALSE(PathExists(parent / L"escape.txt"));
     EXPECT_FALSE(PathExists(L"C:\\escape.txt"));
 }

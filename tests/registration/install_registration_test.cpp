@@ -10,7 +10,9 @@
 #include "registration/registry_reader.h"
 #include "registration/shell_link_reader.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
+#include "support/system_reads.h"
 #include "system/known_folders.h"
 
 namespace {
@@ -18,12 +20,6 @@ namespace {
 const std::wstring kProductKeyPath = L"SOFTWARE\\ZEVudedEdudev";
 const std::wstring kAppInfoPath = L"SOFTWARE\\ZEVudedEdudev\\AppInfo";
 const std::wstring kEntryPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillo屏幕录制";
-
-std::wstring ShellFolder(int csidl) {
-    wchar_t path[MAX_PATH + 1] = {};
-    SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE);
-    return path;
-}
 
 const std::wstring& StartMenuFolder() {
     static const std::wstring folder = ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quillo屏幕录制\\";
@@ -77,7 +73,7 @@ TEST_F(SilentInstallRegistration, RegistersTheProductInThe32BitViewAndMakesItsLi
     const ChildResult run = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + kParent + L"\"");
     ASSERT_TRUE(run.started);
     ASSERT_FALSE(run.timedOut);
-    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    ASSERT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
 
     EXPECT_EQ(Read32(kProductKeyPath, L"InstallPath"), kInstallDirectory);
     EXPECT_EQ(Read32(kEntryPath, L"DisplayName"), L"Quillo屏幕录制");

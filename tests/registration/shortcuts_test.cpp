@@ -11,16 +11,11 @@
 #include "registration/shell_link_reader.h"
 #include "registration/shortcut_set.h"
 #include "support/scratch_folder.h"
+#include "support/system_reads.h"
 
 namespace {
 
 using IniEntries = std::vector<std::pair<std::wstring, std::wstring>>;
-
-std::wstring ShellFolder(int csidl) {
-    wchar_t path[MAX_PATH + 1] = {};
-    SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE);
-    return path;
-}
 
 IniEntries ExpectedWebLinkKeys() {
     return {{L"URL", L"https://www.quillo.example/"},

@@ -10,7 +10,9 @@
 #include "params/product.h"
 #include "reporting/string_cipher.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
+#include "support/system_reads.h"
 #include "system/known_folders.h"
 
 namespace {
@@ -18,12 +20,6 @@ namespace {
 constexpr char kUnstampedMarker[] = "qstart:c121764ed09c:qend";
 
 std::wstring UserDataFilePath() { return UserDataFile(UserDataFolder(GetLocalAppDataPath())); }
-
-std::wstring ReadKey(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
-    wchar_t value[1024] = {};
-    GetPrivateProfileStringW(section, key, L"", value, 1024, file.c_str());
-    return value;
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -33,7 +29,7 @@ std::wstring InstallAndReadSpreader(const std::wstring& installer, const std::ws
     DeleteFileW(UserDataFilePath().c_str());
     const ChildResult run = RunChild(L"\"" + installer + L"\" /silent \"/dir=" + parent + L"\"");
     EXPECT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     return ReadKey(UserDataFilePath(), L"Globals", L"Spreader");
 }
 

@@ -14,6 +14,7 @@
 #include "reporting/string_cipher.h"
 #include "statistics_receiver.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_P(InstallReportSent, InstallCompletesWhateverTheServiceDoes) {
 
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     EXPECT_LT(seconds, 45);
     if (receiver) {
         EXPECT_EQ(receiver->connections(), 1);

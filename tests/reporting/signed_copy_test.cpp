@@ -11,6 +11,7 @@
 #include "reporting/string_cipher.h"
 #include "statistics_receiver.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(SignedCopies, SignedInstallerInstallsSilently) {
     const ChildResult run = RunChild(L"\"" + SignedCopy(L"setup_signed.exe") + L"\" /silent \"/dir=" + scratch.path() + L"\"",
                                      120000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     EXPECT_TRUE(IsFilePath(scratch / L"ZEVudedEdudev\\Launcher.exe"));
 }
 
@@ -42,7 +43,7 @@ TEST(SignedCopies, StampedAndSignedAgainReportsItsChannel) {
     const ChildResult run = RunChild(L"\"" + SignedCopy(L"channel_signed.exe") + L"\" /silent \"/dir=" + scratch.path() + L"\"",
                                      120000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     EXPECT_EQ(ReportedChannel(SplitRequest(receiver.request()).body), "signed01");
 }
 

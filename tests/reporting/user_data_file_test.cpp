@@ -10,6 +10,7 @@
 #include "reporting/install_time.h"
 #include "reporting/user_data_file.h"
 #include "support/scratch_folder.h"
+#include "support/system_reads.h"
 #include "system/unicode_profile_file.h"
 
 namespace {
@@ -19,12 +20,6 @@ std::wstring ReadUtf16File(const std::wstring& file) {
     std::string bytes;
     if (!ReadWholeFile(file, bytes) || DetectProfileEncoding(bytes) != ProfileEncoding::Utf16Le) return {};
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
-}
-
-std::wstring ReadKey(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
-    wchar_t value[1024] = {};
-    GetPrivateProfileStringW(section, key, L"", value, 1024, file.c_str());
-    return value;
 }
 
 class UserDataFile : public testing::Test {

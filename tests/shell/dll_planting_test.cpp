@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/pe_image.h"
 #include "support/scratch_folder.h"
 #include "wizard/wizard_driver.h"
@@ -82,7 +83,7 @@ protected:
 TEST_F(PlantedDlls, AnUnprotectedLoadPicksUpThePlantedCopy) {
     const ChildResult run = RunBesidePlantedDlls(L"dll_search_probe.exe", L"/program-folder-first /load-dbghelp-by-name");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success));
     EXPECT_TRUE(IsFilePath(folder_ / L"dbghelp.dll.loaded"));
 }
 
@@ -110,7 +111,7 @@ TEST_F(PlantedDlls, DelayLoadedDllsComeOnlyFromTheSystemFolder) {
 TEST_F(PlantedDlls, ASilentInstallLoadsNoneOfThem) {
     const ChildResult run = RunBesidePlantedDlls(L"setup.exe", L"/silent \"/dir=" + folder_.path() + L"\"");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     ExpectNoPlantedDllLoaded();
 }
 

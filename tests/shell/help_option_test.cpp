@@ -9,6 +9,7 @@
 
 #include "base/unique_resource.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/failure_box.h"
 #include "support/scratch_folder.h"
 
@@ -34,7 +35,7 @@ TEST(HelpOption, ShowsOptionsAndExitCodesAndInstallsNothing) {
         ASSERT_EQ(WaitForSingleObject(process.get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << option;
         DWORD exitCode = 1;
         GetExitCodeProcess(process.get(), &exitCode);
-        EXPECT_EQ(exitCode, 0u) << option;
+        EXPECT_EQ(exitCode, ExitValue(ExitCode::Success)) << option;
         EXPECT_FALSE(IsDirectoryPath(scratch / L"ZEVudedEdudev")) << option;
     }
 }

@@ -14,13 +14,12 @@
 #include "base/unique_resource.h"
 #include "params/product.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 
 namespace {
 
-constexpr unsigned long kInstallFailed = 1603;
-constexpr unsigned long kInvalidCommandLineArgument = 1639;
 constexpr const wchar_t* kProductKey = L"SoftWare\\ZEVudedEdudev";
 
 std::wstring PlantedLink() {
@@ -122,7 +121,7 @@ TEST_F(InstallFolderSource, ARefusedDirExitsWith1639AndTouchesNothing) {
           std::wstring(L"C:Apps")}) {
         const ChildResult run = RunSilent(L"good", L" \"/dir=" + parent + L"\"");
         ASSERT_TRUE(run.started);
-        EXPECT_EQ(run.exitCode, kInvalidCommandLineArgument) << testing::PrintToString(parent) << run.output;
+        EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InvalidCommandLineArgument)) << testing::PrintToString(parent) << run.output;
         EXPECT_NE(run.output.find("Install failed: the install folder "), std::string::npos) << run.output;
         const std::string log = ReadLog(log_);
         EXPECT_NE(log.find("is refused: "), std::string::npos) << log;
@@ -153,7 +152,7 @@ TEST_F(InstallFolderSource, ARecordedFolderTheRuleRefusesIsPassedOver) {
         RecordInUserDataFile(recorded);
         const ChildResult run = RunSilent(L"missing", L"");
         ASSERT_TRUE(run.started);
-        EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+        EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
         const std::string log = ReadLog(log_);
         EXPECT_NE(log.find("from the user data file is refused: "), std::string::npos) << log.substr(0, 2000);
         EXPECT_NE(log.find(" from the default"), std::string::npos) << log.substr(0, 2000);
@@ -173,7 +172,7 @@ TEST_F(InstallFolderSource, TheProductKeysFolderComesBeforeTheUserDataFiles) {
     RecordInUserDataFile(fromFile);
     const ChildResult run = RunSilent(L"good", L"");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     EXPECT_TRUE(IsFilePath(fromKey + L"\\readme.txt"));
     EXPECT_FALSE(PathExists(fromFile + L"\\readme.txt"));
     wchar_t recorded[1024] = {};
@@ -185,7 +184,7 @@ TEST_F(InstallFolderSource, TheProductKeysFolderComesBeforeTheUserDataFiles) {
         RecordInProductKey(keyFolder);
         RecordInUserDataFile(fromFile);
         const ChildResult next = RunSilent(L"missing", L"");
-        EXPECT_EQ(next.exitCode, kInstallFailed) << next.output;
+        EXPECT_EQ(next.exitCode, ExitValue(ExitCode::InstallFailed)) << next.output;
         const std::string log = ReadLog(log_);
         EXPECT_NE(log.find("from the product key "), std::string::npos) << log;
         EXPECT_NE(log.find("install folder from the user data file: "), std::string::npos) << log;
@@ -220,7 +219,7 @@ TEST_F(InstallFolderSource, ARefusedDefaultFolderFailsTheSilentRunUntouched) {
 
     const ChildResult run = RunSilent(L"good", L"");
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, kInstallFailed) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("from the default is refused: it holds other files"), std::string::npos) << run.output;
     EXPECT_FALSE(PathExists(defaultFolder.folder() + L"\\readme.txt"));
     EXPECT_FALSE(PathExists(defaultFolder.folder() + L"\\ZEVudedEdudevUserVersion.ini"));

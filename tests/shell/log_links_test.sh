@@ -9,6 +9,7 @@ set -euo pipefail
 quillo_wine_dir=$1
 bin=$2
 . "$(dirname "$(realpath "$0")")/../../scripts/wine/env.sh"
+. "$(dirname "$(realpath "$0")")/../support/link_checks.sh"
 
 root="$WINEPREFIX/drive_c/quillo-log-links"
 temp="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
@@ -18,9 +19,6 @@ cleanup() {
   for link in "${planted[@]}"; do rm -f "$link" "${link%.log}-1.log"; done
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-state_of() { (cd "$1" && find . -printf '%p %y %m %s %T@ %l\n' | sort && find . -type f -exec md5sum {} + | sort); }
 is_log() { [ -f "$1" ] && [ ! -L "$1" ] && grep -q 'exit code: 0' "$1"; }
 
 rm -rf "$root"

@@ -4,6 +4,7 @@
 
 #include "base/path_join.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 
@@ -23,7 +24,7 @@ TEST(SilentStart, InstallsBelowTheGivenFolderAndMakesNoDefaultFolder) {
     const ChildResult run = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     EXPECT_TRUE(IsDirectoryPath(parent + L"\\ZEVudedEdudev"));
     EXPECT_FALSE(PathExists(defaultFolder));
     EXPECT_TRUE(IsDirectoryPath(userFolder));
@@ -37,7 +38,7 @@ TEST(SilentStart, AFolderLongerThanMaxPathIsRefusedWithoutHarm) {
     EXPECT_FALSE(run.timedOut);
     // The folder cannot be made: the install fails and says which folder, rather than putting
     // the product somewhere the caller did not ask for and reporting success.
-    EXPECT_EQ(run.exitCode, 1603u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("Install failed: the folder cannot be written: " + std::string(parent.begin(), parent.end())),
               std::string::npos)
         << run.output;

@@ -74,3 +74,16 @@ ChildResult RunChild(const std::wstring& commandLine, unsigned long timeoutMs) {
 std::wstring BuildBinFolder() { return GetExecutableFolder(); }
 
 std::wstring QuotedSetupPath() { return L"\"" + BuildBinFolder() + L"setup.exe\""; }
+
+std::wstring SetupVariantCommandLine(const std::wstring& variant, const std::wstring& parent,
+                                     const std::wstring& extraOptions) {
+    return L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"" +
+           (extraOptions.empty() ? L"" : L" " + extraOptions);
+}
+
+ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent,
+                            const std::wstring& extraOptions) {
+    return RunChild(SetupVariantCommandLine(variant, parent, extraOptions));
+}
+
+bool HasExited(const UniqueHandle& process) { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; }

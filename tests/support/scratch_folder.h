@@ -25,6 +25,8 @@ void RemoveTree(const std::wstring& path);
 // Whole-file helpers for checking what the installer wrote.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+// The file's bytes; empty when it cannot be read (a log not written yet, for one).
+std::string ReadOrEmpty(const std::wstring& path);
 bool IsDirectoryPath(const std::wstring& path);
 bool IsFilePath(const std::wstring& path);
 // A file or a folder of any kind.

@@ -12,15 +12,10 @@
 
 #include "support/access_list.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 
 namespace {
-
-constexpr unsigned long kInstallFailed = 1603;
-
-ChildResult RunSetupVariant(const std::wstring& variant, const std::wstring& parent) {
-    return RunChild(L"\"" + BuildBinFolder() + L"setup_" + variant + L".exe\" /silent \"/dir=" + parent + L"\"");
-}
 
 void ExpectWholeTreeOpenedToEveryone(const std::wstring& installFolder) {
     for (const std::wstring& item : TreeItems(installFolder)) {
@@ -56,7 +51,7 @@ TEST_F(FirstRunAccess, NoOrdinaryUserCanChangeTheProgramOrItsFolderWhileItRuns) 
         SCOPED_TRACE(run);
         const ChildResult result = RunSetupVariant(L"access_probe", parent_.path());
         ASSERT_TRUE(result.started);
-        ASSERT_EQ(result.exitCode, 0u) << result.output;
+        ASSERT_EQ(result.exitCode, ExitValue(ExitCode::Success)) << result.output;
         EXPECT_EQ(TakeReport(), "program:\nfolder:\n") << "groups listed may change what runs elevated";
         ExpectWholeTreeOpenedToEveryone(installFolder_);
     }
@@ -66,13 +61,13 @@ TEST_F(FirstRunAccess, NoOrdinaryUserCanChangeTheProgramOrItsFolderWhileItRuns) 
 // install left it.
 TEST_F(FirstRunAccess, AFailedUpdateLeavesTheFolderOpenAsItWas) {
     const ChildResult installed = RunSetupVariant(L"access_probe", parent_.path());
-    ASSERT_EQ(installed.exitCode, 0u) << installed.output;
+    ASSERT_EQ(installed.exitCode, ExitValue(ExitCode::Success)) << installed.output;
     ExpectWholeTreeOpenedToEveryone(installFolder_);
 
     // Its payload fails its check in the unpacking, after the folder was closed.
     const ChildResult failed = RunSetupVariant(L"flipped", parent_.path());
     ASSERT_TRUE(failed.started);
-    ASSERT_EQ(failed.exitCode, kInstallFailed) << failed.output;
+    ASSERT_EQ(failed.exitCode, ExitValue(ExitCode::InstallFailed)) << failed.output;
     ExpectWholeTreeOpenedToEveryone(installFolder_);
 }
 

@@ -8,12 +8,11 @@
 #include "support/access_list.h"
 #include "support/child_process.h"
 #include "support/demo_programs.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 
 namespace {
-
-bool HasExited(const UniqueHandle& process) { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; }
 
 // A silent install over an earlier one whose programs still run, and whose folder nobody but the
 // administrators may use.
@@ -40,7 +39,7 @@ TEST(SilentInstall, EndsTheRunningProgramsAndOpensTheFolderToEveryone) {
     const ChildResult run = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent.path() + L"\"");
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
 
     for (const UniqueHandle& process : products) {
         EXPECT_TRUE(HasExited(process));

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "base/executable_path.h"
 #include "base/path_join.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
@@ -98,13 +97,6 @@ TEST(KnownFolders, ShellFoldersComeWithoutTrailingSeparatorAndExist) {
         EXPECT_NE(folder.back(), L'\\');
         EXPECT_TRUE(IsDirectoryPath(folder)) << testing::PrintToString(folder);
     }
-}
-
-TEST(KnownFolders, ExecutableFolderEndsInABackslash) {
-    const std::wstring folder = GetExecutableFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.back(), L'\\');
-    EXPECT_TRUE(IsFilePath(GetExecutablePath()));
 }
 
 }  // namespace

@@ -11,14 +11,12 @@ set -euo pipefail
 quillo_wine_dir=$1
 bin=$2
 . "$(dirname "$(realpath "$0")")/../../scripts/wine/env.sh"
+. "$(dirname "$(realpath "$0")")/../support/link_checks.sh"
 
 root="$WINEPREFIX/drive_c/quillo-walk"
 trap 'rm -rf "$root"' EXIT
 outside="$root/outside"
 install="$root/parent/ZEVudedEdudev"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-state_of() { (cd "$1" && find . -printf '%p %y %m %s %T@ %l\n' | sort && find . -type f -exec md5sum {} + | sort); }
 # Every real file and folder of the install folder, but the version file written after the walk,
 # that others may not write.
 closed_items() { find "$install" ! -type l ! -links +1 ! -perm -o+w ! -name ZEVudedEdudevUserVersion.ini -printf '%P\n'; }

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "params/product.h"
+#include "support/child_process.h"
 #include "support/demo_programs.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 #include "system/process_control.h"
 
 namespace {
-
-bool HasExited(const UniqueHandle& process) { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; }
 
 DWORD ExitCodeOf(const UniqueHandle& process) {
     DWORD code = 0;

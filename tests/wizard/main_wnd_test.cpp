@@ -17,6 +17,7 @@
 #include "wizard/resource_cipher.h"
 #include "base/unique_resource.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/failure_box.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
@@ -320,7 +321,7 @@ TEST(PagePlacement, APagePlacedWhereNoChildCanGoFailsAsAnUnreadableLayout) {
     ASSERT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
-    EXPECT_EQ(exitCode, 1u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::LayoutLoadFailed));
 }
 
 }  // namespace

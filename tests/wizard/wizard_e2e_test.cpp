@@ -14,6 +14,7 @@
 #include "payload/setup_records.h"
 #include "reporting/statistics_receiver.h"
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 #include "system/process_control.h"
@@ -157,7 +158,7 @@ TEST_F(WizardTest, OpensCollapsedAndTheCustomToggleGrowsAndShrinksTheWindow) {
     wizard.Click(kCloseButton.x, kCloseButton.y);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
     EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
     wchar_t channel[64] = {};
     GetPrivateProfileStringW(L"Globals", L"Spreader", L"", channel, 64, userDataFile_.c_str());
@@ -184,7 +185,7 @@ TEST_F(WizardTest, ClearingTheAgreementDisablesInstallByButtonAndByEnter) {
     wizard.PressKey(VK_F4, VK_MENU);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
 }
 
 TEST_F(WizardTest, InstallsAndTheFinishButtonStartsTheLauncherAndCloses) {
@@ -201,7 +202,7 @@ TEST_F(WizardTest, InstallsAndTheFinishButtonStartsTheLauncherAndCloses) {
     wizard.Click(kFinishButton.x, kFinishButton.y);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
     EXPECT_TRUE(WaitUntil([&] { return LauncherLog(installFolder_.path()).find("Launcher.exe") != std::string::npos; }, 10s))
         << "the launcher did not run; log: " << LauncherLog(installFolder_.path());
 }
@@ -240,7 +241,7 @@ TEST_F(WizardTest, AltF4DuringTheInstallAsksToCancelAndNoLetsItFinish) {
     wizard.PressKey(VK_RETURN);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
     EXPECT_TRUE(WaitUntil([&] { return LauncherLog(installFolder_.path()).find("Launcher.exe") != std::string::npos; }, 10s));
     // The finish button has the focus: Enter is its click alone, not the page's default action too.
     Sleep(1000);
@@ -268,7 +269,7 @@ TEST_F(WizardTest, TheKeyboardAloneInstallsAndEscapeLeaves) {
     wizard.PressKey(VK_ESCAPE);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
     Sleep(1000);
     EXPECT_EQ(LauncherStarts(installFolder_.path()), 0) << "Escape started the product";
 }
@@ -290,7 +291,7 @@ TEST_F(WizardTest, CancellingDuringTheInstallUndoesItAndExitsWithUserCancelled) 
     PostMessageW(question, WM_COMMAND, IDYES, 0);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(30s, exitCode)) << "setup.exe did not end after the cancel";
-    EXPECT_EQ(exitCode, 1602u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::UserCancelled));
     EXPECT_EQ(SetupDumpCount(), dumpsBefore);
     EXPECT_FALSE(IsFilePath(installFolder_ / L"Launcher.exe"));
     EXPECT_FALSE(IsFilePath(installFolder_ / L"DovaVeva.exe"));
@@ -317,7 +318,7 @@ TEST_F(WizardTest, InstallsIntoATypedFolderAndTheCloseButtonStartsNothing) {
     wizard.Click(kCloseButton.x, kCloseButton.y);
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
     Sleep(1000);
     EXPECT_EQ(LauncherLog(typed).find("Launcher.exe"), std::string::npos) << "the close button started the product";
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "wizard/wizard_driver.h"
 
@@ -42,7 +43,7 @@ TEST(WizardFailure, ADamagedPayloadEndsOnTheProgressPageAndTheWindowCanBeClosed)
     EXPECT_TRUE(closed) << "the window stayed unclosable after the install failed";
     DWORD exitCode = 1;
     ASSERT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/exit_values.h"
 #include "support/failure_box.h"
 #include "support/scratch_folder.h"
 #include "wizard/wizard_driver.h"
@@ -20,7 +21,6 @@ constexpr POINT kInstallButtonSample{230, 212};
 constexpr POINT kCustomToggle{524, 288};
 constexpr POINT kCloseButton{576, 22};
 constexpr POINT kPathEdit{300, 342};
-constexpr unsigned long kAnotherInstallRunning = 1618;
 
 bool OnWelcomePage(const WizardDriver& wizard) {
     return IsBrandBlue(wizard.PixelAt(kInstallButtonSample.x, kInstallButtonSample.y));
@@ -30,7 +30,7 @@ void CloseWizard(WizardDriver& wizard) {
     wizard.Click(kCloseButton.x, kCloseButton.y);
     DWORD exitCode = 1;
     EXPECT_TRUE(wizard.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::Success));
 }
 
 // Each typed folder is refused by the install folder rule, however it is spelled, with a message
@@ -73,21 +73,17 @@ TEST(WizardGuard, ASecondWizardSaysAnInstallIsRunningAndExits1618) {
     WizardDriver first(BuildBinFolder() + L"setup.exe");
     ASSERT_TRUE(first.WaitForWindow());
 
-    std::wstring commandLine = QuotedSetupPath();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &info));
-    const UniqueHandle second(info.hProcess);
-    CloseHandle(info.hThread);
+    // Driven like the first, so a second wizard that did not stop (the install lock broken) is
+    // ended when the test leaves instead of holding the display, and CTest, until its time-out.
+    WizardDriver second(BuildBinFolder() + L"setup.exe");
+    ASSERT_TRUE(second.Started());
     std::wstring text;
-    EXPECT_TRUE(DismissMessageBox(info.dwProcessId, L"安装向导", text)) << "no notice shown";
+    ASSERT_TRUE(DismissMessageBox(second.ProcessId(), L"安装向导", text))
+        << "the second wizard showed no notice that an install is running: did it take the install lock?";
     EXPECT_NE(text.find(L"已在运行"), std::wstring::npos) << text.c_str();
-    ASSERT_EQ(WaitForSingleObject(second.get(), 10000), WAIT_OBJECT_0);
     DWORD exitCode = 0;
-    GetExitCodeProcess(second.get(), &exitCode);
-    EXPECT_EQ(exitCode, kAnotherInstallRunning);
+    ASSERT_TRUE(second.WaitForExit(10s, exitCode)) << "the second wizard still runs 10 s after its notice";
+    EXPECT_EQ(exitCode, ExitValue(ExitCode::AnotherInstallRunning));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first.Window(); }, 5s))
         << "the running wizard was not brought to the front";
     EXPECT_TRUE(first.WindowAlive());

@@ -1,4 +1,4 @@
-#include "payload/console_output.h"
+#include "system/console_output.h"
 
 #include <windows.h>
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// A key of an INI file as the product reads it; empty when the file, section or key is missing.
+std::wstring ReadKey(const std::wstring& file, const wchar_t* section, const wchar_t* key);
+
+// A shell folder by its CSIDL (CSIDL_COMMON_PROGRAMS, …), without a trailing backslash; empty when
+// the system has none.
+std::wstring ShellFolder(int csidl);
