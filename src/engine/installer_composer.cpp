@@ -8,7 +8,7 @@
 
 #include "engine/steps_script.h"
 
-int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installFolder, InstallThreadMode mode,
+int CInstallerComposer::Start(CStepsScript* script, const InstallRequest& request, InstallThreadMode mode,
                               const ProgressCallback& progress, const StateCallback& state,
                               const CompleteCallback& complete) {
     if (script == nullptr) return -1;
@@ -24,7 +24,7 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
 
     std::thread installThread;
     try {
-        installThread = std::thread(&CInstallerComposer::RunScript, this, script, installFolder);
+        installThread = std::thread(&CInstallerComposer::RunScript, this, script, request);
     } catch (const std::system_error&) {
         // No thread to run the install (the system is out of threads or memory): it failed
         // before it began, and its starter hears so the same way as of any other failure.
@@ -40,9 +40,9 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
     return 0;
 }
 
-void CInstallerComposer::RunScript(CStepsScript* script, const std::wstring& installFolder) {
+void CInstallerComposer::RunScript(CStepsScript* script, const InstallRequest& request) {
     script->BindComposer(this);
-    if (script->Run(installFolder)) {
+    if (script->Run(request)) {
         outcome_ = InstallOutcome::Completed;
     } else {
         outcome_ = cancelRequested_ ? InstallOutcome::Cancelled : InstallOutcome::Failed;

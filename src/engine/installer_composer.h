@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/install_failure.h"
+#include "engine/install_request.h"
 #include "engine/install_state.h"
 #include "engine/ui_thread_poster.h"
 
@@ -30,13 +31,13 @@ public:
 
     explicit CInstallerComposer(UiThreadPoster postToUiThread) : postToUiThread_(postToUiThread) {}
 
-    // Starts `script` installing into `installFolder` on the install thread, waiting for it when
-    // `mode` says so. Returns -1 for a null script (nothing happens) or when no install thread
-    // can be started (a failure is reported), else 0.
-    int Start(CStepsScript* script, const std::wstring& installFolder, InstallThreadMode mode,
+    // Starts `script` carrying out `request` on the install thread, waiting for it when `mode`
+    // says so. Returns -1 for a null script (nothing happens) or when no install thread can be
+    // started (a failure is reported), else 0.
+    int Start(CStepsScript* script, const InstallRequest& request, InstallThreadMode mode,
               const ProgressCallback& progress, const StateCallback& state, const CompleteCallback& complete);
 
-    void RunScript(CStepsScript* script, const std::wstring& installFolder);
+    void RunScript(CStepsScript* script, const InstallRequest& request);
 
     void PostProgress(const std::wstring& text, int percent);
     // Records why the install stopped and reports the failure to the starter with that reason.

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "engine/steps_script.h"
-#include "params/install_params.h"
 #include "params/product.h"
 #include "payload/staged_install.h"
 #include "registration/shortcut_set.h"
@@ -25,21 +24,21 @@ ShortcutSet ProductShortcuts(const std::wstring& installDirectory) {
     };
 }
 
-std::optional<std::wstring> ChosenDesktop(const InstallParams& params) {
-    if (params.GetInt(param::kDesktopShortcut) == 0) return std::nullopt;
+std::optional<std::wstring> ChosenDesktop(const ShortcutChoices& choices) {
+    if (!choices.desktop) return std::nullopt;
     return TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
 }
 
 }  // namespace
 
-bool CStepsScript::ShortcutStep(const std::wstring& installDirectory) {
-    ProductShortcuts(installDirectory).Create(params_->GetInt(param::kStartMenu) != 0, ChosenDesktop(*params_));
+bool CStepsScript::ShortcutStep(const std::wstring& installDirectory, const ShortcutChoices& choices) {
+    ProductShortcuts(installDirectory).Create(choices.startMenu, ChosenDesktop(choices));
     return true;
 }
 
-std::vector<std::wstring> CStepsScript::ShortcutFiles(const std::wstring& installDirectory) const {
-    return ProductShortcuts(installDirectory)
-        .FilesTouched(params_->GetInt(param::kStartMenu) != 0, ChosenDesktop(*params_));
+std::vector<std::wstring> CStepsScript::ShortcutFiles(const std::wstring& installDirectory,
+                                                      const ShortcutChoices& choices) {
+    return ProductShortcuts(installDirectory).FilesTouched(choices.startMenu, ChosenDesktop(choices));
 }
 
 std::vector<std::wstring> CStepsScript::EveryShortcutFile(const std::wstring& installDirectory) {

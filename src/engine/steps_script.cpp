@@ -8,7 +8,6 @@
 #include "engine/install_phases.h"
 #include "engine/installer_composer.h"
 #include "engine/step_clock.h"
-#include "params/install_params.h"
 #include "params/product.h"
 #include "payload/archive_extract.h"
 #include "payload/payload_resource.h"
@@ -64,8 +63,8 @@ bool CStepsScript::Fail(const InstallFailure& failure) {
     return false;
 }
 
-bool CStepsScript::Run(const std::wstring& installFolder) {
-    if (params_ == nullptr) return Fail(FailureOf(FailureKind::NotStarted));
+bool CStepsScript::Run(const InstallRequest& request) {
+    const std::wstring& installFolder = request.folder;
     StepClock clock;
     composer_->PostProgress(L"正在检查安装环境...", 0);
     InstallLog::Get().Line(L"install folder: " + installFolder);
@@ -116,10 +115,10 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     ReregisterComServers(installDirectory);
     RunFirstRunProgram(installDirectory);
     // A link found where one is to be written is not written through.
-    if (!staged.ProtectFiles(ShortcutFiles(installDirectory))) {
+    if (!staged.ProtectFiles(ShortcutFiles(installDirectory, request.shortcuts))) {
         return Fail(staged, StagingFailureReason(staged, installFolder));
     }
-    ShortcutStep(installDirectory);
+    ShortcutStep(installDirectory, request.shortcuts);
     ReachInstallPhase(InstallPhase::Registering);
     if (composer_->AwaitCancelDecision()) return Fail(staged, FailureOf(FailureKind::Cancelled));
     UninstallEntryStep(installDirectory);
@@ -132,10 +131,10 @@ bool CStepsScript::Run(const std::wstring& installFolder) {
     // From here on the new version stands: what follows only records and reports it. A commit
     // that cannot be recorded would be rolled back by the next run, so this one rolls back now.
     if (!staged.Commit()) return Fail(staged, StagingFailureReason(staged, installFolder));
-    AppInfoStep(installDirectory);
+    AppInfoStep(installDirectory, request.channelId);
     clock.Lap("application information");
     reportPreparation.join();
-    InstallReportStep();
+    InstallReportStep(request.channelId);
     clock.Lap("report");
 
     composer_->PostComplete();

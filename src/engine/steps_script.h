@@ -3,33 +3,31 @@
 #include <string>
 #include <vector>
 
+#include "engine/install_request.h"
 #include "system/permissions.h"
 
 class CInstallerComposer;
-class InstallParams;
 struct InstallFailure;
 class StagedInstall;
 
-// The install sequence, bound to the parameter table it installs from.
+// The install sequence: carries out one install request.
 class CStepsScript {
 public:
-    explicit CStepsScript(InstallParams* params) : params_(params) {}
-
     void BindComposer(CInstallerComposer* composer) { composer_ = composer; }
 
-    // Runs every step on the calling (install) thread, installing into `installFolder`. True when
-    // the sequence reached its end.
-    bool Run(const std::wstring& installFolder);
+    // Runs every step on the calling (install) thread, as `request` asks. True when the sequence
+    // reached its end.
+    bool Run(const InstallRequest& request);
 
-    // The steps that read the parameter table themselves. Each returns true; the sequence goes
-    // on whatever they did.
-    bool ShortcutStep(const std::wstring& installDirectory);
-    // The files ShortcutStep would write or delete with the current choices.
-    std::vector<std::wstring> ShortcutFiles(const std::wstring& installDirectory) const;
+    // Steps whose failures leave the install as it is. Each returns true; the sequence goes on
+    // whatever they did.
+    static bool ShortcutStep(const std::wstring& installDirectory, const ShortcutChoices& choices);
+    // The files ShortcutStep would write or delete with `choices`.
+    static std::vector<std::wstring> ShortcutFiles(const std::wstring& installDirectory, const ShortcutChoices& choices);
     // The files ShortcutStep could write or delete for `installDirectory` with any choices.
     static std::vector<std::wstring> EveryShortcutFile(const std::wstring& installDirectory);
-    bool AppInfoStep(const std::wstring& installDirectory);
-    bool InstallReportStep();
+    static bool AppInfoStep(const std::wstring& installDirectory, const std::wstring& channelId);
+    static bool InstallReportStep(const std::wstring& channelId);
 
 private:
     // Reports `failure` to the composer. Always false, for the sequence to return.
@@ -43,7 +41,6 @@ private:
     // After a rollback: the install folder's items get their access lists from before the install.
     void RestoreInstallFolderAccess();
 
-    InstallParams* params_ = nullptr;
     CInstallerComposer* composer_ = nullptr;
     // The install folder closed for this install (empty until then), and its items' owners and
     // access lists before.

@@ -4,7 +4,6 @@
 
 #include "base/ansi_text.h"
 #include "base/executable_path.h"
-#include "params/install_params.h"
 #include "reporting/channel_marker.h"
 #include "reporting/string_cipher.h"
 
@@ -58,6 +57,8 @@ bool CQidGlobal::IsQidStamped() {
 
 void CQidGlobal::ResolveQid() {
     channelId_ = ChannelIdFrom(channelMarker_, IsQidStamped());
-    const std::string ciphertext = EncryptWithPairB(AnsiFromWide(channelId_));
-    GetInstallParams()->SetString(param::kChannelId, WideFromAnsi(ciphertext));
+}
+
+std::wstring EncipheredChannelId(const std::wstring& channelId) {
+    return WideFromAnsi(EncryptWithPairB(AnsiFromWide(channelId)));
 }

@@ -2,22 +2,20 @@
 
 #include <string>
 
-// The distribution channel this copy of the installer belongs to. Start-up resolves it once into
-// the install parameter "Qid", enciphered with key pair B; everything downstream handles only
-// that ciphertext.
+// The distribution channel this copy of the installer belongs to. Start-up resolves it once, as
+// plain text; it is enciphered only where it is stored.
 class CQidGlobal {
 public:
-    // Resolves the channel id into "Qid".
+    // Reads the markers and resolves the channel id.
     void Init();
 
     // Whether this copy's channel marker carries a stamp (re-read from the marker copy; a copy
     // never taken leaves the answer as it was).
     bool IsQidStamped();
 
-    // The id from the stamp, or from the installer's file name for an unstamped copy, stored
-    // enciphered in "Qid".
+    // The id from the stamp, or from the installer's file name for an unstamped copy.
     void ResolveQid();
-    // The channel id as resolved, before it is enciphered; empty before ResolveQid.
+    // The channel id as resolved; empty before ResolveQid.
     const std::wstring& ChannelId() const { return channelId_; }
 
 private:
@@ -31,3 +29,7 @@ private:
 // The channel id this copy reports, resolved as ResolveQid does, from nothing but the program's
 // own image and path: for a run that ends before start-up (a refused second install).
 std::wstring ThisCopyChannelId();
+
+// The channel id as the product reads it where it is stored ("AppSpreaderID", "Spreader"):
+// enciphered with key pair B, as 8-bit Base64 text.
+std::wstring EncipheredChannelId(const std::wstring& channelId);

@@ -10,9 +10,8 @@ namespace {
 constexpr std::wstring_view kUnknownChannel = L"lpgf";
 }  // namespace
 
-std::wstring ReportedChannelId(const std::string& encipheredChannelId) {
-    const std::string id = encipheredChannelId.empty() ? std::string() : DecryptWithPairB(encipheredChannelId);
-    return id.empty() ? std::wstring(kUnknownChannel) : WideFromAnsi(id);
+std::wstring ReportedChannelId(const std::wstring& channelId) {
+    return channelId.empty() ? std::wstring(kUnknownChannel) : channelId;
 }
 
 std::wstring ReportedSystem(const std::wstring& osName, int machineWidth) {
@@ -37,10 +36,10 @@ std::wstring InstallReport::BuildPayload() const {
     return payload;
 }
 
-void InstallReport::Send(const std::string& encipheredChannelId, const std::wstring& reportedSystem) {
+void InstallReport::Send(const std::wstring& channelId, const std::wstring& reportedSystem) {
     ResetFields();
     SetField(kVersionField, std::wstring(product::kVersion));
-    SetField(kChannelField, ReportedChannelId(encipheredChannelId));
+    SetField(kChannelField, ReportedChannelId(channelId));
     SetField(kSystemField, reportedSystem);
 
     const std::string ciphertext = EncryptWithPairA(AnsiFromWide(BuildPayload()));

@@ -44,20 +44,23 @@ void DecryptSkin(const unsigned char* data, std::uint32_t size, ByteBuffer& plai
 }  // namespace
 
 CNuvestraApp::CNuvestraApp()
-    : script_(std::make_shared<CStepsScript>(GetInstallParams())), qidGlobal_(std::make_shared<CQidGlobal>()) {}
+    : script_(std::make_shared<CStepsScript>()), qidGlobal_(std::make_shared<CQidGlobal>()) {}
 
 CNuvestraApp::~CNuvestraApp() = default;
 
-void CNuvestraApp::Init(bool silent, const std::wstring& logFile) {
+void CNuvestraApp::Init(const LaunchOptions& options) {
     InstallParams* params = GetInstallParams();
     params->ApplyDefaults();
     qidGlobal_->Init();
-    silent_ = silent;
-    StartInstallLog(logFile, LogRunFacts{.silent = silent, .channelId = qidGlobal_->ChannelId()});
+    request_.silent = options.silent;
+    request_.logFile = options.logFile;
+    request_.channelId = qidGlobal_->ChannelId();
+    // The wizard's page starts from these and makes its own request when the user starts it.
+    request_.shortcuts = ShortcutChoicesFrom(*params);
+    StartInstallLog(request_.logFile, LogRunFacts{.silent = request_.silent, .channelId = request_.channelId});
     // A dump holds the process's memory: it goes among the installer's records, which only
     // administrators can read, never beside the program.
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
-    params->SetInt(param::kSilent, silent ? 1 : 0);
     // A run killed half-way is put right before anything else, whether or not this one goes on
     // to install, so the install folder is decided and checked as it was before that run.
     RecoverInterruptedInstalls();
@@ -65,7 +68,7 @@ void CNuvestraApp::Init(bool silent, const std::wstring& logFile) {
 }
 
 void CNuvestraApp::LoadSkin() {
-    if (silent_) return;
+    if (request_.silent) return;
     dispatcher_.emplace();
     using SkinUI::CPaintManagerUI;
     CPaintManagerUI::SetResourceKind(kSkinFromMemoryZip);
@@ -76,11 +79,10 @@ void CNuvestraApp::LoadSkin() {
 }
 
 ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
-    // Kept in the table only for the user data file, which records the folder installed.
-    GetInstallParams()->SetString(param::kInstallPath, installFolder.folder);
-    const ExitCode result = silent_ ? RunSilent(installFolder.folder) : RunWizard(installFolder);
+    request_.folder = installFolder.folder;
+    const ExitCode result = request_.silent ? RunSilent() : RunWizard();
     // Written whatever the mode and whether or not anything was installed.
-    WriteUserDataFile();
+    RecordInUserDataFile(InstallFolderToRecord());
     if (const std::optional<InstallFailure> failure = GetComposer()->LastFailure()) {
         InstallLog::Get().Line(L"failed: " + PlainFailureText(*failure));
     }
@@ -89,9 +91,20 @@ ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
     return result;
 }
 
-ExitCode CNuvestraApp::RunSilent(const std::wstring& installFolder) {
+std::wstring CNuvestraApp::InstallFolderToRecord() const {
+    // The wizard's folder field writes what it shows to the table, and the wizard what it installs into.
+    return request_.silent ? request_.folder : GetInstallParams()->GetString(param::kInstallPath);
+}
+
+void CNuvestraApp::RecordInUserDataFile(const std::wstring& installFolder) const {
+    WriteUserDataFile(UserDataRecord{.file = GetInstallParams()->GetString(param::kUserDataFilePath),
+                                     .installFolder = installFolder,
+                                     .encipheredChannelId = EncipheredChannelId(request_.channelId)});
+}
+
+ExitCode CNuvestraApp::RunSilent() {
     CInstallerComposer* composer = GetComposer();
-    composer->Start(script_.get(), installFolder, InstallThreadMode::WaitForEnd, {}, {}, {});
+    composer->Start(script_.get(), request_, InstallThreadMode::WaitForEnd, {}, {}, {});
     if (composer->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
     const std::optional<InstallFailure> failure = composer->LastFailure();
     if (!failure) return ExitCode::InstallFailed;
@@ -99,8 +112,10 @@ ExitCode CNuvestraApp::RunSilent(const std::wstring& installFolder) {
     return ExitCodeForFailure(failure->kind);
 }
 
-ExitCode CNuvestraApp::RunWizard(const InstallFolderDecision& installFolder) {
-    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_, installFolder.folder);
+ExitCode CNuvestraApp::RunWizard() {
+    // The folder field's scratch starts at the decided folder.
+    GetInstallParams()->SetString(param::kInstallPath, request_.folder);
+    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_, request_);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {

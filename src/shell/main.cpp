@@ -40,7 +40,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!options.silent) SkinUI::CPaintManagerUI::SetInstance(instance);
 
     CNuvestraApp* app = GetApp();
-    app->Init(options.silent, options.logFile);
+    app->Init(options);
     // Decided and checked before anything is touched; the wizard takes no "/dir".
     const InstallFolderDecision installFolder =
         DecideInstallFolder(options.silent ? options.silentParentFolder : std::wstring());

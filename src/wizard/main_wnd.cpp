@@ -46,8 +46,8 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script, std::wstring initialFolder)
-    : composer_(composer), script_(script), initialFolder_(std::move(initialFolder)) {}
+CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script, InstallRequest request)
+    : composer_(composer), script_(script), request_(std::move(request)) {}
 
 CMainWnd::~CMainWnd() = default;
 
@@ -68,7 +68,7 @@ void CMainWnd::BindControls() {
     progressBackground_ = m_PaintManager.FindControlByName(L"layoutProgressBg");
     completeBackground_ = m_PaintManager.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
-    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(initialFolder_);
+    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(request_.folder);
     SelectPage(CWelcomeWidget::kPageIndex);
     ShowOptionsArea(false);
     FocusControl(L"btnStepInstall");
@@ -289,8 +289,11 @@ void CMainWnd::StartInstall() {
     if (!accepted) return;
     const std::wstring& path = *accepted;
     GetInstallParams()->SetString(param::kInstallPath, path);
+    InstallRequest request = request_;
+    request.folder = path;
+    request.shortcuts = ShortcutChoicesFrom(*GetInstallParams());
     const int started = composer_.Start(
-        &script_, path, InstallThreadMode::Detach,
+        &script_, request, InstallThreadMode::Detach,
         [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
         [this](const eState& state, const InstallFailure& failure) { OnInstallState(state, failure); },
         [this] { OnInstallComplete(); });

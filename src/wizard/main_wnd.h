@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/install_failure.h"
+#include "engine/install_request.h"
 #include "engine/install_state.h"
 #include "toolkit/window/window_wnd.h"
 #include "wizard/running_wizard.h"
@@ -25,10 +26,11 @@ class CTabLayoutUI;
 // background per page and the window buttons, built from "DlgMain.xml". It routes every control
 // notification by the sending control's name, starts the install and shows its reports, which
 // the engine posts to the UI thread. The install runs `script` through `composer`; both outlive
-// the window. The welcome page's folder field opens at `initialFolder`.
+// the window. The welcome page's folder field opens at `request`'s folder, and the install is
+// `request` with the folder and shortcuts the user chose.
 class CMainWnd : public SkinUI::WindowImplBase {
 public:
-    CMainWnd(CInstallerComposer& composer, CStepsScript& script, std::wstring initialFolder);
+    CMainWnd(CInstallerComposer& composer, CStepsScript& script, InstallRequest request);
     ~CMainWnd() override;
 
     // The window class and the layout.
@@ -96,7 +98,7 @@ private:
 
     CInstallerComposer& composer_;
     CStepsScript& script_;
-    const std::wstring initialFolder_;
+    const InstallRequest request_;
     std::map<std::wstring, std::vector<Route>> handlerTable_;
     // The pages not yet given to the layout, which owns them from then on; afterwards they are
     // found through the built tree.

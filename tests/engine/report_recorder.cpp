@@ -4,7 +4,6 @@
 
 #include "engine/installer_composer.h"
 #include "engine/steps_script.h"
-#include "params/install_params.h"
 #include "shell/ui_dispatcher.h"
 
 namespace {
@@ -17,13 +16,14 @@ void DispatchQueuedMessages() {
 }  // namespace
 
 std::vector<RecordedReport> RunAndRecordReports(
-    CStepsScript* script, const std::function<void(CInstallerComposer&, const RecordedReport&)>& onProgress) {
+    CStepsScript* script, const InstallRequest& request,
+    const std::function<void(CInstallerComposer&, const RecordedReport&)>& onProgress) {
     static const UiDispatchWindow dispatcher;
 
     std::vector<RecordedReport> reports;
     CInstallerComposer composer(&PostToUiThread);
     composer.Start(
-        script, GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::Detach,
+        script, request, InstallThreadMode::Detach,
         [&](const std::wstring& text, int percent) {
             reports.push_back({RecordedReport::Kind::Progress, text, percent});
             if (onProgress) onProgress(composer, reports.back());
@@ -42,10 +42,6 @@ std::vector<RecordedReport> RunAndRecordReports(
     return reports;
 }
 
-void PrepareTestInstallParameters(const std::wstring& installPath) {
-    InstallParams* params = GetInstallParams();
-    params->SetInt(param::kSilent, 0);
-    params->SetString(param::kInstallPath, installPath);
-    params->SetInt(param::kStartMenu, 0);
-    params->SetInt(param::kDesktopShortcut, 0);
+InstallRequest TestInstallRequest(const std::wstring& installPath) {
+    return InstallRequest{.folder = installPath, .shortcuts = {.startMenu = false, .desktop = false}};
 }

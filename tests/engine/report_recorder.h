@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/install_request.h"
+
 class CInstallerComposer;
 class CStepsScript;
 
@@ -15,13 +17,14 @@ struct RecordedReport {
     int percent = 0;
 };
 
-// Runs `script` the way the wizard does — the install thread detached, its reports carried to
+// Runs `script` on `request` the way the wizard does — the install thread detached, its reports carried to
 // this thread by the dispatcher window — and returns every report in the order it arrived, once
 // the install has ended and nothing more is queued.
 // `onProgress`, when given, sees each progress report as it arrives, with the composer running
 // the install (to cancel it, as the wizard does).
 std::vector<RecordedReport> RunAndRecordReports(
-    CStepsScript* script, const std::function<void(CInstallerComposer&, const RecordedReport&)>& onProgress = {});
+    CStepsScript* script, const InstallRequest& request,
+    const std::function<void(CInstallerComposer&, const RecordedReport&)>& onProgress = {});
 
-// Installs into `installPath` with no shortcuts, the parameters a test install needs.
-void PrepareTestInstallParameters(const std::wstring& installPath);
+// Installs into `installPath` with no shortcuts, the request a test install needs.
+InstallRequest TestInstallRequest(const std::wstring& installPath);

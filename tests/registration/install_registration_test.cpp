@@ -117,8 +117,7 @@ TEST(ShortcutChoices, DecliningBothCreatesNothing) {
         InstallParams params;
         params.SetString(param::kStartMenu, c.startMenu);
         params.SetString(param::kDesktopShortcut, c.desktop);
-        CStepsScript script(&params);
-        EXPECT_TRUE(script.ShortcutStep(installFolder.path() + L"\\"));
+        EXPECT_TRUE(CStepsScript::ShortcutStep(installFolder.path() + L"\\", ShortcutChoicesFrom(params)));
 
         EXPECT_FALSE(IsDirectoryPath(StartMenuFolder())) << c.startMenu;
         EXPECT_FALSE(IsFilePath(DesktopLink())) << c.desktop;

@@ -81,8 +81,9 @@ protected:
 
     // The window is never told to install here; it only needs an engine and a script to hold.
     CInstallerComposer composer_{nullptr};
-    CStepsScript script_{GetInstallParams()};
-    std::shared_ptr<CMainWnd> window_ = std::make_shared<CMainWnd>(composer_, script_, L"C:\\Apps\\ZEVudedEdudev");
+    CStepsScript script_;
+    std::shared_ptr<CMainWnd> window_ =
+        std::make_shared<CMainWnd>(composer_, script_, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
 };
 
 TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {

@@ -22,8 +22,8 @@ int main() {
             .Build();
     SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
     CInstallerComposer composer(nullptr);
-    CStepsScript script(GetInstallParams());
-    CMainWnd window(composer, script, L"C:\\Apps\\ZEVudedEdudev");
+    CStepsScript script;
+    CMainWnd window(composer, script, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
     window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200);
     return 0;
 }
