@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "payload/payload_resource.h"
+#include "payload/staged_install.h"
 #include "system/file_holders.h"
 #include "system/free_space.h"
 #include "system/system_error_text.h"
@@ -94,4 +95,10 @@ InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstr
         }
     }
     return FolderFailure(failed.path, failed.systemError);
+}
+
+InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder) {
+    const UnpackFailure& failed = staged.FirstFailure();
+    if (failed.path.empty()) return FolderFailure(installFolder, 0);
+    return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed}, installFolder);
 }

@@ -7,6 +7,8 @@
 #include "engine/install_failure.h"
 #include "payload/archive_extract.h"
 
+class StagedInstall;
+
 // The space an install needs on its volume: the unpacked product plus a margin for the file
 // system's own records and the files the steps after unpacking write.
 inline constexpr std::uint64_t kDiskSpaceMargin = std::uint64_t{8} << 20;
@@ -24,3 +26,7 @@ InstallFailure FolderFailure(const std::wstring& folder, unsigned long error);
 // Why an unpacking that did not complete failed: the damaged or unreadable payload, the file in
 // use (and who holds it), the folder that cannot be written or the disk that filled.
 InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstring& installFolder);
+
+// Why a step of `staged` could not make, move or copy what it had to: the file in use, the folder
+// that cannot be written or the disk that filled, as for the unpacking.
+InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder);

@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
+#include "engine/install_recovery.h"
+#include "engine/install_runner.h"
+#include "engine/install_sequence.h"
 #include "params/install_params.h"
 #include "payload/payload_resource.h"
 #include "payload/setup_records.h"
@@ -44,7 +45,7 @@ void DecryptSkin(const unsigned char* data, std::uint32_t size, ByteBuffer& plai
 }  // namespace
 
 CNuvestraApp::CNuvestraApp()
-    : script_(std::make_shared<CStepsScript>()), qidGlobal_(std::make_shared<CQidGlobal>()) {}
+    : qidGlobal_(std::make_shared<CQidGlobal>()) {}
 
 CNuvestraApp::~CNuvestraApp() = default;
 
@@ -83,7 +84,7 @@ ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
     const ExitCode result = request_.silent ? RunSilent() : RunWizard();
     // Written whatever the mode and whether or not anything was installed.
     RecordInUserDataFile(InstallFolderToRecord());
-    if (const std::optional<InstallFailure> failure = GetComposer()->LastFailure()) {
+    if (const std::optional<InstallFailure> failure = GetInstallRunner()->LastFailure()) {
         InstallLog::Get().Line(L"failed: " + PlainFailureText(*failure));
     }
     EndInstallLog(result);
@@ -103,10 +104,11 @@ void CNuvestraApp::RecordInUserDataFile(const std::wstring& installFolder) const
 }
 
 ExitCode CNuvestraApp::RunSilent() {
-    CInstallerComposer* composer = GetComposer();
-    composer->Start(script_.get(), request_, InstallThreadMode::WaitForEnd, {}, {}, {});
-    if (composer->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
-    const std::optional<InstallFailure> failure = composer->LastFailure();
+    InstallRunner* runner = GetInstallRunner();
+    // Its failure to start is the runner's last failure.
+    (void)runner->Start(InstallSequenceJob(request_), InstallThreadMode::WaitForEnd, {}, {}, {});
+    if (runner->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
+    const std::optional<InstallFailure> failure = runner->LastFailure();
     if (!failure) return ExitCode::InstallFailed;
     PrintFailure(*failure);
     return ExitCodeForFailure(failure->kind);
@@ -115,7 +117,7 @@ ExitCode CNuvestraApp::RunSilent() {
 ExitCode CNuvestraApp::RunWizard() {
     // The folder field's scratch starts at the decided folder.
     GetInstallParams()->SetString(param::kInstallPath, request_.folder);
-    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_, request_);
+    auto mainWindow = std::make_shared<CMainWnd>(*GetInstallRunner(), request_);
     // A layout that cannot be loaded ends the process inside Create (exit code 1).
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {
@@ -129,7 +131,7 @@ ExitCode CNuvestraApp::RunWizard() {
     TaskbarProgress::Get().Release();
     if (dispatcher_) dispatcher_->Drain();
     dispatcher_.reset();
-    installLeftRunning_ = mainWindow->InstallStarted() && GetComposer()->LastOutcome() == InstallOutcome::NotRun;
+    installLeftRunning_ = mainWindow->InstallStarted() && GetInstallRunner()->LastOutcome() == InstallOutcome::NotRun;
     const bool cancelled = mainWindow->CancelledByUser();
     mainWindow.reset();
     return cancelled ? ExitCode::UserCancelled : ExitCode::Success;

@@ -11,9 +11,8 @@
 #include "shell/install_folder_decision.h"
 #include "shell/ui_dispatcher.h"
 
-class CInstallerComposer;
 class CQidGlobal;
-class CStepsScript;
+class InstallRunner;
 
 // The installer's application object: makes the install request from the command line, the
 // recorded install and the wizard's choices, and runs the wizard or the silent install to its end.
@@ -43,7 +42,6 @@ private:
 
     // The install the run is asked for; its folder is set once decided.
     InstallRequest request_;
-    std::shared_ptr<CStepsScript> script_;
     std::shared_ptr<CQidGlobal> qidGlobal_;
     // Carries the engine's reports to the wizard's UI thread; the wizard only.
     std::optional<UiDispatchWindow> dispatcher_;
@@ -55,4 +53,4 @@ private:
 
 // The process-wide application object and install engine.
 CNuvestraApp* GetApp();
-CInstallerComposer* GetComposer();
+InstallRunner* GetInstallRunner();

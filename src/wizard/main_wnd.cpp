@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
+#include "engine/install_runner.h"
+#include "engine/install_sequence.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "system/desktop_user_start.h"
@@ -46,8 +46,7 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script, InstallRequest request)
-    : composer_(composer), script_(script), request_(std::move(request)) {}
+CMainWnd::CMainWnd(InstallRunner& runner, InstallRequest request) : runner_(runner), request_(std::move(request)) {}
 
 CMainWnd::~CMainWnd() = default;
 
@@ -208,7 +207,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam
         // is refused until it has been undone (or, while files are moved in, until that ends).
         handled = true;
         cancelRequested_ = true;
-        composer_.RequestCancel();
+        runner_.RequestCancel();
         return FALSE;
     }
     return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
@@ -221,14 +220,14 @@ void CMainWnd::CloseOrAskToCancel() {
     }
     if (cancelRequested_ || askingToCancel_) return;
     askingToCancel_ = true;
-    composer_.SetCancelDecisionPending(true);
+    runner_.SetCancelDecisionPending(true);
     const int answer = MessageBoxW(GetHWND(), L"确定要取消安装吗？", L"安装向导", MB_YESNO | MB_ICONQUESTION);
     askingToCancel_ = false;
     if (answer == IDYES && installing_) {
         cancelRequested_ = true;
-        composer_.RequestCancel();
+        runner_.RequestCancel();
     }
-    composer_.SetCancelDecisionPending(false);
+    runner_.SetCancelDecisionPending(false);
     // An install that ended while the question was open (it was dismissed then) has nothing
     // left to cancel, and its last page stays for the user to see.
 }
@@ -292,12 +291,12 @@ void CMainWnd::StartInstall() {
     InstallRequest request = request_;
     request.folder = path;
     request.shortcuts = ShortcutChoicesFrom(*GetInstallParams());
-    const int started = composer_.Start(
-        &script_, request, InstallThreadMode::Detach,
+    const InstallResult started = runner_.Start(
+        InstallSequenceJob(std::move(request)), InstallThreadMode::Detach,
         [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
         [this](const eState& state, const InstallFailure& failure) { OnInstallState(state, failure); },
         [this] { OnInstallComplete(); });
-    if (started == -1) return;
+    if (!started.ok()) return;
     installStarted_ = true;
     if (optionsShown_) {
         optionsShown_ = false;

@@ -13,8 +13,7 @@
 #include "toolkit/window/window_wnd.h"
 #include "wizard/running_wizard.h"
 
-class CInstallerComposer;
-class CStepsScript;
+class InstallRunner;
 class CWidget;
 class CWelcomeWidget;
 class CProgressWidget;
@@ -25,12 +24,12 @@ class CTabLayoutUI;
 // The installer's window: three pages (welcome, progress, complete) in a tab layout, a
 // background per page and the window buttons, built from "DlgMain.xml". It routes every control
 // notification by the sending control's name, starts the install and shows its reports, which
-// the engine posts to the UI thread. The install runs `script` through `composer`; both outlive
-// the window. The welcome page's folder field opens at `request`'s folder, and the install is
+// the engine posts to the UI thread. The install runs through `runner`, which outlives the
+// window. The welcome page's folder field opens at `request`'s folder, and the install is
 // `request` with the folder and shortcuts the user chose.
 class CMainWnd : public SkinUI::WindowImplBase {
 public:
-    CMainWnd(CInstallerComposer& composer, CStepsScript& script, InstallRequest request);
+    CMainWnd(InstallRunner& runner, InstallRequest request);
     ~CMainWnd() override;
 
     // The window class and the layout.
@@ -96,8 +95,7 @@ private:
     void PressCloseButton();
     void FocusControl(const wchar_t* name);
 
-    CInstallerComposer& composer_;
-    CStepsScript& script_;
+    InstallRunner& runner_;
     const InstallRequest request_;
     std::map<std::wstring, std::vector<Route>> handlerTable_;
     // The pages not yet given to the layout, which owns them from then on; afterwards they are

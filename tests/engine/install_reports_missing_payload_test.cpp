@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/steps_script.h"
 #include "report_recorder.h"
 #include "support/scratch_folder.h"
 
@@ -13,8 +12,7 @@ namespace {
 TEST(InstallReports, AMissingPayloadFailsAtTheFirstCheck) {
     const ScratchFolder folder(L"quillo-reports-missing");
     const InstallRequest request = TestInstallRequest(folder.path());
-    CStepsScript script;
-    const std::vector<RecordedReport> reports = RunAndRecordReports(&script, request);
+    const std::vector<RecordedReport> reports = RunAndRecordReports(request);
 
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].text, L"正在检查安装环境...");

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "engine/steps_script.h"
+#include "engine/steps/install_steps.h"
 #include "params/install_params.h"
 #include "registration/registry_reader.h"
 #include "registration/shell_link_reader.h"
@@ -117,7 +117,7 @@ TEST(ShortcutChoices, DecliningBothCreatesNothing) {
         InstallParams params;
         params.SetString(param::kStartMenu, c.startMenu);
         params.SetString(param::kDesktopShortcut, c.desktop);
-        EXPECT_TRUE(CStepsScript::ShortcutStep(installFolder.path() + L"\\", ShortcutChoicesFrom(params)));
+        CreateProductShortcuts(installFolder.path() + L"\\", ShortcutChoicesFrom(params));
 
         EXPECT_FALSE(IsDirectoryPath(StartMenuFolder())) << c.startMenu;
         EXPECT_FALSE(IsFilePath(DesktopLink())) << c.desktop;

@@ -4,8 +4,7 @@
 // Started by main_wnd_test.
 #include <windows.h>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
+#include "engine/install_runner.h"
 #include "params/install_params.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/paint_manager.h"
@@ -21,9 +20,8 @@ int main() {
                  "<Label><ProgressWidget/></Label><CompleteWidget/></TabLayout></Window>")
             .Build();
     SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
-    CInstallerComposer composer(nullptr);
-    CStepsScript script;
-    CMainWnd window(composer, script, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
+    InstallRunner runner(nullptr);
+    CMainWnd window(runner, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
     window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200);
     return 0;
 }

@@ -1,12 +1,11 @@
-#include <windows.h>
 #include <shlobj.h>
 
-#include <algorithm>
 #include <optional>
 
-#include "engine/steps_script.h"
+#include "engine/failure_diagnosis.h"
+#include "engine/install_phases.h"
+#include "engine/steps/install_steps.h"
 #include "params/product.h"
-#include "payload/staged_install.h"
 #include "registration/shortcut_set.h"
 #include "system/known_folders.h"
 
@@ -31,25 +30,25 @@ std::optional<std::wstring> ChosenDesktop(const ShortcutChoices& choices) {
 
 }  // namespace
 
-bool CStepsScript::ShortcutStep(const std::wstring& installDirectory, const ShortcutChoices& choices) {
-    ProductShortcuts(installDirectory).Create(choices.startMenu, ChosenDesktop(choices));
-    return true;
-}
-
-std::vector<std::wstring> CStepsScript::ShortcutFiles(const std::wstring& installDirectory,
-                                                      const ShortcutChoices& choices) {
+std::vector<std::wstring> ProductShortcutFiles(const std::wstring& installDirectory, const ShortcutChoices& choices) {
     return ProductShortcuts(installDirectory).FilesTouched(choices.startMenu, ChosenDesktop(choices));
 }
 
-std::vector<std::wstring> CStepsScript::EveryShortcutFile(const std::wstring& installDirectory) {
+std::vector<std::wstring> EveryProductShortcutFile(const std::wstring& installDirectory) {
     return ProductShortcuts(installDirectory).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 }
 
-void RecoverInterruptedInstalls() {
-    StagedInstall::RecoverInterruptedInstalls([](const std::wstring& folder, const std::wstring& path) {
-        const std::vector<std::wstring> links = CStepsScript::EveryShortcutFile(folder + L"\\");
-        return std::any_of(links.begin(), links.end(), [&path](const std::wstring& link) {
-            return CompareStringOrdinal(link.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL;
-        });
-    });
+void CreateProductShortcuts(const std::wstring& installDirectory, const ShortcutChoices& choices) {
+    ProductShortcuts(installDirectory).Create(choices.startMenu, ChosenDesktop(choices));
 }
+
+InstallResult CreateShortcutsStep(InstallContext& context) {
+    // A link found where one is to be written is not written through.
+    if (!context.staged->ProtectFiles(ProductShortcutFiles(context.installDirectory, context.request.shortcuts))) {
+        return StagingFailureReason(*context.staged, context.request.folder);
+    }
+    CreateProductShortcuts(context.installDirectory, context.request.shortcuts);
+    ReachInstallPhase(InstallPhase::Registering);
+    return {};
+}
+
