@@ -29,7 +29,7 @@ public:
     using Job = std::function<InstallResult(InstallRunner& runner)>;
     using ProgressCallback = std::function<void(const std::wstring&, int)>;
     // A failure arrives with its reason.
-    using StateCallback = std::function<void(const eState&, const InstallFailure&)>;
+    using StateCallback = std::function<void(const InstallEndState&, const InstallFailure&)>;
     using CompleteCallback = std::function<void()>;
 
     explicit InstallRunner(UiThreadPoster postToUiThread) : postToUiThread_(postToUiThread) {}

@@ -4,18 +4,18 @@
 
 // The distribution channel this copy of the installer belongs to. Start-up resolves it once, as
 // plain text; it is enciphered only where it is stored.
-class CQidGlobal {
+class ChannelIdentity {
 public:
     // Reads the markers and resolves the channel id.
     void Init();
 
     // Whether this copy's channel marker carries a stamp (re-read from the marker copy; a copy
     // never taken leaves the answer as it was).
-    bool IsQidStamped();
+    bool IsStamped();
 
     // The id from the stamp, or from the installer's file name for an unstamped copy.
-    void ResolveQid();
-    // The channel id as resolved; empty before ResolveQid.
+    void ResolveChannelId();
+    // The channel id as resolved; empty before ResolveChannelId.
     const std::wstring& ChannelId() const { return channelId_; }
 
 private:
@@ -26,7 +26,7 @@ private:
     std::wstring channelId_;
 };
 
-// The channel id this copy reports, resolved as ResolveQid does, from nothing but the program's
+// The channel id this copy reports, resolved as ResolveChannelId does, from nothing but the program's
 // own image and path: for a run that ends before start-up (a refused second install).
 std::wstring ThisCopyChannelId();
 

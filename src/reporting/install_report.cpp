@@ -45,8 +45,8 @@ void InstallReport::Send(const std::wstring& channelId, const std::wstring& repo
     const std::string ciphertext = EncryptWithPairA(AnsiFromWide(BuildPayload()));
     // Nothing to send that the service could read.
     if (ciphertext.empty()) return;
-    CHttpClient client;
-    CHttpClient::ResponseBody reply;
+    HttpClient client;
+    HttpClient::ResponseBody reply;
     // The answer, and any failure to get one, leave the install as it is.
     client.Post(StatisticsServiceUrl(), "data=" + ciphertext, reply);
 }

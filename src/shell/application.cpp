@@ -44,18 +44,18 @@ void DecryptSkin(const unsigned char* data, std::uint32_t size, ByteBuffer& plai
 
 }  // namespace
 
-CNuvestraApp::CNuvestraApp()
-    : qidGlobal_(std::make_shared<CQidGlobal>()) {}
+InstallerApplication::InstallerApplication()
+    : channelIdentity_(std::make_shared<ChannelIdentity>()) {}
 
-CNuvestraApp::~CNuvestraApp() = default;
+InstallerApplication::~InstallerApplication() = default;
 
-void CNuvestraApp::Init(const LaunchOptions& options) {
+void InstallerApplication::Init(const LaunchOptions& options) {
     InstallParams* params = GetInstallParams();
     params->ApplyDefaults();
-    qidGlobal_->Init();
+    channelIdentity_->Init();
     request_.silent = options.silent;
     request_.logFile = options.logFile;
-    request_.channelId = qidGlobal_->ChannelId();
+    request_.channelId = channelIdentity_->ChannelId();
     // The wizard's page starts from these and makes its own request when the user starts it.
     request_.shortcuts = ShortcutChoicesFrom(*params);
     StartInstallLog(request_.logFile, LogRunFacts{.silent = request_.silent, .channelId = request_.channelId});
@@ -68,7 +68,7 @@ void CNuvestraApp::Init(const LaunchOptions& options) {
     LoadSkin();
 }
 
-void CNuvestraApp::LoadSkin() {
+void InstallerApplication::LoadSkin() {
     if (request_.silent) return;
     dispatcher_.emplace();
     using SkinUI::CPaintManagerUI;
@@ -79,7 +79,7 @@ void CNuvestraApp::LoadSkin() {
     CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
 }
 
-ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
+ExitCode InstallerApplication::Run(const InstallFolderDecision& installFolder) {
     request_.folder = installFolder.folder;
     const ExitCode result = request_.silent ? RunSilent() : RunWizard();
     // Written whatever the mode and whether or not anything was installed.
@@ -92,18 +92,18 @@ ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
     return result;
 }
 
-std::wstring CNuvestraApp::InstallFolderToRecord() const {
+std::wstring InstallerApplication::InstallFolderToRecord() const {
     // The wizard's folder field writes what it shows to the table, and the wizard what it installs into.
     return request_.silent ? request_.folder : GetInstallParams()->GetString(param::kInstallPath);
 }
 
-void CNuvestraApp::RecordInUserDataFile(const std::wstring& installFolder) const {
+void InstallerApplication::RecordInUserDataFile(const std::wstring& installFolder) const {
     WriteUserDataFile(UserDataRecord{.file = GetInstallParams()->GetString(param::kUserDataFilePath),
                                      .installFolder = installFolder,
                                      .encipheredChannelId = EncipheredChannelId(request_.channelId)});
 }
 
-ExitCode CNuvestraApp::RunSilent() {
+ExitCode InstallerApplication::RunSilent() {
     InstallRunner* runner = GetInstallRunner();
     // Its failure to start is the runner's last failure.
     (void)runner->Start(InstallSequenceJob(request_), InstallThreadMode::WaitForEnd, {}, {}, {});
@@ -114,7 +114,7 @@ ExitCode CNuvestraApp::RunSilent() {
     return ExitCodeForFailure(failure->kind);
 }
 
-ExitCode CNuvestraApp::RunWizard() {
+ExitCode InstallerApplication::RunWizard() {
     // The folder field's scratch starts at the decided folder.
     GetInstallParams()->SetString(param::kInstallPath, request_.folder);
     auto mainWindow = std::make_shared<CMainWnd>(*GetInstallRunner(), request_);

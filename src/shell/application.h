@@ -11,15 +11,15 @@
 #include "shell/install_folder_decision.h"
 #include "shell/ui_dispatcher.h"
 
-class CQidGlobal;
+class ChannelIdentity;
 class InstallRunner;
 
 // The installer's application object: makes the install request from the command line, the
 // recorded install and the wizard's choices, and runs the wizard or the silent install to its end.
-class CNuvestraApp {
+class InstallerApplication {
 public:
-    CNuvestraApp();
-    ~CNuvestraApp();
+    InstallerApplication();
+    ~InstallerApplication();
 
     // Writes the parameter defaults and starts the install request from `options` and this
     // copy's channel id; the wizard also loads its skin. Nothing below this object asks for the
@@ -42,7 +42,7 @@ private:
 
     // The install the run is asked for; its folder is set once decided.
     InstallRequest request_;
-    std::shared_ptr<CQidGlobal> qidGlobal_;
+    std::shared_ptr<ChannelIdentity> channelIdentity_;
     // Carries the engine's reports to the wizard's UI thread; the wizard only.
     std::optional<UiDispatchWindow> dispatcher_;
     // The deciphered skin archive; the toolkit reads it in place for the rest of the run.
@@ -52,5 +52,5 @@ private:
 };
 
 // The process-wide application object and install engine.
-CNuvestraApp* GetApp();
+InstallerApplication* GetApplication();
 InstallRunner* GetInstallRunner();

@@ -39,7 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The wizard's toolkit loads its window classes and resources through the program's module.
     if (!options.silent) SkinUI::CPaintManagerUI::SetInstance(instance);
 
-    CNuvestraApp* app = GetApp();
+    InstallerApplication* app = GetApplication();
     app->Init(options);
     // Decided and checked before anything is touched; the wizard takes no "/dir".
     const InstallFolderDecision installFolder =

@@ -18,8 +18,8 @@ struct DllSearchRestriction {
 __attribute__((init_priority(101))) const DllSearchRestriction dllSearchRestriction;
 const CrashDumpFilterInstallation crashDumpFilter;
 const std::shared_ptr<InstallRunner> runnerOwner = std::make_shared<InstallRunner>(&PostToUiThread);
-const std::shared_ptr<CNuvestraApp> appOwner = std::make_shared<CNuvestraApp>();
+const std::shared_ptr<InstallerApplication> appOwner = std::make_shared<InstallerApplication>();
 }  // namespace
 
 InstallRunner* GetInstallRunner() { return runnerOwner.get(); }
-CNuvestraApp* GetApp() { return appOwner.get(); }
+InstallerApplication* GetApplication() { return appOwner.get(); }

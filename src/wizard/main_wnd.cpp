@@ -294,7 +294,7 @@ void CMainWnd::StartInstall() {
     const InstallResult started = runner_.Start(
         InstallSequenceJob(std::move(request)), InstallThreadMode::Detach,
         [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
-        [this](const eState& state, const InstallFailure& failure) { OnInstallState(state, failure); },
+        [this](const InstallEndState& state, const InstallFailure& failure) { OnInstallState(state, failure); },
         [this] { OnInstallComplete(); });
     if (!started.ok()) return;
     installStarted_ = true;
@@ -314,7 +314,7 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
     TaskbarProgress::Get().SetPercent(percent);
 }
 
-void CMainWnd::OnInstallState(const eState& state, const InstallFailure& failure) {
+void CMainWnd::OnInstallState(const InstallEndState& state, const InstallFailure& failure) {
     DismissCancelQuestion();
     if (state == InstallCancelled) {
         // Undone: the window closes as the user asked.

@@ -55,7 +55,7 @@ public:
 
     // The engine's reports, run on the UI thread.
     void OnInstallProgress(const std::wstring& text, int percent);
-    void OnInstallState(const eState& state, const InstallFailure& failure);
+    void OnInstallState(const InstallEndState& state, const InstallFailure& failure);
     void OnInstallComplete();
 
     // An install was started from this window (whether or not it has ended).

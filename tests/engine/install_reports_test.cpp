@@ -104,7 +104,7 @@ TEST(InstallReports, StartWithoutAnInstallRefusesAndStartsNothing) {
     bool called = false;
     EXPECT_FALSE(runner
                      .Start({}, InstallThreadMode::Detach, [&](const std::wstring&, int) { called = true; },
-                            [&](const eState&, const InstallFailure&) { called = true; }, [&] { called = true; })
+                            [&](const InstallEndState&, const InstallFailure&) { called = true; }, [&] { called = true; })
                      .ok());
     EXPECT_EQ(runner.LastOutcome(), InstallOutcome::NotRun);
     EXPECT_FALSE(called);

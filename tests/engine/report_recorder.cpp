@@ -27,7 +27,7 @@ std::vector<RecordedReport> RunAndRecordReports(
             reports.push_back({RecordedReport::Kind::Progress, text, percent});
             if (onProgress) onProgress(runner, reports.back());
         },
-        [&](const eState& state, const InstallFailure&) {
+        [&](const InstallEndState& state, const InstallFailure&) {
             reports.push_back({RecordedReport::Kind::Failed, L"", static_cast<int>(state)});
         },
         [&] { reports.push_back({RecordedReport::Kind::Completed, L"", 0}); });

@@ -18,7 +18,7 @@ InstallResult WriteUninstallEntryStep(InstallContext& context) {
 InstallResult WriteAppInfoStep(InstallContext& context) {
     AppInfoKey appInfo{std::wstring(product::kFolderName)};
     appInfo.Open();
-    appInfo.SetAppSpreaderId(EncipheredChannelId(context.request.channelId));
+    appInfo.SetChannelId(EncipheredChannelId(context.request.channelId));
     appInfo.SetAppPath(context.installDirectory);
     appInfo.SetAppVersion(std::wstring(product::kVersion));
     appInfo.Close();

@@ -8,7 +8,7 @@ InstallResult StartReportPreparationStep(InstallContext& context) {
     // While the steps after it mostly wait on the file system and the shell, so the report at the
     // end sends at once. Not before the unpacking: loading the modules can start a process
     // (Wine's NTLM package does), which would stall the decoding threads.
-    context.reportPreparation = std::jthread(&CHttpClient::Prepare);
+    context.reportPreparation = std::jthread(&HttpClient::Prepare);
     return {};
 }
 
