@@ -82,8 +82,9 @@ void InstallerApplication::LoadSkin() {
 ExitCode InstallerApplication::Run(const InstallFolderDecision& installFolder) {
     request_.folder = installFolder.folder;
     const ExitCode result = request_.silent ? RunSilent() : RunWizard();
-    // Written whatever the mode and whether or not anything was installed.
-    RecordInUserDataFile(InstallFolderToRecord());
+    // Written whatever the mode and whether or not anything was installed; a wizard that could
+    // not open leaves it as it was.
+    if (result != ExitCode::LayoutLoadFailed) RecordInUserDataFile(InstallFolderToRecord());
     if (const std::optional<InstallFailure> failure = GetInstallRunner()->LastFailure()) {
         InstallLog::Get().Line(L"failed: " + PlainFailureText(*failure));
     }
@@ -118,7 +119,7 @@ ExitCode InstallerApplication::RunWizard() {
     // The folder field's scratch starts at the decided folder.
     GetInstallParams()->SetString(param::kInstallPath, request_.folder);
     auto mainWindow = std::make_shared<CMainWnd>(*GetInstallRunner(), request_);
-    // A layout that cannot be loaded ends the process inside Create (exit code 1).
+    // A layout that cannot be loaded has been shown to the user, and no window was made.
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {
         return ExitCode::LayoutLoadFailed;

@@ -50,15 +50,16 @@ CMainWnd::CMainWnd(InstallRunner& runner, InstallRequest request) : runner_(runn
 
 CMainWnd::~CMainWnd() = default;
 
-void CMainWnd::OnWindowReady() {
+bool CMainWnd::OnWindowReady() {
     if (!HandedOutPagesArePlaced()) {
         // The same failure as a layout that cannot be read: the wizard cannot run without its pages.
         MessageBoxW(nullptr, SkinUI::LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
-        ExitProcess(1);
+        return false;
     }
     ShowProgramIcon(GetHWND());
     BindControls();
     BuildHandlerTable();
+    return true;
 }
 
 void CMainWnd::BindControls() {

@@ -36,7 +36,7 @@ public:
     const wchar_t* WindowClassName() const override { return kWizardWindowClass; }
     std::wstring GetLayoutFile() const override { return L"DlgMain.xml"; }
 
-    void OnWindowReady() override;
+    bool OnWindowReady() override;
     void Notify(SkinUI::TNotifyUI& msg) override;
     SkinUI::CControlUI* CreateCustomControl(std::wstring_view className) override;
     bool OnDefaultKey(WPARAM key) override;

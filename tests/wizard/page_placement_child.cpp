@@ -22,6 +22,5 @@ int main() {
     SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
     InstallRunner runner(nullptr);
     CMainWnd window(runner, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
-    window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200);
-    return 0;
+    return window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200) == nullptr ? 1 : 0;
 }

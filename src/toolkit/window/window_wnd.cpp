@@ -141,12 +141,12 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
         builder.BuildFromXml(GetLayoutFile(), type.empty() ? nullptr : type.c_str(), this, &m_PaintManager);
     if (root == nullptr) {
         MessageBoxW(nullptr, LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
-        ExitProcess(1);
+        // The window is not made; the program that asked for it decides how to end.
+        return -1;
     }
     m_PaintManager.AttachRoot(root);
     m_PaintManager.AddNotifier(this);
-    OnWindowReady();
-    return 0;
+    return OnWindowReady() ? 0 : -1;
 }
 
 LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, bool& handled) {

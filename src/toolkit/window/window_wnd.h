@@ -72,7 +72,9 @@ public:
 
 protected:
     virtual void InitResource() {}
-    virtual void OnWindowReady() {}
+    // The layout is built and attached. False when the window cannot run without what it lacks:
+    // its creation then fails, and its owner ends the program as for a layout that cannot load.
+    virtual bool OnWindowReady() { return true; }
     virtual void OnClick(TNotifyUI& msg);
     virtual std::wstring GetLayoutResourceType() const { return {}; }
     virtual std::wstring GetLayoutFile() const = 0;
