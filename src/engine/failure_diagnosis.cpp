@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "payload/payload_resource.h"
 #include "payload/staged_install.h"
 #include "system/file_holders.h"
@@ -32,7 +34,7 @@ std::uint64_t RequiredDiskSpace(std::uint64_t unpackedBytes) {
     return unpackedBytes + kDiskSpaceMargin;
 }
 
-std::optional<InstallFailure> CheckPayloadAndDiskSpace(const std::wstring& installFolder) {
+InstallResult CheckPayloadAndDiskSpace(const std::wstring& installFolder) {
     const auto payload = PayloadBytes();
     if (payload.empty()) {
         InstallFailure failure = FailureOf(FailureKind::PayloadUnreadable);
@@ -45,7 +47,7 @@ std::optional<InstallFailure> CheckPayloadAndDiskSpace(const std::wstring& insta
     const std::optional<std::uint64_t> free = TryFreeBytesForUser(installFolder);
     const std::uint64_t needed = RequiredDiskSpace(*unpacked);
     if (free && *free < needed) return DiskSpaceFailure(installFolder, needed, *free);
-    return std::nullopt;
+    return {};
 }
 
 InstallFailure FolderFailure(const std::wstring& folder, unsigned long error) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/install_failure.h"
+#include "engine/install_result.h"
 #include "payload/archive_extract.h"
 
 class StagedInstall;
@@ -16,9 +16,9 @@ std::uint64_t RequiredDiskSpace(std::uint64_t unpackedBytes);
 
 // Reads the payload's unpacked size and the space the user may use on the install folder's
 // volume, touching nothing. A failure when the payload is missing or cannot be opened, or when
-// the space is short; nothing when the install may go on (also when the system cannot tell the
-// free space: the unpacking then says what it meets).
-std::optional<InstallFailure> CheckPayloadAndDiskSpace(const std::wstring& installFolder);
+// the space is short; ok when the install may go on (also when the system cannot tell the free
+// space: the unpacking then says what it meets).
+InstallResult CheckPayloadAndDiskSpace(const std::wstring& installFolder);
 
 // A folder that could not be created or written, with the system's text for `error`.
 InstallFailure FolderFailure(const std::wstring& folder, unsigned long error);

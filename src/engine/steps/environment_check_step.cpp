@@ -10,6 +10,5 @@ InstallResult CheckEnvironmentStep(InstallContext& context) {
     // transaction folder's name now is no journal's, and stays as it is.
     StagedInstall::ReportUndescribedLeftovers(context.request.folder);
     // Before anything is touched: no program ended, no folder made, no file written.
-    if (auto failure = CheckPayloadAndDiskSpace(context.installDirectory)) return *std::move(failure);
-    return {};
+    return CheckPayloadAndDiskSpace(context.installDirectory);
 }
