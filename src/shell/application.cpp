@@ -36,7 +36,7 @@ void DecryptSkin(const unsigned char* data, std::uint32_t size, ByteBuffer& plai
 }
 
 // Ends the process at once, the install thread with it, before static objects it uses (the
-// parameter table, the script, the engine) are destroyed under it.
+// install runner, the report) are destroyed under it.
 [[noreturn]] void EndProcessNow(ExitCode code) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     ExitProcess(static_cast<UINT>(code));
