@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view marker(reinterpret_cast<const char*>(data), size);
     (void)IsStampedChannelMarker(marker);
-    const std::string id = ParseQidMarker(marker);
+    const std::string id = ParseChannelMarker(marker);
     if (id.size() > size || id.find('#') != std::string::npos) __builtin_trap();
 
     const std::wstring candidate = LimitChannelCandidate(ChannelCandidateFromPath(WideFromFuzzBytes(data, size)));

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "payload/payload_resource.h"
+#include "payload/staged_install.h"
 #include "system/file_holders.h"
 #include "system/free_space.h"
 #include "system/system_error_text.h"
@@ -31,7 +34,7 @@ std::uint64_t RequiredDiskSpace(std::uint64_t unpackedBytes) {
     return unpackedBytes + kDiskSpaceMargin;
 }
 
-std::optional<InstallFailure> CheckPayloadAndDiskSpace(const std::wstring& installFolder) {
+InstallResult CheckPayloadAndDiskSpace(const std::wstring& installFolder) {
     const auto payload = PayloadBytes();
     if (payload.empty()) {
         InstallFailure failure = FailureOf(FailureKind::PayloadUnreadable);
@@ -44,7 +47,7 @@ std::optional<InstallFailure> CheckPayloadAndDiskSpace(const std::wstring& insta
     const std::optional<std::uint64_t> free = TryFreeBytesForUser(installFolder);
     const std::uint64_t needed = RequiredDiskSpace(*unpacked);
     if (free && *free < needed) return DiskSpaceFailure(installFolder, needed, *free);
-    return std::nullopt;
+    return {};
 }
 
 InstallFailure FolderFailure(const std::wstring& folder, unsigned long error) {
@@ -94,4 +97,10 @@ InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstr
         }
     }
     return FolderFailure(failed.path, failed.systemError);
+}
+
+InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder) {
+    const UnpackFailure& failed = staged.FirstFailure();
+    if (failed.path.empty()) return FolderFailure(installFolder, 0);
+    return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed}, installFolder);
 }

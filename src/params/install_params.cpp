@@ -40,3 +40,8 @@ InstallParams* GetInstallParams() {
     static InstallParams params;
     return &params;
 }
+
+ShortcutChoices ShortcutChoicesFrom(const InstallParams& params) {
+    return ShortcutChoices{.startMenu = params.GetInt(param::kStartMenu) != 0,
+                           .desktop = params.GetInt(param::kDesktopShortcut) != 0};
+}

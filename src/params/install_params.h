@@ -17,8 +17,8 @@ inline constexpr const wchar_t* kUserDataPath = L"UserDataPath";
 inline constexpr const wchar_t* kUserDataFilePath = L"UserDataFilePath";
 }  // namespace param
 
-// The one table of install decisions that the command line, the wizard and the engine share.
-// Values are text; flags and numbers are decimal text.
+// The shell's and the wizard's scratch of choices, read once into the install request the engine
+// receives. Values are text; flags and numbers are decimal text.
 class InstallParams {
 public:
     // The key's text, or the empty text when the key is absent (which does not add it).
@@ -41,3 +41,12 @@ private:
 
 // The process-wide table, made empty on first use.
 InstallParams* GetInstallParams();
+
+// Which of the product's shortcuts an install makes.
+struct ShortcutChoices {
+    bool startMenu = true;
+    bool desktop = true;
+};
+
+// The choices `params` holds: a flag is chosen when its text reads as a number other than 0.
+ShortcutChoices ShortcutChoicesFrom(const InstallParams& params);

@@ -28,6 +28,6 @@ bool AppInfoKey::SetValue(const wchar_t* name, const std::wstring& value) {
 
 bool AppInfoKey::SetAppPath(const std::wstring& installDirectory) { return SetValue(L"AppPath", installDirectory); }
 bool AppInfoKey::SetAppVersion(const std::wstring& version) { return SetValue(L"AppVersion", version); }
-bool AppInfoKey::SetAppSpreaderId(const std::wstring& encipheredChannelId) {
+bool AppInfoKey::SetChannelId(const std::wstring& encipheredChannelId) {
     return SetValue(L"AppSpreaderID", encipheredChannelId);
 }

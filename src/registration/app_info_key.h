@@ -18,7 +18,7 @@ public:
     // Each writes one REG_SZ value; true when it was written (never when the key is not open).
     bool SetAppPath(const std::wstring& installDirectory);
     bool SetAppVersion(const std::wstring& version);
-    bool SetAppSpreaderId(const std::wstring& encipheredChannelId);
+    bool SetChannelId(const std::wstring& encipheredChannelId);
 
 private:
     // The key's path below HKEY_LOCAL_MACHINE.

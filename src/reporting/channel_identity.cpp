@@ -4,7 +4,6 @@
 
 #include "base/ansi_text.h"
 #include "base/executable_path.h"
-#include "params/install_params.h"
 #include "reporting/channel_marker.h"
 #include "reporting/string_cipher.h"
 
@@ -29,7 +28,7 @@ std::string ReadMarker(const volatile char* marker) {
 std::wstring ChannelIdFrom(const std::string& channelMarker, bool stamped) {
     std::wstring candidate;
     if (stamped) {
-        const std::string id = ParseQidMarker(channelMarker);
+        const std::string id = ParseChannelMarker(channelMarker);
         candidate = id.empty() ? std::wstring(channel::kStampedFallback) : WideFromAnsi(id);
     } else {
         candidate = ChannelCandidateFromPath(GetExecutablePath());
@@ -44,20 +43,22 @@ std::wstring ThisCopyChannelId() {
     return ChannelIdFrom(marker, IsStampedChannelMarker(marker));
 }
 
-void CQidGlobal::Init() {
+void ChannelIdentity::Init() {
     applicationMarker_ = ReadMarker(kApplicationMarker);
     identifierMarker_ = ReadMarker(kIdentifierMarker);
     channelMarker_ = ReadMarker(kChannelMarker);
-    ResolveQid();
+    ResolveChannelId();
 }
 
-bool CQidGlobal::IsQidStamped() {
+bool ChannelIdentity::IsStamped() {
     if (!channelMarker_.empty()) stamped_ = IsStampedChannelMarker(channelMarker_);
     return stamped_;
 }
 
-void CQidGlobal::ResolveQid() {
-    channelId_ = ChannelIdFrom(channelMarker_, IsQidStamped());
-    const std::string ciphertext = EncryptWithPairB(AnsiFromWide(channelId_));
-    GetInstallParams()->SetString(param::kChannelId, WideFromAnsi(ciphertext));
+void ChannelIdentity::ResolveChannelId() {
+    channelId_ = ChannelIdFrom(channelMarker_, IsStamped());
+}
+
+std::wstring EncipheredChannelId(const std::wstring& channelId) {
+    return WideFromAnsi(EncryptWithPairB(AnsiFromWide(channelId)));
 }

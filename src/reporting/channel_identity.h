@@ -2,22 +2,20 @@
 
 #include <string>
 
-// The distribution channel this copy of the installer belongs to. Start-up resolves it once into
-// the install parameter "Qid", enciphered with key pair B; everything downstream handles only
-// that ciphertext.
-class CQidGlobal {
+// The distribution channel this copy of the installer belongs to. Start-up resolves it once, as
+// plain text; it is enciphered only where it is stored.
+class ChannelIdentity {
 public:
-    // Resolves the channel id into "Qid".
+    // Reads the markers and resolves the channel id.
     void Init();
 
     // Whether this copy's channel marker carries a stamp (re-read from the marker copy; a copy
     // never taken leaves the answer as it was).
-    bool IsQidStamped();
+    bool IsStamped();
 
-    // The id from the stamp, or from the installer's file name for an unstamped copy, stored
-    // enciphered in "Qid".
-    void ResolveQid();
-    // The channel id as resolved, before it is enciphered; empty before ResolveQid.
+    // The id from the stamp, or from the installer's file name for an unstamped copy.
+    void ResolveChannelId();
+    // The channel id as resolved; empty before ResolveChannelId.
     const std::wstring& ChannelId() const { return channelId_; }
 
 private:
@@ -28,6 +26,10 @@ private:
     std::wstring channelId_;
 };
 
-// The channel id this copy reports, resolved as ResolveQid does, from nothing but the program's
+// The channel id this copy reports, resolved as ResolveChannelId does, from nothing but the program's
 // own image and path: for a run that ends before start-up (a refused second install).
 std::wstring ThisCopyChannelId();
+
+// The channel id as the product reads it where it is stored ("AppSpreaderID", "Spreader"):
+// enciphered with key pair B, as 8-bit Base64 text.
+std::wstring EncipheredChannelId(const std::wstring& channelId);

@@ -23,7 +23,7 @@ bool IsStampedChannelMarker(std::string_view marker) {
            marker.find(channel::kPlaceholder) == std::string_view::npos;
 }
 
-std::string ParseQidMarker(std::string_view marker) {
+std::string ParseChannelMarker(std::string_view marker) {
     if (marker.empty()) return {};
     const std::vector<std::string_view> fields = SplitAtColons(marker);
     if (fields.size() != 3 || fields[0] != "qstart" || fields[2] != "qend") return {};

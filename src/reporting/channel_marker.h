@@ -22,7 +22,7 @@ bool IsStampedChannelMarker(std::string_view marker);
 
 // The id of a marker of the form "qstart:<id>:qend", cut before its first "#"; empty for any
 // other form (other than exactly three ":"-separated fields, or the wrong first or last field).
-std::string ParseQidMarker(std::string_view marker);
+std::string ParseChannelMarker(std::string_view marker);
 
 // An unstamped copy's candidate: its file name without the last extension, followed by "ql".
 std::wstring ChannelCandidateFromPath(std::wstring_view executablePath);

@@ -17,11 +17,11 @@ using UniqueEasyHandle = std::unique_ptr<CURL, EasyHandleCleanup>;
 // buffer, no memory, a body past the cap) ends the transfer with a write error rather than
 // losing part of the body.
 size_t AppendBody(char* data, size_t size, size_t count, void* sink) {
-    auto* response = static_cast<CHttpClient::ResponseBody*>(sink);
+    auto* response = static_cast<HttpClient::ResponseBody*>(sink);
     const size_t bytes = size * count;
     if (bytes == 0) return 0;
     if (response == nullptr || data == nullptr) return 0;
-    if (bytes > CHttpClient::kMaxResponseBytes - response->size()) return 0;
+    if (bytes > HttpClient::kMaxResponseBytes - response->size()) return 0;
     return response->Append(data, static_cast<std::uint32_t>(bytes)) == 1 ? bytes : 0;
 }
 
@@ -42,9 +42,9 @@ int PrintTrace(CURL*, curl_infotype type, char* text, size_t size, void*) {
 
 }  // namespace
 
-void CHttpClient::Prepare() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+void HttpClient::Prepare() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
-int CHttpClient::Post(const std::string& url, const std::string& body, ResponseBody& response) {
+int HttpClient::Post(const std::string& url, const std::string& body, ResponseBody& response) {
     UniqueEasyHandle handle(curl_easy_init());
     if (!handle) return -1;
     CURL* curl = handle.get();

@@ -11,7 +11,7 @@
 // status), or -1 when no handle could be made. A response body longer than kMaxResponseBytes
 // stops the transfer, which then fails with CURLE_WRITE_ERROR: a service answering without end
 // cannot fill the installer's memory.
-class CHttpClient {
+class HttpClient {
 public:
     using ResponseBody = ByteBuffer;
 

@@ -10,9 +10,8 @@ namespace {
 constexpr std::wstring_view kUnknownChannel = L"lpgf";
 }  // namespace
 
-std::wstring ReportedChannelId(const std::string& encipheredChannelId) {
-    const std::string id = encipheredChannelId.empty() ? std::string() : DecryptWithPairB(encipheredChannelId);
-    return id.empty() ? std::wstring(kUnknownChannel) : WideFromAnsi(id);
+std::wstring ReportedChannelId(const std::wstring& channelId) {
+    return channelId.empty() ? std::wstring(kUnknownChannel) : channelId;
 }
 
 std::wstring ReportedSystem(const std::wstring& osName, int machineWidth) {
@@ -37,17 +36,17 @@ std::wstring InstallReport::BuildPayload() const {
     return payload;
 }
 
-void InstallReport::Send(const std::string& encipheredChannelId, const std::wstring& reportedSystem) {
+void InstallReport::Send(const std::wstring& channelId, const std::wstring& reportedSystem) {
     ResetFields();
     SetField(kVersionField, std::wstring(product::kVersion));
-    SetField(kChannelField, ReportedChannelId(encipheredChannelId));
+    SetField(kChannelField, ReportedChannelId(channelId));
     SetField(kSystemField, reportedSystem);
 
     const std::string ciphertext = EncryptWithPairA(AnsiFromWide(BuildPayload()));
     // Nothing to send that the service could read.
     if (ciphertext.empty()) return;
-    CHttpClient client;
-    CHttpClient::ResponseBody reply;
+    HttpClient client;
+    HttpClient::ResponseBody reply;
     // The answer, and any failure to get one, leave the install as it is.
     client.Post(StatisticsServiceUrl(), "data=" + ciphertext, reply);
 }

@@ -13,9 +13,9 @@ public:
     static constexpr int kChannelField = 1;
     static constexpr int kSystemField = 2;
 
-    // Builds the payload from the enciphered channel id (8-bit Base64, as stored in "Qid") and the
-    // system field (see ReportedSystem), and posts it to the statistics service.
-    void Send(const std::string& encipheredChannelId, const std::wstring& reportedSystem);
+    // Builds the payload from the plain channel id and the system field (see ReportedSystem), and
+    // posts it to the statistics service.
+    void Send(const std::wstring& channelId, const std::wstring& reportedSystem);
 
     // Makes sure fields 0 to 13 exist; fields already set keep their values.
     void ResetFields();
@@ -31,9 +31,8 @@ private:
 // The process-wide report, made on first use.
 InstallReport* GetInstallReport();
 
-// The channel id the report names: the plain id deciphered with key pair B, or "lpgf" when there
-// is none or it does not decipher.
-std::wstring ReportedChannelId(const std::string& encipheredChannelId);
+// The channel id the report names: the id itself, or "lpgf" when there is none.
+std::wstring ReportedChannelId(const std::wstring& channelId);
 
 // The system field: the system's name token (which already ends in its width) with the machine
 // width appended once more, "window-10_64_64".

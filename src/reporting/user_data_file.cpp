@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "params/install_params.h"
 #include "params/product.h"
 #include "reporting/install_time.h"
 #include "system/known_folders.h"
@@ -43,18 +42,13 @@ std::wstring TodayAsInstallDate(__time64_t now) {
 
 }  // namespace
 
-std::wstring ReadUserDataInstallPath() {
-    const std::wstring file = GetInstallParams()->GetString(param::kUserDataFilePath);
+std::wstring ReadUserDataInstallPath(const std::wstring& file) {
     if (file.empty()) return {};
-    return ReadProfileString(file, kGlobalsSection, param::kInstallPath);
+    return ReadProfileString(file, kGlobalsSection, L"InstallPath");
 }
 
-void WriteUserDataFile() {
-    const InstallParams* params = GetInstallParams();
-    const std::wstring channelId = params->GetString(param::kChannelId);
-    const std::wstring installPath = params->GetString(param::kInstallPath);
-    const std::wstring file = params->GetString(param::kUserDataFilePath);
-
+void WriteUserDataFile(const UserDataRecord& record) {
+    const std::wstring& file = record.file;
     // With no file name the profile functions would fall back to a file in the Windows folder.
     if (file.empty()) return;
     // Made here, not at start-up: nothing is made before the install folder has been decided.
@@ -63,9 +57,9 @@ void WriteUserDataFile() {
     // marks, and the next run would no longer find the install.
     PrepareUnicodeProfileFile(file);
     const __time64_t now = _time64(nullptr);
-    WriteProfileString(file, kGlobalsSection, L"InstallPath", installPath);
+    WriteProfileString(file, kGlobalsSection, L"InstallPath", record.installFolder);
     WriteProfileString(file, kGlobalsSection, L"InstallTime", TodayAsInstallDate(now));
-    WriteProfileString(file, kGlobalsSection, L"Spreader", channelId);
+    WriteProfileString(file, kGlobalsSection, L"Spreader", record.encipheredChannelId);
     WriteProfileString(file, kGlobalsSection, L"InstallTimeStamp", FormatInstallTimeStamp(now));
 }
 

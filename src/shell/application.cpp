@@ -4,8 +4,9 @@
 
 #include <memory>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
+#include "engine/install_recovery.h"
+#include "engine/install_runner.h"
+#include "engine/install_sequence.h"
 #include "params/install_params.h"
 #include "payload/setup_records.h"
 #include "reporting/channel_identity.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr DWORD kWizardWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 
 // Ends the process at once, the install thread with it, before static objects it uses (the
-// parameter table, the script, the engine) are destroyed under it.
+// install runner, the report) are destroyed under it.
 [[noreturn]] void EndProcessNow(ExitCode code) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     ExitProcess(static_cast<UINT>(code));
@@ -34,40 +35,43 @@ constexpr DWORD kWizardWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDRE
 
 }  // namespace
 
-CNuvestraApp::CNuvestraApp()
-    : script_(std::make_shared<CStepsScript>(GetInstallParams())), qidGlobal_(std::make_shared<CQidGlobal>()) {}
+InstallerApplication::InstallerApplication()
+    : channelIdentity_(std::make_shared<ChannelIdentity>()) {}
 
-CNuvestraApp::~CNuvestraApp() = default;
+InstallerApplication::~InstallerApplication() = default;
 
-void CNuvestraApp::Init(bool silent, const std::wstring& logFile) {
+void InstallerApplication::Init(const LaunchOptions& options) {
     InstallParams* params = GetInstallParams();
     params->ApplyDefaults();
-    qidGlobal_->Init();
-    silent_ = silent;
-    StartInstallLog(logFile, LogRunFacts{.silent = silent, .channelId = qidGlobal_->ChannelId()});
+    channelIdentity_->Init();
+    request_.silent = options.silent;
+    request_.logFile = options.logFile;
+    request_.channelId = channelIdentity_->ChannelId();
+    // The wizard's page starts from these and makes its own request when the user starts it.
+    request_.shortcuts = ShortcutChoicesFrom(*params);
+    StartInstallLog(request_.logFile, LogRunFacts{.silent = request_.silent, .channelId = request_.channelId});
     // A dump holds the process's memory: it goes among the installer's records, which only
     // administrators can read, never beside the program.
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
-    params->SetInt(param::kSilent, silent ? 1 : 0);
     // A run killed half-way is put right before anything else, whether or not this one goes on
     // to install, so the install folder is decided and checked as it was before that run.
     RecoverInterruptedInstalls();
     LoadSkin();
 }
 
-void CNuvestraApp::LoadSkin() {
-    if (silent_) return;
+void InstallerApplication::LoadSkin() {
+    if (request_.silent) return;
     dispatcher_.emplace();
     LoadWizardSkin(skinBuffer_);
 }
 
-ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
-    // Kept in the table only for the user data file, which records the folder installed.
-    GetInstallParams()->SetString(param::kInstallPath, installFolder.folder);
-    const ExitCode result = silent_ ? RunSilent(installFolder.folder) : RunWizard(installFolder);
-    // Written whatever the mode and whether or not anything was installed.
-    WriteUserDataFile();
-    if (const std::optional<InstallFailure> failure = GetComposer()->LastFailure()) {
+ExitCode InstallerApplication::Run(const InstallFolderDecision& installFolder) {
+    request_.folder = installFolder.folder;
+    const ExitCode result = request_.silent ? RunSilent() : RunWizard();
+    // Written whatever the mode and whether or not anything was installed; a wizard that could
+    // not open leaves it as it was.
+    if (result != ExitCode::LayoutLoadFailed) RecordInUserDataFile(InstallFolderToRecord());
+    if (const std::optional<InstallFailure> failure = GetInstallRunner()->LastFailure()) {
         InstallLog::Get().Line(L"failed: " + PlainFailureText(*failure));
     }
     EndInstallLog(result);
@@ -75,19 +79,33 @@ ExitCode CNuvestraApp::Run(const InstallFolderDecision& installFolder) {
     return result;
 }
 
-ExitCode CNuvestraApp::RunSilent(const std::wstring& installFolder) {
-    CInstallerComposer* composer = GetComposer();
-    composer->Start(script_.get(), installFolder, InstallThreadMode::WaitForEnd, {}, {}, {});
-    if (composer->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
-    const std::optional<InstallFailure> failure = composer->LastFailure();
+std::wstring InstallerApplication::InstallFolderToRecord() const {
+    // The wizard's folder field writes what it shows to the table, and the wizard what it installs into.
+    return request_.silent ? request_.folder : GetInstallParams()->GetString(param::kInstallPath);
+}
+
+void InstallerApplication::RecordInUserDataFile(const std::wstring& installFolder) const {
+    WriteUserDataFile(UserDataRecord{.file = GetInstallParams()->GetString(param::kUserDataFilePath),
+                                     .installFolder = installFolder,
+                                     .encipheredChannelId = EncipheredChannelId(request_.channelId)});
+}
+
+ExitCode InstallerApplication::RunSilent() {
+    InstallRunner* runner = GetInstallRunner();
+    // Its failure to start is the runner's last failure.
+    (void)runner->Start(InstallSequenceJob(request_), InstallThreadMode::WaitForEnd, {}, {}, {});
+    if (runner->LastOutcome() == InstallOutcome::Completed) return ExitCode::Success;
+    const std::optional<InstallFailure> failure = runner->LastFailure();
     if (!failure) return ExitCode::InstallFailed;
     PrintFailure(*failure);
     return ExitCodeForFailure(failure->kind);
 }
 
-ExitCode CNuvestraApp::RunWizard(const InstallFolderDecision& installFolder) {
-    auto mainWindow = std::make_shared<CMainWnd>(*GetComposer(), *script_, installFolder.folder);
-    // A layout that cannot be loaded ends the process inside Create (exit code 1).
+ExitCode InstallerApplication::RunWizard() {
+    // The folder field's scratch starts at the decided folder.
+    GetInstallParams()->SetString(param::kInstallPath, request_.folder);
+    auto mainWindow = std::make_shared<CMainWnd>(*GetInstallRunner(), request_);
+    // A layout that cannot be loaded has been shown to the user, and no window was made.
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {
         return ExitCode::LayoutLoadFailed;
@@ -100,7 +118,7 @@ ExitCode CNuvestraApp::RunWizard(const InstallFolderDecision& installFolder) {
     TaskbarProgress::Get().Release();
     if (dispatcher_) dispatcher_->Drain();
     dispatcher_.reset();
-    installLeftRunning_ = mainWindow->InstallStarted() && GetComposer()->LastOutcome() == InstallOutcome::NotRun;
+    installLeftRunning_ = mainWindow->InstallStarted() && GetInstallRunner()->LastOutcome() == InstallOutcome::NotRun;
     const bool cancelled = mainWindow->CancelledByUser();
     mainWindow.reset();
     return cancelled ? ExitCode::UserCancelled : ExitCode::Success;

@@ -5,25 +5,26 @@
 #include <string>
 
 #include "base/byte_buffer.h"
+#include "engine/install_request.h"
+#include "shell/command_line_args.h"
 #include "shell/exit_code.h"
 #include "shell/install_folder_decision.h"
 #include "shell/ui_dispatcher.h"
 
-class CInstallerComposer;
-class CQidGlobal;
-class CStepsScript;
+class ChannelIdentity;
+class InstallRunner;
 
-// The installer's application object: prepares the install parameters and runs the wizard or the
-// silent install to its end.
-class CNuvestraApp {
+// The installer's application object: makes the install request from the command line, the
+// recorded install and the wizard's choices, and runs the wizard or the silent install to its end.
+class InstallerApplication {
 public:
-    CNuvestraApp();
-    ~CNuvestraApp();
+    InstallerApplication();
+    ~InstallerApplication();
 
-    // Writes the parameter defaults and records the mode; the wizard also loads its skin. The mode
-    // is read here once and handed on from here: nothing below this object asks for it.
-    // The install log is opened here too, at `logFile` when one is given.
-    void Init(bool silent, const std::wstring& logFile);
+    // Writes the parameter defaults and starts the install request from `options` and this
+    // copy's channel id; the wizard also loads its skin. Nothing below this object asks for the
+    // mode. The install log is opened here too, at the requested file when one is given.
+    void Init(const LaunchOptions& options);
     // The wizard's skin: the dispatcher window, then the deciphered skin archive handed to the
     // toolkit with its index. Nothing in silent mode.
     void LoadSkin();
@@ -32,12 +33,16 @@ public:
     ExitCode Run(const InstallFolderDecision& installFolder);
 
 private:
-    ExitCode RunSilent(const std::wstring& installFolder);
-    ExitCode RunWizard(const InstallFolderDecision& installFolder);
+    ExitCode RunSilent();
+    ExitCode RunWizard();
+    // The folder the run ends with: the one installed into, or the one the wizard last showed.
+    std::wstring InstallFolderToRecord() const;
+    // Records `installFolder` and the channel in the user data file.
+    void RecordInUserDataFile(const std::wstring& installFolder) const;
 
-    bool silent_ = false;
-    std::shared_ptr<CStepsScript> script_;
-    std::shared_ptr<CQidGlobal> qidGlobal_;
+    // The install the run is asked for; its folder is set once decided.
+    InstallRequest request_;
+    std::shared_ptr<ChannelIdentity> channelIdentity_;
     // Carries the engine's reports to the wizard's UI thread; the wizard only.
     std::optional<UiDispatchWindow> dispatcher_;
     // The deciphered skin archive; the toolkit reads it in place for the rest of the run.
@@ -47,5 +52,5 @@ private:
 };
 
 // The process-wide application object and install engine.
-CNuvestraApp* GetApp();
-CInstallerComposer* GetComposer();
+InstallerApplication* GetApplication();
+InstallRunner* GetInstallRunner();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "params/install_folder_check.h"
+#include "params/install_params.h"
 #include "params/product.h"
 #include "registration/registry_entries.h"
 #include "reporting/user_data_file.h"
@@ -57,7 +58,8 @@ InstallFolderDecision Decide(const std::wstring& commandLineParent) {
                                           TryReadRecordedInstallDirectory().value_or(std::wstring()))) {
         return *recorded;
     }
-    if (auto recorded = TryRecordedFolder(InstallFolderSource::UserDataFile, ReadUserDataInstallPath())) {
+    if (auto recorded = TryRecordedFolder(InstallFolderSource::UserDataFile,
+                                          ReadUserDataInstallPath(GetInstallParams()->GetString(param::kUserDataFilePath)))) {
         return *recorded;
     }
     const std::wstring folder = DefaultInstallFolder(GetProgramFilesPath());

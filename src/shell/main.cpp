@@ -39,8 +39,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The wizard's toolkit loads its window classes and resources through the program's module.
     if (!options.silent) SkinUI::CPaintManagerUI::SetInstance(instance);
 
-    CNuvestraApp* app = GetApp();
-    app->Init(options.silent, options.logFile);
+    InstallerApplication* app = GetApplication();
+    app->Init(options);
     // Decided and checked before anything is touched; the wizard takes no "/dir".
     const InstallFolderDecision installFolder =
         DecideInstallFolder(options.silent ? options.silentParentFolder : std::wstring());

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/installer_composer.h"
+#include "engine/install_runner.h"
 #include "shell/application.h"
 #include "shell/ui_dispatcher.h"
 #include "system/crash_dump.h"
@@ -17,9 +17,9 @@ struct DllSearchRestriction {
 // Ahead of every other static object of the program, whichever file it lives in.
 __attribute__((init_priority(101))) const DllSearchRestriction dllSearchRestriction;
 const CrashDumpFilterInstallation crashDumpFilter;
-const std::shared_ptr<CInstallerComposer> composerOwner = std::make_shared<CInstallerComposer>(&PostToUiThread);
-const std::shared_ptr<CNuvestraApp> appOwner = std::make_shared<CNuvestraApp>();
+const std::shared_ptr<InstallRunner> runnerOwner = std::make_shared<InstallRunner>(&PostToUiThread);
+const std::shared_ptr<InstallerApplication> appOwner = std::make_shared<InstallerApplication>();
 }  // namespace
 
-CInstallerComposer* GetComposer() { return composerOwner.get(); }
-CNuvestraApp* GetApp() { return appOwner.get(); }
+InstallRunner* GetInstallRunner() { return runnerOwner.get(); }
+InstallerApplication* GetApplication() { return appOwner.get(); }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
+#include "engine/install_runner.h"
+#include "engine/install_sequence.h"
 #include "params/install_params.h"
 #include "params/product.h"
 #include "system/desktop_user_start.h"
@@ -46,20 +46,20 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(CInstallerComposer& composer, CStepsScript& script, std::wstring initialFolder)
-    : composer_(composer), script_(script), initialFolder_(std::move(initialFolder)) {}
+CMainWnd::CMainWnd(InstallRunner& runner, InstallRequest request) : runner_(runner), request_(std::move(request)) {}
 
 CMainWnd::~CMainWnd() = default;
 
-void CMainWnd::OnWindowReady() {
+bool CMainWnd::OnWindowReady() {
     if (!HandedOutPagesArePlaced()) {
         // The same failure as a layout that cannot be read: the wizard cannot run without its pages.
         MessageBoxW(nullptr, SkinUI::LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
-        ExitProcess(1);
+        return false;
     }
     ShowProgramIcon(GetHWND());
     BindControls();
     BuildHandlerTable();
+    return true;
 }
 
 void CMainWnd::BindControls() {
@@ -68,7 +68,7 @@ void CMainWnd::BindControls() {
     progressBackground_ = paintManager_.FindControlByName(L"layoutProgressBg");
     completeBackground_ = paintManager_.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
-    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(initialFolder_);
+    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(request_.folder);
     SelectPage(CWelcomeWidget::kPageIndex);
     ShowOptionsArea(false);
     FocusControl(L"btnStepInstall");
@@ -208,7 +208,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam
         // is refused until it has been undone (or, while files are moved in, until that ends).
         handled = true;
         cancelRequested_ = true;
-        composer_.RequestCancel();
+        runner_.RequestCancel();
         return FALSE;
     }
     return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
@@ -221,14 +221,14 @@ void CMainWnd::CloseOrAskToCancel() {
     }
     if (cancelRequested_ || askingToCancel_) return;
     askingToCancel_ = true;
-    composer_.SetCancelDecisionPending(true);
+    runner_.SetCancelDecisionPending(true);
     const int answer = MessageBoxW(GetHWND(), L"确定要取消安装吗？", L"安装向导", MB_YESNO | MB_ICONQUESTION);
     askingToCancel_ = false;
     if (answer == IDYES && installing_) {
         cancelRequested_ = true;
-        composer_.RequestCancel();
+        runner_.RequestCancel();
     }
-    composer_.SetCancelDecisionPending(false);
+    runner_.SetCancelDecisionPending(false);
     // An install that ended while the question was open (it was dismissed then) has nothing
     // left to cancel, and its last page stays for the user to see.
 }
@@ -289,12 +289,15 @@ void CMainWnd::StartInstall() {
     if (!accepted) return;
     const std::wstring& path = *accepted;
     GetInstallParams()->SetString(param::kInstallPath, path);
-    const int started = composer_.Start(
-        &script_, path, InstallThreadMode::Detach,
+    InstallRequest request = request_;
+    request.folder = path;
+    request.shortcuts = ShortcutChoicesFrom(*GetInstallParams());
+    const InstallResult started = runner_.Start(
+        InstallSequenceJob(std::move(request)), InstallThreadMode::Detach,
         [this](const std::wstring& text, int percent) { OnInstallProgress(text, percent); },
-        [this](const eState& state, const InstallFailure& failure) { OnInstallState(state, failure); },
+        [this](const InstallEndState& state, const InstallFailure& failure) { OnInstallState(state, failure); },
         [this] { OnInstallComplete(); });
-    if (started == -1) return;
+    if (!started.ok()) return;
     installStarted_ = true;
     if (optionsShown_) {
         optionsShown_ = false;
@@ -312,7 +315,7 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
     TaskbarProgress::Get().SetPercent(percent);
 }
 
-void CMainWnd::OnInstallState(const eState& state, const InstallFailure& failure) {
+void CMainWnd::OnInstallState(const InstallEndState& state, const InstallFailure& failure) {
     DismissCancelQuestion();
     if (state == InstallCancelled) {
         // Undone: the window closes as the user asked.

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/install_failure.h"
+#include "engine/install_request.h"
 #include "engine/install_state.h"
 #include "toolkit/window/window_wnd.h"
 #include "wizard/running_wizard.h"
 
-class CInstallerComposer;
-class CStepsScript;
+class InstallRunner;
 class CWidget;
 class CWelcomeWidget;
 class CProgressWidget;
@@ -24,18 +24,19 @@ class CTabLayoutUI;
 // The installer's window: three pages (welcome, progress, complete) in a tab layout, a
 // background per page and the window buttons, built from "DlgMain.xml". It routes every control
 // notification by the sending control's name, starts the install and shows its reports, which
-// the engine posts to the UI thread. The install runs `script` through `composer`; both outlive
-// the window. The welcome page's folder field opens at `initialFolder`.
+// the engine posts to the UI thread. The install runs through `runner`, which outlives the
+// window. The welcome page's folder field opens at `request`'s folder, and the install is
+// `request` with the folder and shortcuts the user chose.
 class CMainWnd : public SkinUI::WindowImplBase {
 public:
-    CMainWnd(CInstallerComposer& composer, CStepsScript& script, std::wstring initialFolder);
+    CMainWnd(InstallRunner& runner, InstallRequest request);
     ~CMainWnd() override;
 
     // The window class and the layout.
     const wchar_t* WindowClassName() const override { return kWizardWindowClass; }
     std::wstring GetLayoutFile() const override { return L"DlgMain.xml"; }
 
-    void OnWindowReady() override;
+    bool OnWindowReady() override;
     void Notify(SkinUI::TNotifyUI& msg) override;
     std::unique_ptr<SkinUI::CControlUI> CreateCustomControl(std::wstring_view className) override;
     bool OnDefaultKey(WPARAM key) override;
@@ -54,7 +55,7 @@ public:
 
     // The engine's reports, run on the UI thread.
     void OnInstallProgress(const std::wstring& text, int percent);
-    void OnInstallState(const eState& state, const InstallFailure& failure);
+    void OnInstallState(const InstallEndState& state, const InstallFailure& failure);
     void OnInstallComplete();
 
     // An install was started from this window (whether or not it has ended).
@@ -94,9 +95,8 @@ private:
     void PressCloseButton();
     void FocusControl(const wchar_t* name);
 
-    CInstallerComposer& composer_;
-    CStepsScript& script_;
-    const std::wstring initialFolder_;
+    InstallRunner& runner_;
+    const InstallRequest request_;
     std::map<std::wstring, std::vector<Route>> handlerTable_;
     // The pages not yet given to the layout, which owns them from then on; afterwards they are
     // found through the built tree.

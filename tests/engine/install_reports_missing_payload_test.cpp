@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/steps_script.h"
-#include "params/install_params.h"
 #include "report_recorder.h"
 #include "support/scratch_folder.h"
 
@@ -13,9 +11,8 @@ namespace {
 // made.
 TEST(InstallReports, AMissingPayloadFailsAtTheFirstCheck) {
     const ScratchFolder folder(L"quillo-reports-missing");
-    PrepareTestInstallParameters(folder.path());
-    CStepsScript script(GetInstallParams());
-    const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
+    const InstallRequest request = TestInstallRequest(folder.path());
+    const std::vector<RecordedReport> reports = RunAndRecordReports(request);
 
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].text, L"正在检查安装环境...");

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
-#include "params/install_params.h"
+#include "engine/install_runner.h"
 #include "shell/ui_dispatcher.h"
 #include "report_recorder.h"
 #include "base/unique_resource.h"
@@ -49,9 +47,8 @@ std::size_t ExpectReportsThroughUnpacking(const std::vector<RecordedReport>& rep
 
 TEST(InstallReports, ACompletedInstallReportsEachStageThenCompletionOnce) {
     const ScratchFolder folder(L"quillo-reports-complete");
-    PrepareTestInstallParameters(folder.path());
-    CStepsScript script(GetInstallParams());
-    const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
+    const InstallRequest request = TestInstallRequest(folder.path());
+    const std::vector<RecordedReport> reports = RunAndRecordReports(request);
 
     std::size_t at = ExpectReportsThroughUnpacking(reports);
     EXPECT_GT(at, 3u) << "no unpacking percentage was reported";
@@ -70,9 +67,8 @@ TEST(InstallReports, AnUnpackingFailureReportsFailureOnceAndNoCompletion) {
     const UniqueFileHandle held(
         CreateFileW((folder / L"readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held.valid());
-    PrepareTestInstallParameters(folder.path());
-    CStepsScript script(GetInstallParams());
-    const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
+    const InstallRequest request = TestInstallRequest(folder.path());
+    const std::vector<RecordedReport> reports = RunAndRecordReports(request);
 
     const std::size_t at = ExpectReportsThroughUnpacking(reports);
     ASSERT_EQ(reports.size(), at + 1);
@@ -85,11 +81,10 @@ TEST(InstallReports, AnUnpackingFailureReportsFailureOnceAndNoCompletion) {
 TEST(InstallReports, ACancelDuringUnpackingUndoesTheInstallAndReportsTheCancel) {
     const ScratchFolder parent(L"quillo-reports-cancelled");
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
-    PrepareTestInstallParameters(installFolder);
-    CStepsScript script(GetInstallParams());
+    const InstallRequest request = TestInstallRequest(installFolder);
     const std::vector<RecordedReport> reports =
-        RunAndRecordReports(&script, [](CInstallerComposer& composer, const RecordedReport& report) {
-            if (report.text == kUnpacking) composer.RequestCancel();
+        RunAndRecordReports(request, [](InstallRunner& runner, const RecordedReport& report) {
+            if (report.text == kUnpacking) runner.RequestCancel();
         });
 
     const std::size_t at = ExpectReportsThroughUnpacking(reports);
@@ -104,21 +99,14 @@ TEST(InstallReports, ACancelDuringUnpackingUndoesTheInstallAndReportsTheCancel) 
     EXPECT_FALSE(staging.valid()) << "no staging or backup folder is left";
 }
 
-TEST(InstallReports, AScriptWithoutParametersOnlyFails) {
-    CStepsScript script(nullptr);
-    const std::vector<RecordedReport> reports = RunAndRecordReports(&script);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].kind, Kind::Failed);
-}
-
-TEST(InstallReports, StartWithoutAScriptRefusesAndStartsNothing) {
-    CInstallerComposer composer(&PostToUiThread);
+TEST(InstallReports, StartWithoutAnInstallRefusesAndStartsNothing) {
+    InstallRunner runner(&PostToUiThread);
     bool called = false;
-    EXPECT_EQ(composer.Start(nullptr, L"C:\\Unused", InstallThreadMode::Detach,
-                             [&](const std::wstring&, int) { called = true; },
-                             [&](const eState&, const InstallFailure&) { called = true; }, [&] { called = true; }),
-              -1);
-    EXPECT_EQ(composer.LastOutcome(), InstallOutcome::NotRun);
+    EXPECT_FALSE(runner
+                     .Start({}, InstallThreadMode::Detach, [&](const std::wstring&, int) { called = true; },
+                            [&](const InstallEndState&, const InstallFailure&) { called = true; }, [&] { called = true; })
+                     .ok());
+    EXPECT_EQ(runner.LastOutcome(), InstallOutcome::NotRun);
     EXPECT_FALSE(called);
 }
 

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
-#include "params/install_params.h"
+#include "engine/install_runner.h"
+#include "engine/install_sequence.h"
 #include "shell/ui_dispatcher.h"
 
 namespace {
@@ -17,24 +16,24 @@ void DispatchQueuedMessages() {
 }  // namespace
 
 std::vector<RecordedReport> RunAndRecordReports(
-    CStepsScript* script, const std::function<void(CInstallerComposer&, const RecordedReport&)>& onProgress) {
+    const InstallRequest& request, const std::function<void(InstallRunner&, const RecordedReport&)>& onProgress) {
     static const UiDispatchWindow dispatcher;
 
     std::vector<RecordedReport> reports;
-    CInstallerComposer composer(&PostToUiThread);
-    composer.Start(
-        script, GetInstallParams()->GetString(param::kInstallPath), InstallThreadMode::Detach,
+    InstallRunner runner(&PostToUiThread);
+    (void)runner.Start(
+        InstallSequenceJob(request), InstallThreadMode::Detach,
         [&](const std::wstring& text, int percent) {
             reports.push_back({RecordedReport::Kind::Progress, text, percent});
-            if (onProgress) onProgress(composer, reports.back());
+            if (onProgress) onProgress(runner, reports.back());
         },
-        [&](const eState& state, const InstallFailure&) {
+        [&](const InstallEndState& state, const InstallFailure&) {
             reports.push_back({RecordedReport::Kind::Failed, L"", static_cast<int>(state)});
         },
         [&] { reports.push_back({RecordedReport::Kind::Completed, L"", 0}); });
-    // Every report is posted before the script's result is stored, so once the outcome is known
+    // Every report is posted before the install's result is stored, so once the outcome is known
     // one more pass over the queue collects the last of them.
-    while (composer.LastOutcome() == InstallOutcome::NotRun) {
+    while (runner.LastOutcome() == InstallOutcome::NotRun) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         DispatchQueuedMessages();
     }
@@ -42,10 +41,6 @@ std::vector<RecordedReport> RunAndRecordReports(
     return reports;
 }
 
-void PrepareTestInstallParameters(const std::wstring& installPath) {
-    InstallParams* params = GetInstallParams();
-    params->SetInt(param::kSilent, 0);
-    params->SetString(param::kInstallPath, installPath);
-    params->SetInt(param::kStartMenu, 0);
-    params->SetInt(param::kDesktopShortcut, 0);
+InstallRequest TestInstallRequest(const std::wstring& installPath) {
+    return InstallRequest{.folder = installPath, .shortcuts = {.startMenu = false, .desktop = false}};
 }

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "engine/steps_script.h"
+#include "engine/steps/install_steps.h"
 #include "params/install_params.h"
 #include "registration/registry_reader.h"
 #include "registration/shell_link_reader.h"
@@ -113,8 +113,7 @@ TEST(ShortcutChoices, DecliningBothCreatesNothing) {
         InstallParams params;
         params.SetString(param::kStartMenu, c.startMenu);
         params.SetString(param::kDesktopShortcut, c.desktop);
-        CStepsScript script(&params);
-        EXPECT_TRUE(script.ShortcutStep(installFolder.path() + L"\\"));
+        CreateProductShortcuts(installFolder.path() + L"\\", ShortcutChoicesFrom(params));
 
         EXPECT_FALSE(IsDirectoryPath(StartMenuFolder())) << c.startMenu;
         EXPECT_FALSE(IsFilePath(DesktopLink())) << c.desktop;

@@ -103,7 +103,7 @@ TEST_F(RegistryEntries, AnEntryWithAValueThatDoesNotFitIsNotWrittenAtAll) {
 TEST_F(RegistryEntries, AppInfoKeyIsCreatedAndHoldsItsThreeValues) {
     AppInfoKey appInfo(kProductKey);
     ASSERT_TRUE(appInfo.Open());
-    EXPECT_TRUE(appInfo.SetAppSpreaderId(L""));
+    EXPECT_TRUE(appInfo.SetChannelId(L""));
     EXPECT_TRUE(appInfo.SetAppPath(L"C:\\Some Folder\\"));
     EXPECT_TRUE(appInfo.SetAppVersion(L"1.6.2.2111"));
     appInfo.Close();

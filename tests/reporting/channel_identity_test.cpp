@@ -25,7 +25,7 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 
 // Runs a silent install of `installer` into its own folder and answers what it recorded as its
 // channel: "Spreader" of the user data file, as written.
-std::wstring InstallAndReadSpreader(const std::wstring& installer, const std::wstring& parent) {
+std::wstring InstallAndReadStoredChannelId(const std::wstring& installer, const std::wstring& parent) {
     DeleteFileW(UserDataFilePath().c_str());
     const ChildResult run = RunChild(L"\"" + installer + L"\" /silent \"/dir=" + parent + L"\"");
     EXPECT_TRUE(run.started);
@@ -58,9 +58,9 @@ TEST_P(ChannelIdentity, ResolvesTheChannelOfTheCopy) {
     const std::wstring copy = scratch / c.copyName;
     ASSERT_TRUE(WriteWholeFile(copy, bytes));
 
-    const std::wstring spreader = InstallAndReadSpreader(copy, scratch / L"installed");
-    EXPECT_NE(Narrow(spreader), c.expectedId);
-    EXPECT_EQ(DecryptWithPairB(Narrow(spreader)), c.expectedId) << Narrow(spreader);
+    const std::wstring storedChannelId = InstallAndReadStoredChannelId(copy, scratch / L"installed");
+    EXPECT_NE(Narrow(storedChannelId), c.expectedId);
+    EXPECT_EQ(DecryptWithPairB(Narrow(storedChannelId)), c.expectedId) << Narrow(storedChannelId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UserDataFileAfterInstall, RecordsTheInstall) {
     ScratchFolder scratch(L"user_data_after_install");
     const long long before = std::time(nullptr);
-    const std::wstring spreader = InstallAndReadSpreader(BuildBinFolder() + L"setup_loopback.exe", scratch.path());
+    const std::wstring storedChannelId = InstallAndReadStoredChannelId(BuildBinFolder() + L"setup_loopback.exe", scratch.path());
     const std::wstring file = UserDataFilePath();
     const std::wstring installFolder = scratch / L"ZEVudedEdudev";
 
@@ -91,7 +91,7 @@ TEST(UserDataFileAfterInstall, RecordsTheInstall) {
     const std::wstring date = ReadKey(file, L"Globals", L"InstallTime");
     EXPECT_EQ(date.size(), 8u);
     EXPECT_EQ(date.find_first_not_of(L"0123456789"), std::wstring::npos);
-    EXPECT_EQ(DecryptWithPairB(Narrow(spreader)), "setup_loopb");
+    EXPECT_EQ(DecryptWithPairB(Narrow(storedChannelId)), "setup_loopb");
     const long long stamp = std::stoll(ReadKey(file, L"Globals", L"InstallTimeStamp"));
     EXPECT_LE(std::llabs(stamp - before), 60);
     EXPECT_EQ(ReadKey(installFolder + L"\\ZEVudedEdudevUserVersion.ini", L"Version", L"ver"), L"1.6.2.2111");

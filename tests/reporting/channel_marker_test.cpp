@@ -16,7 +16,7 @@ class ChannelMarker : public testing::TestWithParam<MarkerCase> {};
 
 TEST_P(ChannelMarker, ReadsTheStampAndItsId) {
     EXPECT_EQ(IsStampedChannelMarker(GetParam().marker), GetParam().stamped);
-    EXPECT_EQ(ParseQidMarker(GetParam().marker), GetParam().id);
+    EXPECT_EQ(ParseChannelMarker(GetParam().marker), GetParam().id);
 }
 
 INSTANTIATE_TEST_SUITE_P(

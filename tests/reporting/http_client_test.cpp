@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Text(const CHttpClient::ResponseBody& body) {
+std::string Text(const HttpClient::ResponseBody& body) {
     return body.size() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(body.data()), body.size());
 }
 
@@ -19,8 +19,8 @@ using Behaviour = StatisticsReceiver::Behaviour;
 TEST(HttpClient, PostSendsTheBodyUnchangedAndCollectsTheAnswer) {
     StatisticsReceiver receiver(Behaviour::Answer200);
     ASSERT_TRUE(receiver.listening());
-    CHttpClient client;
-    CHttpClient::ResponseBody reply;
+    HttpClient client;
+    HttpClient::ResponseBody reply;
     EXPECT_EQ(client.Post(receiver.url(), "data=a+b/c==", reply), CURLE_OK);
     EXPECT_EQ(Text(reply), "ok");
     const ReceivedRequest request = SplitRequest(receiver.request());
@@ -32,29 +32,29 @@ TEST(HttpClient, PostSendsTheBodyUnchangedAndCollectsTheAnswer) {
 TEST(HttpClient, AnErrorStatusStillCompletesTheTransfer) {
     StatisticsReceiver receiver(Behaviour::Answer500);
     ASSERT_TRUE(receiver.listening());
-    CHttpClient::ResponseBody reply;
-    EXPECT_EQ(CHttpClient().Post(receiver.url(), "data=x", reply), CURLE_OK);
+    HttpClient::ResponseBody reply;
+    EXPECT_EQ(HttpClient().Post(receiver.url(), "data=x", reply), CURLE_OK);
     EXPECT_EQ(Text(reply), "error");
 }
 
 TEST(HttpClient, FailuresComeBackAsTheTransferResult) {
-    CHttpClient::ResponseBody reply;
+    HttpClient::ResponseBody reply;
     std::string closedUrl;
     {
         StatisticsReceiver receiver(Behaviour::CloseAtOnce);
         ASSERT_TRUE(receiver.listening());
         closedUrl = receiver.url();
-        EXPECT_NE(CHttpClient().Post(closedUrl, "data=x", reply), CURLE_OK);
+        EXPECT_NE(HttpClient().Post(closedUrl, "data=x", reply), CURLE_OK);
     }
     // The same port once nobody listens there.
-    EXPECT_EQ(CHttpClient().Post(closedUrl, "data=x", reply), CURLE_COULDNT_CONNECT);
+    EXPECT_EQ(HttpClient().Post(closedUrl, "data=x", reply), CURLE_COULDNT_CONNECT);
     EXPECT_EQ(reply.size(), 0u);
 }
 
 // The reply is capped: a body up to the cap is taken whole; a longer one (a service answering
 // without end) stops the transfer as failed, and what was kept never passes the cap.
 TEST(HttpClient, AReplyBodyPastTheCapFailsTheTransfer) {
-    constexpr std::size_t kCap = CHttpClient::kMaxResponseBytes;
+    constexpr std::size_t kCap = HttpClient::kMaxResponseBytes;
     const struct {
         std::size_t bodyBytes;
         int expected;
@@ -62,8 +62,8 @@ TEST(HttpClient, AReplyBodyPastTheCapFailsTheTransfer) {
     for (const auto& [bodyBytes, expected] : cases) {
         StatisticsReceiver receiver(Behaviour::AnswerLongBody, bodyBytes);
         ASSERT_TRUE(receiver.listening());
-        CHttpClient::ResponseBody reply;
-        EXPECT_EQ(CHttpClient().Post(receiver.url(), "data=x", reply), expected) << bodyBytes;
+        HttpClient::ResponseBody reply;
+        EXPECT_EQ(HttpClient().Post(receiver.url(), "data=x", reply), expected) << bodyBytes;
         EXPECT_LE(reply.size(), kCap) << bodyBytes;
         if (expected == CURLE_OK) EXPECT_EQ(reply.size(), bodyBytes);
     }
@@ -72,8 +72,8 @@ TEST(HttpClient, AReplyBodyPastTheCapFailsTheTransfer) {
 TEST(HttpClient, TracePrintsTheTransferOnlyWhenOn) {
     StatisticsReceiver receiver(Behaviour::Answer200);
     const std::string url = receiver.url();
-    CHttpClient client;
-    CHttpClient::ResponseBody reply;
+    HttpClient client;
+    HttpClient::ResponseBody reply;
     testing::internal::CaptureStdout();
     client.Post(url, "data=quiet", reply);
     fflush(stdout);

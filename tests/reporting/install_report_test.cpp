@@ -45,11 +45,9 @@ TEST(InstallReportFields, FourteenFieldsWithEmptyOnesSentAsZero) {
     EXPECT_EQ(report.BuildPayload(), L"1.6.2.2111|0|window-7_32_32|0|0|0|0|0|0|0|0|0|0|0");
 }
 
-TEST(InstallReportFields, ChannelIdIsDecipheredOrLpgf) {
-    EXPECT_EQ(ReportedChannelId(EncryptWithPairB("abcd")), L"abcd");
-    EXPECT_EQ(ReportedChannelId(""), L"lpgf");
-    EXPECT_EQ(ReportedChannelId("garbage in Qid"), L"lpgf");
-    EXPECT_EQ(ReportedChannelId(EncryptWithPairA("abcd")), L"lpgf");
+TEST(InstallReportFields, ChannelIdIsTheIdOrLpgf) {
+    EXPECT_EQ(ReportedChannelId(L"abcd"), L"abcd");
+    EXPECT_EQ(ReportedChannelId(L""), L"lpgf");
     EXPECT_EQ(ReportedSystem(L"window-10_64", 64), L"window-10_64_64");
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/ansi_text.h"
-#include "params/install_params.h"
 #include "reporting/install_time.h"
 #include "reporting/user_data_file.h"
 #include "support/scratch_folder.h"
@@ -24,23 +23,19 @@ std::wstring ReadUtf16File(const std::wstring& file) {
 
 class UserDataFile : public testing::Test {
 protected:
-    void SetUp() override {
-        params_->SetString(param::kUserDataFilePath, userFile_);
-        params_->SetString(param::kInstallPath, installFolder_);
-        params_->SetString(param::kChannelId, L"m3a5wPGGV7oKgv6bLSE8pg==");
-        CreateDirectoryW(installFolder_.c_str(), nullptr);
-    }
+    void SetUp() override { CreateDirectoryW(installFolder_.c_str(), nullptr); }
 
-    InstallParams* params_ = GetInstallParams();
     ScratchFolder scratch_{L"user_data_file"};
     const std::wstring userFile_ = scratch_ / L"ZEVudedEdudevUser.ini";
     const std::wstring installFolder_ = scratch_ / L"Install Here";
     const std::wstring versionFile_ = installFolder_ + L"\\ZEVudedEdudevUserVersion.ini";
+    UserDataRecord record_{.file = userFile_, .installFolder = installFolder_,
+                           .encipheredChannelId = L"m3a5wPGGV7oKgv6bLSE8pg=="};
 };
 
 TEST_F(UserDataFile, WritesTheFourGlobalsInOrder) {
     const long long before = std::time(nullptr);
-    WriteUserDataFile();
+    WriteUserDataFile(record_);
 
     EXPECT_EQ(ReadKey(userFile_, L"Globals", L"InstallPath"), installFolder_);
     EXPECT_EQ(ReadKey(userFile_, L"Globals", L"Spreader"), L"m3a5wPGGV7oKgv6bLSE8pg==");
@@ -68,7 +63,7 @@ TEST_F(UserDataFile, WritesTheFourGlobalsInOrder) {
 // The version file marks a folder as the product's, which lets a later install into it although
 // it holds files: a run that installed nothing must not leave one in the folder it was shown.
 TEST_F(UserDataFile, OnlyAnInstallRecordsTheVersion) {
-    WriteUserDataFile();
+    WriteUserDataFile(record_);
     EXPECT_FALSE(PathExists(versionFile_));
     RecordInstalledVersion(installFolder_ + L"\\");
     EXPECT_EQ(ReadKey(versionFile_, L"Version", L"ver"), L"1.6.2.2111");
@@ -84,15 +79,15 @@ TEST_F(UserDataFile, KeepsTheVersionOfTheFirstInstallIntoTheFolder) {
 // Start-up makes no folder; the file's own folder is made when the file is first written.
 TEST_F(UserDataFile, MakesItsFolderWhenWritten) {
     const std::wstring file = scratch_ / L"ZEVudedEdudevUser\\ZEVudedEdudevUser.ini";
-    params_->SetString(param::kUserDataFilePath, file);
-    WriteUserDataFile();
+    record_.file = file;
+    WriteUserDataFile(record_);
     EXPECT_EQ(ReadKey(file, L"Globals", L"InstallPath"), installFolder_);
 }
 
 TEST_F(UserDataFile, ALaterWriteReplacesTheValues) {
-    WriteUserDataFile();
-    params_->SetString(param::kChannelId, L"other");
-    WriteUserDataFile();
+    WriteUserDataFile(record_);
+    record_.encipheredChannelId = L"other";
+    WriteUserDataFile(record_);
     EXPECT_EQ(ReadKey(userFile_, L"Globals", L"Spreader"), L"other");
 }
 
@@ -102,7 +97,7 @@ TEST_F(UserDataFile, ReadsTheRecordedFolderWhole) {
     for (const std::wstring& recorded :
          {installFolder_, scratch_ / std::wstring(250, L'l'), L"C:\\" + std::wstring(40000, L'a'), std::wstring()}) {
         WritePrivateProfileStringW(L"Globals", L"InstallPath", recorded.c_str(), userFile_.c_str());
-        EXPECT_EQ(ReadUserDataInstallPath(), recorded) << recorded.size();
+        EXPECT_EQ(ReadUserDataInstallPath(userFile_), recorded) << recorded.size();
     }
 }
 
@@ -112,12 +107,12 @@ TEST_F(UserDataFile, ReadsTheRecordedFolderWhole) {
 TEST_F(UserDataFile, AFolderNameOutsideTheCodePageSurvivesAndIsFoundAgain) {
     const std::wstring chinese = scratch_ / L"软件 目录 ÿ€";
     ASSERT_TRUE(CreateDirectoryW(chinese.c_str(), nullptr));
-    params_->SetString(param::kInstallPath, chinese);
-    WriteUserDataFile();
+    record_.installFolder = chinese;
+    WriteUserDataFile(record_);
     EXPECT_EQ(ReadKey(userFile_, L"Globals", L"InstallPath"), chinese);
     EXPECT_NE(ReadUtf16File(userFile_).find(L"InstallPath=" + chinese), std::wstring::npos);
 
-    EXPECT_EQ(ReadUserDataInstallPath(), chinese);
+    EXPECT_EQ(ReadUserDataInstallPath(userFile_), chinese);
     RemoveDirectoryW(chinese.c_str());
 }
 
@@ -136,10 +131,10 @@ TEST_F(UserDataFile, AnAnsiFileIsReadThenConvertedWhenNextWritten) {
     ASSERT_TRUE(WriteWholeFile(userFile_, ansi));
     ASSERT_EQ(DetectProfileEncoding(ansi), ProfileEncoding::Ansi);
 
-    EXPECT_EQ(ReadUserDataInstallPath(), recorded) << "the ANSI file is still read";
+    EXPECT_EQ(ReadUserDataInstallPath(userFile_), recorded) << "the ANSI file is still read";
 
-    params_->SetString(param::kInstallPath, installFolder_);
-    WriteUserDataFile();
+    record_.installFolder = installFolder_;
+    WriteUserDataFile(record_);
     EXPECT_NE(ReadUtf16File(userFile_).find(L"Note=" + local), std::wstring::npos) << "converted, not rewritten";
     EXPECT_EQ(ReadKey(userFile_, L"Other", L"Note"), local);
     EXPECT_EQ(ReadKey(userFile_, L"Globals", L"InstallPath"), installFolder_);

@@ -37,7 +37,7 @@ LONG CALLBACK ExitOnMissingDll(EXCEPTION_POINTERS* exception) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     // Pulls in the program's start-up objects, as setup.exe's entry point does.
-    if (GetApp() == nullptr) return 3;
+    if (GetApplication() == nullptr) return 3;
     if (wcsstr(commandLine, L"/program-folder-first") != nullptr && !PutProgramFolderFirst()) return 4;
     if (wcsstr(commandLine, L"/load-dbghelp-by-name") != nullptr) return LoadLibraryW(L"dbghelp.dll") != nullptr ? 0 : 5;
     if (wcsstr(commandLine, L"/call-missing-dll") != nullptr) {

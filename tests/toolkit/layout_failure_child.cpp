@@ -20,6 +20,5 @@ int main() {
     static const std::vector<std::uint8_t> skin = SkinUI::testing::ZipBuilder().Add("res.xml", "<Res/>").Build();
     SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
     MissingLayoutWindow window;
-    window.Create(nullptr, L"Missing", WS_POPUP, 0, 0, 0, 100, 100);
-    return 0;
+    return window.Create(nullptr, L"Missing", WS_POPUP, 0, 0, 0, 100, 100) == nullptr ? 1 : 0;
 }

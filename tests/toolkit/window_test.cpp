@@ -46,7 +46,10 @@ public:
 protected:
     const wchar_t* WindowClassName() const override { return L"QuilloToolkitTestWindow"; }
     std::wstring GetLayoutFile() const override { return L"Dlg\\Main.xml"; }
-    void OnWindowReady() override { ready = paintManager_.FindControlByName(L"closebtn") != nullptr; }
+    bool OnWindowReady() override {
+        ready = paintManager_.FindControlByName(L"closebtn") != nullptr;
+        return true;
+    }
     bool OnDefaultKey(WPARAM key) override {
         defaultKeys.push_back(key);
         return WindowImplBase::OnDefaultKey(key);

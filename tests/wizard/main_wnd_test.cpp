@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
+#include "engine/install_runner.h"
 #include "params/install_params.h"
 #include "wizard/resource_cipher.h"
 #include "base/unique_resource.h"
@@ -81,9 +80,9 @@ protected:
     }
 
     // The window is never told to install here; it only needs an engine and a script to hold.
-    CInstallerComposer composer_{nullptr};
-    CStepsScript script_{GetInstallParams()};
-    std::shared_ptr<CMainWnd> window_ = std::make_shared<CMainWnd>(composer_, script_, L"C:\\Apps\\ZEVudedEdudev");
+    InstallRunner runner_{nullptr};
+    std::shared_ptr<CMainWnd> window_ =
+        std::make_shared<CMainWnd>(runner_, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
 };
 
 TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {

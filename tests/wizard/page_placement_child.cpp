@@ -4,8 +4,7 @@
 // Started by main_wnd_test.
 #include <windows.h>
 
-#include "engine/installer_composer.h"
-#include "engine/steps_script.h"
+#include "engine/install_runner.h"
 #include "params/install_params.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/paint_manager.h"
@@ -21,9 +20,7 @@ int main() {
                  "<Label><ProgressWidget/></Label><CompleteWidget/></TabLayout></Window>")
             .Build();
     SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
-    CInstallerComposer composer(nullptr);
-    CStepsScript script(GetInstallParams());
-    CMainWnd window(composer, script, L"C:\\Apps\\ZEVudedEdudev");
-    window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200);
-    return 0;
+    InstallRunner runner(nullptr);
+    CMainWnd window(runner, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
+    return window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200) == nullptr ? 1 : 0;
 }

@@ -135,12 +135,12 @@ LRESULT WindowImplBase::OnCreate() {
     CControlUI* root = builder.BuildFromXml(GetLayoutFile(), nullptr, this, &paintManager_);
     if (root == nullptr) {
         MessageBoxW(nullptr, LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
-        ExitProcess(1);
+        // The window is not made; the program that asked for it decides how to end.
+        return -1;
     }
     paintManager_.AttachRoot(root);
     paintManager_.AddNotifier(this);
-    OnWindowReady();
-    return 0;
+    return OnWindowReady() ? 0 : -1;
 }
 
 LRESULT WindowImplBase::OnNcHitTest(LPARAM lParam) {

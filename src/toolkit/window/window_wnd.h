@@ -65,8 +65,9 @@ public:
     std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view className) override;
 
 protected:
-    // Once the layout's control tree is attached and the window receives its notifications.
-    virtual void OnWindowReady() {}
+    // The layout is built and attached. False when the window cannot run without what it lacks:
+    // its creation then fails, and its owner ends the program as for a layout that cannot load.
+    virtual bool OnWindowReady() { return true; }
     virtual std::wstring GetLayoutFile() const = 0;
     // Escape returns true, anything else false; the toolkit does not use the result.
     virtual bool OnDefaultKey(WPARAM key) { return key == VK_ESCAPE; }

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "engine/install_failure.h"
+#include "engine/install_result.h"
 #include "engine/install_state.h"
 #include "engine/ui_thread_poster.h"
-
-class CStepsScript;
 
 // How the last install ended, as the silent run reports it through the exit code.
 enum class InstallOutcome { NotRun, Completed, Failed, Cancelled };
@@ -19,29 +18,30 @@ enum class InstallOutcome { NotRun, Completed, Failed, Cancelled };
 // lets it run beside its message loop (the wizard).
 enum class InstallThreadMode { WaitForEnd, Detach };
 
-// Runs one install script on a thread of its own and turns its reports into closures that run on
-// the UI thread through the poster it was given. It never touches a window itself.
-class CInstallerComposer {
+// Runs one install on a thread of its own, carries the cancel to it, and turns its reports into
+// closures that run on the UI thread through the poster it was given. It never touches a window,
+// and knows nothing of what the install does.
+class InstallRunner {
 public:
+    // The install itself, run on the install thread with this runner to report through. It
+    // reports its own end (ReportEnd) before it releases what it holds, so the starter hears of
+    // it without waiting for that.
+    using Job = std::function<InstallResult(InstallRunner& runner)>;
     using ProgressCallback = std::function<void(const std::wstring&, int)>;
     // A failure arrives with its reason.
-    using StateCallback = std::function<void(const eState&, const InstallFailure&)>;
+    using StateCallback = std::function<void(const InstallEndState&, const InstallFailure&)>;
     using CompleteCallback = std::function<void()>;
 
-    explicit CInstallerComposer(UiThreadPoster postToUiThread) : postToUiThread_(postToUiThread) {}
+    explicit InstallRunner(UiThreadPoster postToUiThread) : postToUiThread_(postToUiThread) {}
 
-    // Starts `script` installing into `installFolder` on the install thread, waiting for it when
-    // `mode` says so. Returns -1 for a null script (nothing happens) or when no install thread
-    // can be started (a failure is reported), else 0.
-    int Start(CStepsScript* script, const std::wstring& installFolder, InstallThreadMode mode,
-              const ProgressCallback& progress, const StateCallback& state, const CompleteCallback& complete);
-
-    void RunScript(CStepsScript* script, const std::wstring& installFolder);
+    // Starts `job` on the install thread, waiting for it when `mode` says so. Fails for an empty job (nothing happens, nothing is
+    // reported) or when no install thread can be started (the failure is also reported).
+    InstallResult Start(Job job, InstallThreadMode mode, const ProgressCallback& progress,
+                        const StateCallback& state, const CompleteCallback& complete);
 
     void PostProgress(const std::wstring& text, int percent);
-    // Records why the install stopped and reports the failure to the starter with that reason.
-    void PostFailure(const InstallFailure& failure);
-    void PostComplete();
+    // Reports the install's end: its completion, or why it stopped (which is recorded).
+    void ReportEnd(const InstallResult& result);
 
     InstallOutcome LastOutcome() const { return outcome_.load(); }
     // Why the last install failed; nothing when it did not fail (or has not ended).
@@ -59,7 +59,9 @@ public:
     const std::atomic<bool>* CancelFlag() const { return &cancelRequested_; }
 
 private:
+    void Run(const Job& job);
     void Post(std::function<void()> closure);
+    void PostFailure(const InstallFailure& failure);
 
     UiThreadPoster postToUiThread_;
     ProgressCallback progressCallback_;

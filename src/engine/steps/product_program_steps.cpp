@@ -3,11 +3,18 @@
 
 #include "base/path_join.h"
 #include "base/unique_resource.h"
-#include "engine/steps_script.h"
+#include "engine/steps/install_steps.h"
 #include "params/product.h"
+#include "system/process_control.h"
 
-bool RunFirstRunProgram(const std::wstring& installDirectory) {
-    const std::wstring program = JoinPath(installDirectory, std::wstring(product::kFirstRunProgram));
+InstallResult EndProductProgramsStep(InstallContext&) {
+    // Only a complete, checked payload ends the product's programs: until here they kept running.
+    EndProcessesByName(product::kExecutables);
+    return {};
+}
+
+InstallResult RunFirstRunProgramStep(InstallContext& context) {
+    const std::wstring program = JoinPath(context.installDirectory, std::wstring(product::kFirstRunProgram));
     const std::wstring arguments(product::kFirstRunArguments);
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);
@@ -20,5 +27,5 @@ bool RunFirstRunProgram(const std::wstring& installDirectory) {
         const UniqueHandle process(execute.hProcess);
         if (process) WaitForSingleObject(process.get(), 2000);
     }
-    return true;
+    return {};
 }

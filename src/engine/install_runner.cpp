@@ -1,4 +1,4 @@
-#include "engine/installer_composer.h"
+#include "engine/install_runner.h"
 
 #include <windows.h>
 
@@ -6,12 +6,9 @@
 #include <thread>
 #include <utility>
 
-#include "engine/steps_script.h"
-
-int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installFolder, InstallThreadMode mode,
-                              const ProgressCallback& progress, const StateCallback& state,
-                              const CompleteCallback& complete) {
-    if (script == nullptr) return -1;
+InstallResult InstallRunner::Start(Job job, InstallThreadMode mode, const ProgressCallback& progress,
+                                   const StateCallback& state, const CompleteCallback& complete) {
+    if (!job) return FailureOf(FailureKind::NotStarted);
     progressCallback_ = progress;
     stateCallback_ = state;
     completeCallback_ = complete;
@@ -24,48 +21,59 @@ int CInstallerComposer::Start(CStepsScript* script, const std::wstring& installF
 
     std::thread installThread;
     try {
-        installThread = std::thread(&CInstallerComposer::RunScript, this, script, installFolder);
+        installThread = std::thread(&InstallRunner::Run, this, std::move(job));
     } catch (const std::system_error&) {
         // No thread to run the install (the system is out of threads or memory): it failed
         // before it began, and its starter hears so the same way as of any other failure.
         outcome_ = InstallOutcome::Failed;
-        PostFailure(FailureOf(FailureKind::NotStarted));
-        return -1;
+        const InstallFailure failure = FailureOf(FailureKind::NotStarted);
+        PostFailure(failure);
+        return failure;
     }
     if (mode == InstallThreadMode::WaitForEnd) {
         installThread.join();
     } else {
         installThread.detach();
     }
-    return 0;
+    return {};
 }
 
-void CInstallerComposer::RunScript(CStepsScript* script, const std::wstring& installFolder) {
-    script->BindComposer(this);
-    if (script->Run(installFolder)) {
+void InstallRunner::Run(const Job& job) {
+    // Every report is posted before the outcome is stored.
+    if (job(*this).ok()) {
         outcome_ = InstallOutcome::Completed;
     } else {
         outcome_ = cancelRequested_ ? InstallOutcome::Cancelled : InstallOutcome::Failed;
     }
 }
 
-bool CInstallerComposer::AwaitCancelDecision() const {
+void InstallRunner::ReportEnd(const InstallResult& result) {
+    if (!result.ok()) {
+        PostFailure(result.failure());
+        return;
+    }
+    Post([this] {
+        if (completeCallback_) completeCallback_();
+    });
+}
+
+bool InstallRunner::AwaitCancelDecision() const {
     while (cancelDecisionPending_.load() && !cancelRequested_.load()) Sleep(20);
     return cancelRequested_.load();
 }
 
-void CInstallerComposer::Post(std::function<void()> closure) {
+void InstallRunner::Post(std::function<void()> closure) {
     if (postToUiThread_ != nullptr) postToUiThread_(std::move(closure));
 }
 
 // Each closure reads the callback when it runs on the UI thread, not when it is posted.
-void CInstallerComposer::PostProgress(const std::wstring& text, int percent) {
+void InstallRunner::PostProgress(const std::wstring& text, int percent) {
     Post([this, text, percent] {
         if (progressCallback_) progressCallback_(text, percent);
     });
 }
 
-void CInstallerComposer::PostFailure(const InstallFailure& failure) {
+void InstallRunner::PostFailure(const InstallFailure& failure) {
     {
         const std::lock_guard lock(failureMutex_);
         if (!failure_) failure_ = failure;
@@ -75,13 +83,7 @@ void CInstallerComposer::PostFailure(const InstallFailure& failure) {
     });
 }
 
-std::optional<InstallFailure> CInstallerComposer::LastFailure() const {
+std::optional<InstallFailure> InstallRunner::LastFailure() const {
     const std::lock_guard lock(failureMutex_);
     return failure_;
-}
-
-void CInstallerComposer::PostComplete() {
-    Post([this] {
-        if (completeCallback_) completeCallback_();
-    });
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "params/install_params.h"
+
+// Everything one install is asked to do, decided by the program's shell (and the wizard's pages)
+// before it starts and handed to the engine whole: nothing below the shell looks anything up.
+struct InstallRequest {
+    // The accepted install folder as the file system names it, without a trailing separator.
+    std::wstring folder;
+    ShortcutChoices shortcuts;
+    bool silent = false;
+    // Where the install log goes; empty for the temporary folder.
+    std::wstring logFile;
+    // The channel this copy belongs to, as plain text; enciphered only where it is stored.
+    std::wstring channelId;
+};

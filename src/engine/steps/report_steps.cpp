@@ -1,0 +1,19 @@
+#include "engine/steps/install_steps.h"
+#include "registration/machine_width.h"
+#include "registration/os_name.h"
+#include "reporting/http_client.h"
+#include "reporting/install_report.h"
+
+InstallResult StartReportPreparationStep(InstallContext& context) {
+    // While the steps after it mostly wait on the file system and the shell, so the report at the
+    // end sends at once. Not before the unpacking: loading the modules can start a process
+    // (Wine's NTLM package does), which would stall the decoding threads.
+    context.reportPreparation = std::jthread(&HttpClient::Prepare);
+    return {};
+}
+
+InstallResult SendReportStep(InstallContext& context) {
+    if (context.reportPreparation.joinable()) context.reportPreparation.join();
+    GetInstallReport()->Send(context.request.channelId, ReportedSystem(GetOsName(), NativeMachineWidth()));
+    return {};
+}

@@ -1,0 +1,54 @@
+#include <shlobj.h>
+
+#include <optional>
+
+#include "engine/failure_diagnosis.h"
+#include "engine/install_phases.h"
+#include "engine/steps/install_steps.h"
+#include "params/product.h"
+#include "registration/shortcut_set.h"
+#include "system/known_folders.h"
+
+namespace {
+
+// The product ships no updater link: its folder holds the launcher, the uninstaller and the web link.
+ShortcutSet ProductShortcuts(const std::wstring& installDirectory) {
+    return ShortcutSet{
+        .launcherFileName = std::wstring(product::kLauncherProgram),
+        .installDirectory = installDirectory,
+        .uninstallerFileName = std::wstring(product::kUninstallerProgram),
+        .displayName = std::wstring(product::kDisplayName),
+        .webUrl = std::wstring(product::kWebPage),
+        .updaterFileName = std::wstring(),
+    };
+}
+
+std::optional<std::wstring> ChosenDesktop(const ShortcutChoices& choices) {
+    if (!choices.desktop) return std::nullopt;
+    return TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+}
+
+}  // namespace
+
+std::vector<std::wstring> ProductShortcutFiles(const std::wstring& installDirectory, const ShortcutChoices& choices) {
+    return ProductShortcuts(installDirectory).FilesTouched(choices.startMenu, ChosenDesktop(choices));
+}
+
+std::vector<std::wstring> EveryProductShortcutFile(const std::wstring& installDirectory) {
+    return ProductShortcuts(installDirectory).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+}
+
+void CreateProductShortcuts(const std::wstring& installDirectory, const ShortcutChoices& choices) {
+    ProductShortcuts(installDirectory).Create(choices.startMenu, ChosenDesktop(choices));
+}
+
+InstallResult CreateShortcutsStep(InstallContext& context) {
+    // A link found where one is to be written is not written through.
+    if (!context.staged->ProtectFiles(ProductShortcutFiles(context.installDirectory, context.request.shortcuts))) {
+        return StagingFailureReason(*context.staged, context.request.folder);
+    }
+    CreateProductShortcuts(context.installDirectory, context.request.shortcuts);
+    ReachInstallPhase(InstallPhase::Registering);
+    return {};
+}
+
