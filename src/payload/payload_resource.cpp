@@ -25,13 +25,12 @@ std::span<const unsigned char> FindResourceBytes(const wchar_t* name, const wcha
 
 std::span<const unsigned char> PayloadBytes() { return FindResourceBytes(kPayloadName, kPayloadType); }
 
-bool LoadResourceToBuffer(const wchar_t* name, const wchar_t* type, ByteBuffer& buffer, ResourceDecryptor decrypt) {
+void LoadResourceToBuffer(const wchar_t* name, const wchar_t* type, ByteBuffer& buffer, ResourceDecryptor decrypt) {
     const std::span<const unsigned char> bytes = FindResourceBytes(name, type);
-    if (bytes.empty()) return true;
+    if (bytes.empty()) return;
     if (decrypt != nullptr) {
         decrypt(bytes.data(), static_cast<std::uint32_t>(bytes.size()), buffer);
     } else {
         buffer.Append(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
-    return true;
 }

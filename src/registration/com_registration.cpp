@@ -24,12 +24,6 @@ void RunRegsvr32(const wchar_t* options, const std::wstring& dllPath) {
 
 }  // namespace
 
-int RegisterComServer(const std::wstring& dllPath) {
-    RunRegsvr32(L"/s", dllPath);
-    return 1;
-}
+void RegisterComServer(const std::wstring& dllPath) { RunRegsvr32(L"/s", dllPath); }
 
-int UnregisterComServer(const std::wstring& dllPath) {
-    RunRegsvr32(L"/s /u", dllPath);
-    return 1;
-}
+void UnregisterComServer(const std::wstring& dllPath) { RunRegsvr32(L"/s /u", dllPath); }

@@ -8,7 +8,7 @@
 #include "payload/file_replacement.h"
 #include "registration/com_registration.h"
 
-bool RemoveComServersBeforeUnpack(const std::wstring& installFolder) {
+void RemoveComServersBeforeUnpack(const std::wstring& installFolder) {
     for (const std::wstring_view module : product::kComServerModules) {
         const std::wstring path = JoinPath(installFolder, std::wstring(module));
         if (!PathFileExistsW(path.c_str())) continue;
@@ -16,10 +16,9 @@ bool RemoveComServersBeforeUnpack(const std::wstring& installFolder) {
         // A module still loaded somewhere cannot be deleted; the fresh copy needs its name.
         DeleteOrRenameAside(path);
     }
-    return true;
 }
 
-bool ReregisterComServers(const std::wstring& installFolder) {
+void ReregisterComServers(const std::wstring& installFolder) {
     for (const std::wstring_view module : product::kComServerModules) {
         const std::wstring path = JoinPath(installFolder, std::wstring(module));
         if (!PathFileExistsW(path.c_str())) continue;
@@ -27,5 +26,4 @@ bool ReregisterComServers(const std::wstring& installFolder) {
         UnregisterComServer(path);
         RegisterComServer(path);
     }
-    return true;
 }

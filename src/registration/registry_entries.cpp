@@ -62,7 +62,7 @@ bool WriteUninstallEntry(const UninstallEntry& entry) {
     return allWritten;
 }
 
-bool UninstallEntryStep(const std::wstring& installDirectory) {
+void UninstallEntryStep(const std::wstring& installDirectory) {
     WriteUninstallEntry({
         .installDirectory = installDirectory,
         .productKeyName = std::wstring(product::kFolderName),
@@ -73,7 +73,6 @@ bool UninstallEntryStep(const std::wstring& installDirectory) {
         .publisher = std::wstring(product::kPublisher),
         .version = std::wstring(product::kVersion),
     });
-    return true;
 }
 
 std::optional<std::wstring> TryReadRecordedInstallDirectory() {

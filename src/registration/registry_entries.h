@@ -5,8 +5,8 @@
 #include <string>
 
 // Writes the uninstall entry and the product key for the install in `installDirectory` (ending in
-// a backslash). Always true: the install goes on whatever the registry allowed.
-bool UninstallEntryStep(const std::wstring& installDirectory);
+// a backslash). Nothing is returned: the install goes on whatever the registry allowed.
+void UninstallEntryStep(const std::wstring& installDirectory);
 
 // What the product key and the uninstall entry record about one install.
 struct UninstallEntry {

@@ -71,7 +71,7 @@ std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
     return IdsNamed(ListRunningProcesses(), exeName);
 }
 
-bool EndProcessesByName(std::span<const std::wstring_view> exeNames) {
+void EndProcessesByName(std::span<const std::wstring_view> exeNames) {
     const auto deadline = std::chrono::steady_clock::now() + kEndWaitLimit;
     // Never this process, whatever this copy of the installer is named.
     std::set<DWORD> tried{GetCurrentProcessId()};
@@ -81,7 +81,6 @@ bool EndProcessesByName(std::span<const std::wstring_view> exeNames) {
         for (const UniqueHandle& process : ending) WaitForSingleObject(process.get(), MillisecondsUntil(deadline));
         if (MillisecondsUntil(deadline) == 0) break;
     }
-    return true;
 }
 
 StartedProgram StartCommandLine(const std::wstring& commandLine, bool show) {

@@ -16,8 +16,9 @@ std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName);
 // FindProcessIdsByName does) and waits up to 5 s in all for them to exit, so their files are free
 // when the install replaces them. A process started by one that was ended is caught by a later
 // sweep within the same time. Processes the installer may not end (another user's) are left
-// running, and so is this process, whatever its name. Always true.
-bool EndProcessesByName(std::span<const std::wstring_view> exeNames);
+// running, and so is this process, whatever its name. Nothing is returned: the install goes on
+// whether or not every process ended in time.
+void EndProcessesByName(std::span<const std::wstring_view> exeNames);
 
 // A program started from a command line: the error of the failed start (0 when it started) and
 // the started process, valid only on success.

@@ -33,19 +33,19 @@ TEST(PayloadResource, FindsTheResourceBytesOrNothing) {
 
 TEST(PayloadResource, LoadingAppendsRawOrDecryptedBytesAndMissingLeavesTheBufferEmpty) {
     ByteBuffer missing;
-    EXPECT_TRUE(LoadResourceToBuffer(L"IDR_NOT_THERE", L"ZIPRES", missing));
+    LoadResourceToBuffer(L"IDR_NOT_THERE", L"ZIPRES", missing);
     EXPECT_EQ(missing.size(), 0u);
 
     ByteBuffer raw;
-    EXPECT_TRUE(LoadResourceToBuffer(L"IDR_STEP7ZRES", L"ZIPRES", raw));
+    LoadResourceToBuffer(L"IDR_STEP7ZRES", L"ZIPRES", raw);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw.data()), raw.size()), FixtureBytes());
 
     ByteBuffer decrypted;
-    EXPECT_TRUE(LoadResourceToBuffer(L"IDR_STEP7ZRES", L"ZIPRES", decrypted,
-                                     [](const unsigned char*, std::uint32_t size, ByteBuffer& plain) {
-                                         const std::string marker = "plain:" + std::to_string(size);
-                                         plain.Append(marker.data(), static_cast<std::uint32_t>(marker.size()));
-                                     }));
+    LoadResourceToBuffer(L"IDR_STEP7ZRES", L"ZIPRES", decrypted,
+                         [](const unsigned char*, std::uint32_t size, ByteBuffer& plain) {
+                             const std::string marker = "plain:" + std::to_string(size);
+                             plain.Append(marker.data(), static_cast<std::uint32_t>(marker.size()));
+                         });
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(decrypted.data())),
               "plain:" + std::to_string(FixtureBytes().size()));
 }

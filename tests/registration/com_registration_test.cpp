@@ -37,7 +37,7 @@ private:
 TEST(RegisterComServer, RunsTheServersRegistrationBeforeReturning) {
     ComServerCopy server;
     ASSERT_TRUE(server.copied());
-    EXPECT_EQ(RegisterComServer(server.dll()), 1);
+    RegisterComServer(server.dll());
     EXPECT_EQ(server.Calls(), "register\n");
 }
 
@@ -46,16 +46,16 @@ TEST(RegisterComServer, RunsTheServersRegistrationBeforeReturning) {
 TEST(RegisterComServer, ReregisteringEndsRegistered) {
     ComServerCopy server;
     ASSERT_TRUE(server.copied());
-    EXPECT_EQ(UnregisterComServer(server.dll()), 1);
+    UnregisterComServer(server.dll());
     Sleep(50);
-    EXPECT_EQ(RegisterComServer(server.dll()), 1);
+    RegisterComServer(server.dll());
     EXPECT_EQ(server.Calls(), "unregister\nregister\n");
 }
 
 TEST(RegisterComServer, AMissingServerIsNoError) {
     ScratchFolder scratch(L"com-missing");
-    EXPECT_EQ(RegisterComServer(scratch / L"absent.dll"), 1);
-    EXPECT_EQ(UnregisterComServer(scratch / L"absent.dll"), 1);
+    RegisterComServer(scratch / L"absent.dll");
+    UnregisterComServer(scratch / L"absent.dll");
     EXPECT_FALSE(IsFilePath(scratch / L"absent.dll"));
 }
 

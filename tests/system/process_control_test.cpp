@@ -44,7 +44,7 @@ TEST(EndProcessesByName, EndsEveryInstanceAndWaitsForIt) {
         StartStaying(folder, {L"Updater.exe", L"Updater.exe", L"recordmain.EXE", L"Launcher.exe", L"DovaVeva.exe"});
     std::vector<UniqueHandle> others = StartStaying(folder, {L"UpdaterHelper.exe", L"MyLauncher.exe"});
 
-    EXPECT_TRUE(EndProcessesByName(product::kExecutables));
+    EndProcessesByName(product::kExecutables);
 
     for (const UniqueHandle& process : products) {
         EXPECT_TRUE(HasExited(process)) << "a product program still runs after the call returned";
@@ -61,7 +61,7 @@ TEST(EndProcessesByName, EndsEveryInstanceAndWaitsForIt) {
 }
 
 TEST(EndProcessesByName, ReturnsAtOnceWhenNoneRuns) {
-    EXPECT_TRUE(EndProcessesByName(product::kExecutables));
+    EndProcessesByName(product::kExecutables);
     EXPECT_TRUE(FindProcessIdsByName(L"Updater.exe").empty());
 }
 

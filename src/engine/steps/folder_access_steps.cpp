@@ -17,7 +17,8 @@ InstallResult CloseFolderToOthersStep(InstallContext& context) {
 
 InstallResult OpenToEveryoneStep(InstallContext& context) {
     // The tree's last change, once nothing elevated runs from it any more. Before the commit, so
-    // that a run killed here is still undone.
+    // that a run killed here is still undone. An item that cannot be opened up is reported as it is
+    // met, and the install goes on: the result is not needed here.
     GrantEveryoneAccessToTree(context.installDirectory);
     return {};
 }
