@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "payload/payload_resource.h"
-#include "payload/staged_install.h"
 #include "system/file_holders.h"
 #include "system/free_space.h"
 #include "system/system_error_text.h"
@@ -99,8 +98,9 @@ InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstr
     return FolderFailure(failed.path, failed.systemError);
 }
 
-InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder) {
-    const UnpackFailure& failed = staged.FirstFailure();
+InstallResult StagingStepResult(const StagingResult& staged, const std::wstring& installFolder) {
+    if (staged.ok()) return {};
+    const UnpackFailure& failed = staged.failure();
     if (failed.path.empty()) return FolderFailure(installFolder, 0);
     return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed}, installFolder);
 }

@@ -6,8 +6,7 @@
 #include "engine/install_failure.h"
 #include "engine/install_result.h"
 #include "payload/archive_extract.h"
-
-class StagedInstall;
+#include "payload/staging_result.h"
 
 // The space an install needs on its volume: the unpacked product plus a margin for the file
 // system's own records and the files the steps after unpacking write.
@@ -27,6 +26,7 @@ InstallFailure FolderFailure(const std::wstring& folder, unsigned long error);
 // use (and who holds it), the folder that cannot be written or the disk that filled.
 InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstring& installFolder);
 
-// Why a step of `staged` could not make, move or copy what it had to: the file in use, the folder
-// that cannot be written or the disk that filled, as for the unpacking.
-InstallFailure StagingFailureReason(const StagedInstall& staged, const std::wstring& installFolder);
+// What a step of the staged install means for the install: ok, or why it could not make, move or
+// copy what it had to — the file in use, the folder that cannot be written or the disk that
+// filled, as for the unpacking.
+InstallResult StagingStepResult(const StagingResult& staged, const std::wstring& installFolder);

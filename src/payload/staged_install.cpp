@@ -232,7 +232,26 @@ bool StagedInstall::HoldLeftoverFolders() {
     return true;
 }
 
-bool StagedInstall::Begin(bool installFolderMadeByRun) {
+StagingResult StagedInstall::Begin(bool installFolderMadeByRun) {
+    return Outcome(BeginTransaction(installFolderMadeByRun));
+}
+
+StagingResult StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
+    return Outcome(MoveStagedItemsIn(afterEachMove));
+}
+
+StagingResult StagedInstall::ProtectFiles(const std::vector<std::wstring>& paths) {
+    return Outcome(CopyFilesAboutToBeWritten(paths));
+}
+
+StagingResult StagedInstall::Commit() { return Outcome(RecordCommit()); }
+
+StagingResult StagedInstall::Outcome(bool done) const {
+    if (done) return {};
+    return StagingResult(failure_);
+}
+
+bool StagedInstall::BeginTransaction(bool installFolderMadeByRun) {
     if (folders_.install.empty()) return false;
     // Checked before anything is made, and again through the hold below.
     if (InspectEntry(folders_.install) == EntryKind::Link) {
@@ -288,7 +307,7 @@ bool StagedInstall::Record(const std::vector<JournalRecord>& records) {
     return Refuse("Can not write the install journal", journalPath_);
 }
 
-bool StagedInstall::MoveIn(const std::function<void()>& afterEachMove) {
+bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove) {
     std::vector<StagedItem> items;
     if (!CollectStagedItems(folders_.staging, {}, items)) {
         return Refuse("A link stands in the staging folder", folders_.staging);
@@ -359,7 +378,7 @@ std::wstring StagedInstall::WrittenFileCopy(std::size_t index) const {
     return folders_.backup + L"\\~written" + std::to_wstring(index);
 }
 
-bool StagedInstall::ProtectFiles(const std::vector<std::wstring>& paths) {
+bool StagedInstall::CopyFilesAboutToBeWritten(const std::vector<std::wstring>& paths) {
     auto index = static_cast<std::size_t>(
         std::count_if(recorded_.begin(), recorded_.end(),
                       [](const JournalRecord& record) { return record.action == JournalAction::Written; }));
@@ -407,7 +426,7 @@ void StagedInstall::RestoreWrittenFile(const std::wstring& path, std::size_t ind
     }
 }
 
-bool StagedInstall::Commit() {
+bool StagedInstall::RecordCommit() {
     if (!begun_ || finished_) return false;
     if (!Record({{JournalAction::Committed, {}}})) {
         // Not recorded as committed, so not one: a rollback must not take the record for done.

@@ -10,6 +10,7 @@
 #include "base/unique_resource.h"
 #include "payload/install_journal.h"
 #include "payload/setup_records.h"
+#include "payload/staging_result.h"
 #include "payload/transaction_folders.h"
 #include "payload/unpack_failure.h"
 
@@ -63,7 +64,7 @@ public:
     // start-up), so that a rollback removes it too. False when any of it fails — an install folder
     // that is a link fails it, named as the failure, before anything is made (nothing is then left
     // to undo but what RollBack undoes).
-    bool Begin(bool installFolderMadeByRun);
+    StagingResult Begin(bool installFolderMadeByRun);
 
     const std::wstring& StagingFolder() const { return staging_; }
 
@@ -71,28 +72,24 @@ public:
     bool HasTouchedInstallFolder() const;
 
     // Moves every staged item into the install folder, calling `afterEachMove` (when given) after
-    // each file or folder is moved. False, before anything is moved, when a link stands at an
-    // item's path; false at the first item that cannot be moved (a file held without delete
+    // each file or folder is moved. A failure, before anything is moved, when a link stands at an
+    // item's path; a failure at the first item that cannot be moved (a file held without delete
     // sharing, a folder swapped for a link meanwhile).
-    bool MoveIn(const std::function<void()>& afterEachMove = {});
+    StagingResult MoveIn(const std::function<void()>& afterEachMove = {});
 
     // Records that the install is about to write the files at `paths` (outside the staged items:
     // links in the start menu, on the desktop or in the install folder), keeping a copy of what is
     // there now in the backup folder. A rollback puts those copies back, or removes a file where
-    // there was none. False when one cannot be copied (nothing is recorded then) or the records
-    // cannot be written.
-    bool ProtectFiles(const std::vector<std::wstring>& paths);
+    // there was none. A failure when one cannot be copied (nothing is recorded then) or the
+    // records cannot be written.
+    StagingResult ProtectFiles(const std::vector<std::wstring>& paths);
 
     // The install holds: the commit is recorded, then staging, backup and journal are removed on
     // a thread of their own while the caller goes on; this object's end waits for them. A run
     // that stops before they are gone leaves a committed journal, which the next run clears.
-    // False, with nothing changed, when the commit could not be recorded: the install has then not
-    // reached its point of no return, and a kill would be rolled back, so the caller rolls back.
-    bool Commit();
-
-    // The first file or folder a failed call could not make, move or copy, with the system's
-    // error; an empty path when nothing of the kind failed (a link was met, the journal failed).
-    const UnpackFailure& FirstFailure() const { return failure_; }
+    // A failure, with nothing changed, when the commit could not be recorded: the install has then
+    // not reached its point of no return, and a kill would be rolled back, so the caller rolls back.
+    StagingResult Commit();
 
     // Undoes everything the journal records, then removes staging, backup and journal.
     void RollBack();
@@ -103,7 +100,15 @@ private:
     // Holds the staging and backup folders a journal names; false when one is there but is a
     // link or could have been changed by others.
     bool HoldLeftoverFolders();
-    // Reports that `path` could not be used, keeps the first such failure; always false.
+    // The steps behind Begin, MoveIn, ProtectFiles and Commit; false when they stop.
+    bool BeginTransaction(bool installFolderMadeByRun);
+    bool MoveStagedItemsIn(const std::function<void()>& afterEachMove);
+    bool CopyFilesAboutToBeWritten(const std::vector<std::wstring>& paths);
+    bool RecordCommit();
+    // What a step gives back: ok when it is `done`, else the first failure kept.
+    StagingResult Outcome(bool done) const;
+    // Reports that `path` could not be used, keeps the first such failure; false, so that a step
+    // stops with `return Refuse(...)`.
     bool Refuse(std::string_view message, const std::wstring& path);
     bool Record(const std::vector<JournalRecord>& records);
     // Makes the run's staging and backup folders, new and administrators-only, and holds them.

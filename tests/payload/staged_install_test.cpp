@@ -52,10 +52,10 @@ TEST(StagedInstall, ACommitLeavesTheNewVersionBesideWhatItDoesNotShip) {
     int moves = 0;
     {
         StagedInstall staged(install);
-        ASSERT_TRUE(staged.Begin(false));
+        ASSERT_TRUE(staged.Begin(false).ok());
         StageVersionTwo(staged.StagingFolder());
-        ASSERT_TRUE(staged.MoveIn([&moves] { ++moves; }));
-        staged.Commit();
+        ASSERT_TRUE(staged.MoveIn([&moves] { ++moves; }).ok());
+        EXPECT_TRUE(staged.Commit().ok());
     }  // the transaction's folders are gone once the install object is
 
     std::string bytes;
@@ -94,9 +94,9 @@ TEST(StagedInstall, AnUndoneInstallPutsBackEveryFileWithItsTimeAndAttributes) {
                 ASSERT_TRUE(held.valid());
             }
             StagedInstall staged(install);
-            ASSERT_TRUE(staged.Begin(false));
+            ASSERT_TRUE(staged.Begin(false).ok());
             StageVersionTwo(staged.StagingFolder());
-            EXPECT_EQ(staged.MoveIn(), undone.moveSucceeds) << undone.what;
+            EXPECT_EQ(staged.MoveIn().ok(), undone.moveSucceeds) << undone.what;
             if (undone.ending == Ending::RolledBack) staged.RollBack();
         }
         EXPECT_EQ(SnapshotTree(install), versionOne) << undone.what;
@@ -115,12 +115,12 @@ TEST(StagedInstall, FilesWrittenBesideTheStagedItemsComeBackOrGo) {
     ASSERT_TRUE(WriteWholeFile(links + L"\\untouched.lnk", "untouched link"));
     {
         StagedInstall staged(install);
-        ASSERT_TRUE(staged.Begin(false));
-        ASSERT_TRUE(staged.ProtectFiles({links + L"\\old.lnk", links + L"\\new.lnk"}));
+        ASSERT_TRUE(staged.Begin(false).ok());
+        ASSERT_TRUE(staged.ProtectFiles({links + L"\\old.lnk", links + L"\\new.lnk"}).ok());
         ASSERT_TRUE(WriteWholeFile(links + L"\\old.lnk", "rewritten"));
         ASSERT_TRUE(WriteWholeFile(links + L"\\new.lnk", "new link"));
         // A folder where a link is to go stops the protection before anything of it is recorded.
-        EXPECT_FALSE(staged.ProtectFiles({links + L"\\a folder", links + L"\\untouched.lnk"}));
+        EXPECT_FALSE(staged.ProtectFiles({links + L"\\a folder", links + L"\\untouched.lnk"}).ok());
         staged.RollBack();
     }
     std::string bytes;
@@ -140,10 +140,10 @@ TEST(StagedInstall, AFailedFreshInstallLeavesNoInstallFolder) {
         }
         {
             StagedInstall staged(install);
-            ASSERT_TRUE(staged.Begin(madeAtStart));
+            ASSERT_TRUE(staged.Begin(madeAtStart).ok());
             EXPECT_TRUE(PathExists(install));
             StageVersionTwo(staged.StagingFolder());
-            ASSERT_TRUE(staged.MoveIn());
+            ASSERT_TRUE(staged.MoveIn().ok());
             staged.RollBack();
         }
         EXPECT_FALSE(PathExists(install)) << madeAtStart;
@@ -343,7 +343,7 @@ TEST(StagedInstall, TheRunsFoldersAreNewAndClosedToOthers) {
     const ScratchFolder scratch(L"staged-own-folders");
     const std::wstring install = scratch / L"ZEVudedEdudev";
     StagedInstall first(install);
-    ASSERT_TRUE(first.Begin(false));
+    ASSERT_TRUE(first.Begin(false).ok());
     const std::vector<std::wstring> folders = TransactionLeftovers(install);
     ASSERT_EQ(folders.size(), 2u) << "a staging and a backup folder";
     for (const std::wstring& folder : folders) {
@@ -355,7 +355,7 @@ TEST(StagedInstall, TheRunsFoldersAreNewAndClosedToOthers) {
     EXPECT_TRUE(IsFilePath(JournalPathFor(install)));
     first.RollBack();
     StagedInstall second(install);
-    ASSERT_TRUE(second.Begin(false));
+    ASSERT_TRUE(second.Begin(false).ok());
     EXPECT_NE(second.StagingFolder(), first.StagingFolder()) << "a name is never used twice";
     second.RollBack();
     ExpectNoTransactionLeft(install);

@@ -44,9 +44,10 @@ void CreateProductShortcuts(const std::wstring& installDirectory, const Shortcut
 
 InstallResult CreateShortcutsStep(InstallContext& context) {
     // A link found where one is to be written is not written through.
-    if (!context.staged->ProtectFiles(ProductShortcutFiles(context.installDirectory, context.request.shortcuts))) {
-        return StagingFailureReason(*context.staged, context.request.folder);
-    }
+    const InstallResult protectedFiles = StagingStepResult(
+        context.staged->ProtectFiles(ProductShortcutFiles(context.installDirectory, context.request.shortcuts)),
+        context.request.folder);
+    if (!protectedFiles.ok()) return protectedFiles;
     CreateProductShortcuts(context.installDirectory, context.request.shortcuts);
     ReachInstallPhase(InstallPhase::Registering);
     return {};

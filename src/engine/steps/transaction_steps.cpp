@@ -7,20 +7,18 @@
 
 InstallResult BeginTransactionStep(InstallContext& context) {
     context.staged.emplace(context.request.folder);
-    if (!context.staged->Begin(/*installFolderMadeByRun=*/false)) return StagingFailureReason(*context.staged, context.request.folder);
-    return {};
+    return StagingStepResult(context.staged->Begin(/*installFolderMadeByRun=*/false), context.request.folder);
 }
 
 InstallResult MoveInStep(InstallContext& context) {
-    if (!context.staged->MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); })) return StagingFailureReason(*context.staged, context.request.folder);
-    return {};
+    return StagingStepResult(context.staged->MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }),
+                             context.request.folder);
 }
 
 InstallResult CommitStep(InstallContext& context) {
     // A commit that cannot be recorded would be rolled back by the next run, so this one rolls
     // back now.
-    if (!context.staged->Commit()) return StagingFailureReason(*context.staged, context.request.folder);
-    return {};
+    return StagingStepResult(context.staged->Commit(), context.request.folder);
 }
 
 InstallFailure UndoInstall(InstallContext& context, const InstallFailure& failure) {
