@@ -14,11 +14,11 @@
 #include "params/product.h"
 #include "system/desktop_user_start.h"
 #include "toolkit/controls/container.h"
-#include "wizard/complete_widget.h"
+#include "wizard/complete_page_view.h"
 #include "wizard/install_folder_choice.h"
-#include "wizard/progress_widget.h"
+#include "wizard/progress_page_view.h"
 #include "wizard/taskbar_progress.h"
-#include "wizard/welcome_widget.h"
+#include "wizard/welcome_page_view.h"
 #include "wizard/window_icon.h"
 
 namespace {
@@ -68,8 +68,8 @@ void CMainWnd::BindControls() {
     progressBackground_ = paintManager_.FindControlByName(L"layoutProgressBg");
     completeBackground_ = paintManager_.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
-    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(request_.folder);
-    SelectPage(CWelcomeWidget::kPageIndex);
+    if (WelcomePageView* page = WelcomePage()) page->SetInstallPath(request_.folder);
+    SelectPage(WelcomePageView::kPageIndex);
     ShowOptionsArea(false);
     FocusControl(L"btnStepInstall");
 }
@@ -93,15 +93,15 @@ void CMainWnd::BuildHandlerTable() {
     handlerTable_[L"selectchanged"] = {
         {L"checkboxProtocol",
          [this](SkinUI::TNotifyUI&) {
-             if (CWelcomeWidget* page = WelcomePage()) page->UpdateInstallButton();
+             if (WelcomePageView* page = WelcomePage()) page->UpdateInstallButton();
          }},
         {L"checkCreateStartmenu",
          [this](SkinUI::TNotifyUI&) {
-             if (CWelcomeWidget* page = WelcomePage()) page->SaveStartMenuChoice();
+             if (WelcomePageView* page = WelcomePage()) page->SaveStartMenuChoice();
          }},
         {L"checkCreateDesktop",
          [this](SkinUI::TNotifyUI&) {
-             if (CWelcomeWidget* page = WelcomePage()) page->SaveDesktopChoice();
+             if (WelcomePageView* page = WelcomePage()) page->SaveDesktopChoice();
          }},
     };
 }
@@ -135,9 +135,9 @@ std::unique_ptr<SkinUI::CControlUI> CMainWnd::CreateCustomControl(std::wstring_v
 void CMainWnd::CreatePages() {
     if (pagesCreated_) return;
     pagesCreated_ = true;
-    pagesToPlace_[kWelcomePage] = std::make_unique<CWelcomeWidget>(paintManager_);
-    pagesToPlace_[kProgressPage] = std::make_unique<CProgressWidget>(paintManager_);
-    pagesToPlace_[kCompletePage] = std::make_unique<CCompleteWidget>(paintManager_);
+    pagesToPlace_[kWelcomePage] = std::make_unique<WelcomePageView>(paintManager_);
+    pagesToPlace_[kProgressPage] = std::make_unique<ProgressPageView>(paintManager_);
+    pagesToPlace_[kCompletePage] = std::make_unique<CompletePageView>(paintManager_);
 }
 
 template <typename Page>
@@ -151,15 +151,15 @@ Page* CMainWnd::FindPage() const {
     return found;
 }
 
-CWelcomeWidget* CMainWnd::WelcomePage() const { return FindPage<CWelcomeWidget>(); }
+WelcomePageView* CMainWnd::WelcomePage() const { return FindPage<WelcomePageView>(); }
 
-CProgressWidget* CMainWnd::ProgressPage() const { return FindPage<CProgressWidget>(); }
+ProgressPageView* CMainWnd::ProgressPage() const { return FindPage<ProgressPageView>(); }
 
 bool CMainWnd::HandedOutPagesArePlaced() const {
     const std::map<std::wstring, bool> placed = {
-        {kWelcomePage, FindPage<CWelcomeWidget>() != nullptr},
-        {kProgressPage, FindPage<CProgressWidget>() != nullptr},
-        {kCompletePage, FindPage<CCompleteWidget>() != nullptr},
+        {kWelcomePage, FindPage<WelcomePageView>() != nullptr},
+        {kProgressPage, FindPage<ProgressPageView>() != nullptr},
+        {kCompletePage, FindPage<CompletePageView>() != nullptr},
     };
     for (const std::wstring& name : pagesHandedOut_) {
         if (!placed.at(name)) return false;
@@ -191,7 +191,7 @@ void CMainWnd::PressCloseButton() {
 
 bool CMainWnd::CanStartFromKeyboard() const {
     if (installStarted_) return false;
-    const CWelcomeWidget* page = WelcomePage();
+    const WelcomePageView* page = WelcomePage();
     return page != nullptr && page->IsAgreementAccepted();
 }
 
@@ -253,7 +253,7 @@ void CMainWnd::SelectPage(int index) {
 }
 
 void CMainWnd::ShowOptionsArea(bool show) {
-    const CWelcomeWidget* page = WelcomePage();
+    const WelcomePageView* page = WelcomePage();
     SkinUI::CControlUI* area = page ? page->OptionsArea() : nullptr;
     if (area == nullptr) return;
     const int height = area->GetFixedHeight();
@@ -272,13 +272,13 @@ void CMainWnd::ToggleOptionsArea() {
 }
 
 void CMainWnd::BrowseForInstallPath() {
-    CWelcomeWidget* page = WelcomePage();
+    WelcomePageView* page = WelcomePage();
     if (page == nullptr) return;
     if (const auto folder = BrowseForInstallFolder(GetHWND(), page->GetInstallPath())) page->SetInstallPath(*folder);
 }
 
 void CMainWnd::StartInstall() {
-    CWelcomeWidget* page = WelcomePage();
+    WelcomePageView* page = WelcomePage();
     const std::wstring typed = page ? page->GetInstallPath() : std::wstring();
     if (typed.empty()) {
         MessageBoxW(GetHWND(), L"请选择有效的安装路径!", L"安装路径无效", MB_OK);
@@ -304,11 +304,11 @@ void CMainWnd::StartInstall() {
         ShowOptionsArea(false);
     }
     installing_ = true;
-    SelectPage(CProgressWidget::kPageIndex);
+    SelectPage(ProgressPageView::kPageIndex);
 }
 
 void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
-    if (CProgressWidget* page = ProgressPage()) {
+    if (ProgressPageView* page = ProgressPage()) {
         page->SetStatusText(text);
         page->SetPercent(percent);
     }
@@ -327,7 +327,7 @@ void CMainWnd::OnInstallState(const InstallEndState& state, const InstallFailure
     if (state != InstallFailed) return;
     // The install has stopped: say why, and let the window close again.
     installing_ = false;
-    if (CProgressWidget* page = ProgressPage()) page->ShowFailure(ChineseFailureText(failure));
+    if (ProgressPageView* page = ProgressPage()) page->ShowFailure(ChineseFailureText(failure));
     TaskbarProgress::Get().ShowError();
 }
 
@@ -335,7 +335,7 @@ void CMainWnd::OnInstallComplete() {
     installing_ = false;
     DismissCancelQuestion();
     installComplete_ = true;
-    SelectPage(CCompleteWidget::kPageIndex);
+    SelectPage(CompletePageView::kPageIndex);
     FocusControl(L"btnInstallComplete");
 }
 
