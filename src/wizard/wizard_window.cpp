@@ -1,4 +1,4 @@
-#include "wizard/main_wnd.h"
+#include "wizard/wizard_window.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -46,11 +46,12 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(InstallRunner& runner, InstallRequest request) : runner_(runner), request_(std::move(request)) {}
+WizardWindow::WizardWindow(InstallRunner& runner, InstallRequest request)
+    : runner_(runner), request_(std::move(request)) {}
 
-CMainWnd::~CMainWnd() = default;
+WizardWindow::~WizardWindow() = default;
 
-bool CMainWnd::OnWindowReady() {
+bool WizardWindow::OnWindowReady() {
     if (!HandedOutPagesArePlaced()) {
         // The same failure as a layout that cannot be read: the wizard cannot run without its pages.
         MessageBoxW(nullptr, SkinUI::LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
@@ -62,7 +63,7 @@ bool CMainWnd::OnWindowReady() {
     return true;
 }
 
-void CMainWnd::BindControls() {
+void WizardWindow::BindControls() {
     stepTabLayout_ = dynamic_cast<SkinUI::CTabLayoutUI*>(paintManager_.FindControlByName(L"stepTabLayout"));
     welcomeBackground_ = paintManager_.FindControlByName(L"layoutWelcomeBg");
     progressBackground_ = paintManager_.FindControlByName(L"layoutProgressBg");
@@ -74,11 +75,11 @@ void CMainWnd::BindControls() {
     FocusControl(L"btnStepInstall");
 }
 
-void CMainWnd::FocusControl(const wchar_t* name) {
+void WizardWindow::FocusControl(const wchar_t* name) {
     if (SkinUI::CControlUI* control = paintManager_.FindControlByName(name)) control->SetFocus();
 }
 
-void CMainWnd::BuildHandlerTable() {
+void WizardWindow::BuildHandlerTable() {
     handlerTable_[L"click"] = {
         {L"btnMin", [this](SkinUI::TNotifyUI&) { SendMsg(WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
         {L"btnClose", [this](SkinUI::TNotifyUI&) { CloseOrAskToCancel(); }},
@@ -106,7 +107,7 @@ void CMainWnd::BuildHandlerTable() {
     };
 }
 
-void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
+void WizardWindow::Notify(SkinUI::TNotifyUI& msg) {
     const auto routes = handlerTable_.find(msg.type);
     if (routes != handlerTable_.end() && msg.sender != nullptr) {
         const std::wstring& sender = msg.sender->GetName();
@@ -120,7 +121,7 @@ void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
     WindowImplBase::Notify(msg);
 }
 
-std::unique_ptr<SkinUI::CControlUI> CMainWnd::CreateCustomControl(std::wstring_view className) {
+std::unique_ptr<SkinUI::CControlUI> WizardWindow::CreateCustomControl(std::wstring_view className) {
     CreatePages();
     // The layout takes ownership of what it is given, so a skin that names a page twice gets the
     // page once: there is only one of each to give.
@@ -132,7 +133,7 @@ std::unique_ptr<SkinUI::CControlUI> CMainWnd::CreateCustomControl(std::wstring_v
     return handed;
 }
 
-void CMainWnd::CreatePages() {
+void WizardWindow::CreatePages() {
     if (pagesCreated_) return;
     pagesCreated_ = true;
     pagesToPlace_[kWelcomePage] = std::make_unique<WelcomePageView>(paintManager_);
@@ -141,7 +142,7 @@ void CMainWnd::CreatePages() {
 }
 
 template <typename Page>
-Page* CMainWnd::FindPage() const {
+Page* WizardWindow::FindPage() const {
     Page* found = nullptr;
     if (SkinUI::CControlUI* root = paintManager_.GetRoot()) {
         root->ForEach([&found](SkinUI::CControlUI& control) {
@@ -151,11 +152,11 @@ Page* CMainWnd::FindPage() const {
     return found;
 }
 
-WelcomePageView* CMainWnd::WelcomePage() const { return FindPage<WelcomePageView>(); }
+WelcomePageView* WizardWindow::WelcomePage() const { return FindPage<WelcomePageView>(); }
 
-ProgressPageView* CMainWnd::ProgressPage() const { return FindPage<ProgressPageView>(); }
+ProgressPageView* WizardWindow::ProgressPage() const { return FindPage<ProgressPageView>(); }
 
-bool CMainWnd::HandedOutPagesArePlaced() const {
+bool WizardWindow::HandedOutPagesArePlaced() const {
     const std::map<std::wstring, bool> placed = {
         {kWelcomePage, FindPage<WelcomePageView>() != nullptr},
         {kProgressPage, FindPage<ProgressPageView>() != nullptr},
@@ -167,7 +168,7 @@ bool CMainWnd::HandedOutPagesArePlaced() const {
     return true;
 }
 
-bool CMainWnd::OnDefaultKey(WPARAM key) {
+bool WizardWindow::OnDefaultKey(WPARAM key) {
     if (key == VK_RETURN) {
         if (installComplete_) {
             FinishInstall();
@@ -180,7 +181,7 @@ bool CMainWnd::OnDefaultKey(WPARAM key) {
     return WindowImplBase::OnDefaultKey(key);
 }
 
-void CMainWnd::PressCloseButton() {
+void WizardWindow::PressCloseButton() {
     // Whatever the close button does in the install's current state, Escape does the same.
     if (SkinUI::CControlUI* closeButton = paintManager_.FindControlByName(L"btnClose")) {
         paintManager_.SendNotification(closeButton, L"click");
@@ -189,20 +190,20 @@ void CMainWnd::PressCloseButton() {
     }
 }
 
-bool CMainWnd::CanStartFromKeyboard() const {
+bool WizardWindow::CanStartFromKeyboard() const {
     if (installStarted_) return false;
     const WelcomePageView* page = WelcomePage();
     return page != nullptr && page->IsAgreementAccepted();
 }
 
-LRESULT CMainWnd::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
+LRESULT WizardWindow::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
     // Closing from the system menu or with Alt+F4 must not abandon a half-done install.
     handled = (wParam & 0xFFF0) == SC_CLOSE && installing_;
     if (handled) CloseOrAskToCancel();
     return 0;
 }
 
-LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+LRESULT WizardWindow::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (message == WM_QUERYENDSESSION && installing_) {
         // Logging off or shutting down cancels the install like the user's own cancel does, and
         // is refused until it has been undone (or, while files are moved in, until that ends).
@@ -214,7 +215,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam
     return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
 }
 
-void CMainWnd::CloseOrAskToCancel() {
+void WizardWindow::CloseOrAskToCancel() {
     if (!installing_) {
         Close();
         return;
@@ -233,17 +234,17 @@ void CMainWnd::CloseOrAskToCancel() {
     // left to cancel, and its last page stays for the user to see.
 }
 
-void CMainWnd::DismissCancelQuestion() {
+void WizardWindow::DismissCancelQuestion() {
     if (!askingToCancel_) return;
     EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
 }
 
-void CMainWnd::OnWindowFinal(HWND window) {
+void WizardWindow::OnWindowFinal(HWND window) {
     WindowImplBase::OnWindowFinal(window);
     PostQuitMessage(0);
 }
 
-void CMainWnd::SelectPage(int index) {
+void WizardWindow::SelectPage(int index) {
     if (stepTabLayout_) stepTabLayout_->SelectTab(index);
     SkinUI::CControlUI* backgrounds[] = {welcomeBackground_, progressBackground_, completeBackground_};
     if (index < 0 || index >= static_cast<int>(std::size(backgrounds))) return;
@@ -252,7 +253,7 @@ void CMainWnd::SelectPage(int index) {
     }
 }
 
-void CMainWnd::ShowOptionsArea(bool show) {
+void WizardWindow::ShowOptionsArea(bool show) {
     const WelcomePageView* page = WelcomePage();
     SkinUI::CControlUI* area = page ? page->OptionsArea() : nullptr;
     if (area == nullptr) return;
@@ -266,18 +267,18 @@ void CMainWnd::ShowOptionsArea(bool show) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CMainWnd::ToggleOptionsArea() {
+void WizardWindow::ToggleOptionsArea() {
     optionsShown_ = !optionsShown_;
     ShowOptionsArea(optionsShown_);
 }
 
-void CMainWnd::BrowseForInstallPath() {
+void WizardWindow::BrowseForInstallPath() {
     WelcomePageView* page = WelcomePage();
     if (page == nullptr) return;
     if (const auto folder = BrowseForInstallFolder(GetHWND(), page->GetInstallPath())) page->SetInstallPath(*folder);
 }
 
-void CMainWnd::StartInstall() {
+void WizardWindow::StartInstall() {
     WelcomePageView* page = WelcomePage();
     const std::wstring typed = page ? page->GetInstallPath() : std::wstring();
     if (typed.empty()) {
@@ -307,7 +308,7 @@ void CMainWnd::StartInstall() {
     SelectPage(ProgressPageView::kPageIndex);
 }
 
-void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
+void WizardWindow::OnInstallProgress(const std::wstring& text, int percent) {
     if (ProgressPageView* page = ProgressPage()) {
         page->SetStatusText(text);
         page->SetPercent(percent);
@@ -315,7 +316,7 @@ void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
     TaskbarProgress::Get().SetPercent(percent);
 }
 
-void CMainWnd::OnInstallState(const InstallEndState& state, const InstallFailure& failure) {
+void WizardWindow::OnInstallState(const InstallEndState& state, const InstallFailure& failure) {
     DismissCancelQuestion();
     if (state == InstallCancelled) {
         // Undone: the window closes as the user asked.
@@ -331,7 +332,7 @@ void CMainWnd::OnInstallState(const InstallEndState& state, const InstallFailure
     TaskbarProgress::Get().ShowError();
 }
 
-void CMainWnd::OnInstallComplete() {
+void WizardWindow::OnInstallComplete() {
     installing_ = false;
     DismissCancelQuestion();
     installComplete_ = true;
@@ -339,7 +340,7 @@ void CMainWnd::OnInstallComplete() {
     FocusControl(L"btnInstallComplete");
 }
 
-void CMainWnd::FinishInstall() {
+void WizardWindow::FinishInstall() {
     const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
     // The product runs with the desktop user's rights, never the installer's elevated ones: where
     // no desktop shell answers, the user is told how to start it instead.

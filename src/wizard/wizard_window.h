@@ -27,10 +27,10 @@ class CTabLayoutUI;
 // the engine posts to the UI thread. The install runs through `runner`, which outlives the
 // window. The welcome page's folder field opens at `request`'s folder, and the install is
 // `request` with the folder and shortcuts the user chose.
-class CMainWnd : public SkinUI::WindowImplBase {
+class WizardWindow : public SkinUI::WindowImplBase {
 public:
-    CMainWnd(InstallRunner& runner, InstallRequest request);
-    ~CMainWnd() override;
+    WizardWindow(InstallRunner& runner, InstallRequest request);
+    ~WizardWindow() override;
 
     // The window class and the layout.
     const wchar_t* WindowClassName() const override { return kWizardWindowClass; }
