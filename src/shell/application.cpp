@@ -16,9 +16,9 @@
 #include "system/crash_dump.h"
 #include "system/install_log.h"
 #include "toolkit/window/paint_manager.h"
-#include "wizard/main_wnd.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/wizard_skin.h"
+#include "wizard/wizard_window.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ ExitCode InstallerApplication::RunSilent() {
 ExitCode InstallerApplication::RunWizard() {
     // The folder field's scratch starts at the decided folder.
     GetInstallParams()->SetString(param::kInstallPath, request_.folder);
-    auto mainWindow = std::make_shared<CMainWnd>(*GetInstallRunner(), request_);
+    auto mainWindow = std::make_shared<WizardWindow>(*GetInstallRunner(), request_);
     // A layout that cannot be loaded has been shown to the user, and no window was made.
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr) == nullptr) {

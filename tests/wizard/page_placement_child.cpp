@@ -1,14 +1,14 @@
 // The wizard's window with a skin that places its progress page inside a label, where no child
 // can go: the layout drops the page, and the window must fail as for a layout it cannot read
 // (the failure box, exit code 1) instead of running on with a page that no longer exists.
-// Started by main_wnd_test.
+// Started by wizard_window_test.
 #include <windows.h>
 
 #include "engine/install_runner.h"
 #include "params/install_params.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/paint_manager.h"
-#include "wizard/main_wnd.h"
+#include "wizard/wizard_window.h"
 
 int main() {
     SkinUI::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -21,6 +21,6 @@ int main() {
             .Build();
     SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
     InstallRunner runner(nullptr);
-    CMainWnd window(runner, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
+    WizardWindow window(runner, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
     return window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200) == nullptr ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-#include "wizard/main_wnd.h"
+#include "wizard/wizard_window.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -14,11 +14,11 @@
 #include "params/product.h"
 #include "system/desktop_user_start.h"
 #include "toolkit/controls/container.h"
-#include "wizard/complete_widget.h"
+#include "wizard/complete_page_view.h"
 #include "wizard/install_folder_choice.h"
-#include "wizard/progress_widget.h"
+#include "wizard/progress_page_view.h"
 #include "wizard/taskbar_progress.h"
-#include "wizard/welcome_widget.h"
+#include "wizard/welcome_page_view.h"
 #include "wizard/window_icon.h"
 
 namespace {
@@ -46,11 +46,12 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(InstallRunner& runner, InstallRequest request) : runner_(runner), request_(std::move(request)) {}
+WizardWindow::WizardWindow(InstallRunner& runner, InstallRequest request)
+    : runner_(runner), request_(std::move(request)) {}
 
-CMainWnd::~CMainWnd() = default;
+WizardWindow::~WizardWindow() = default;
 
-bool CMainWnd::OnWindowReady() {
+bool WizardWindow::OnWindowReady() {
     if (!HandedOutPagesArePlaced()) {
         // The same failure as a layout that cannot be read: the wizard cannot run without its pages.
         MessageBoxW(nullptr, SkinUI::LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
@@ -62,23 +63,23 @@ bool CMainWnd::OnWindowReady() {
     return true;
 }
 
-void CMainWnd::BindControls() {
+void WizardWindow::BindControls() {
     stepTabLayout_ = dynamic_cast<SkinUI::CTabLayoutUI*>(paintManager_.FindControlByName(L"stepTabLayout"));
     welcomeBackground_ = paintManager_.FindControlByName(L"layoutWelcomeBg");
     progressBackground_ = paintManager_.FindControlByName(L"layoutProgressBg");
     completeBackground_ = paintManager_.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
-    if (CWelcomeWidget* page = WelcomePage()) page->SetInstallPath(request_.folder);
-    SelectPage(CWelcomeWidget::kPageIndex);
+    if (WelcomePageView* page = WelcomePage()) page->SetInstallPath(request_.folder);
+    SelectPage(WelcomePageView::kPageIndex);
     ShowOptionsArea(false);
     FocusControl(L"btnStepInstall");
 }
 
-void CMainWnd::FocusControl(const wchar_t* name) {
+void WizardWindow::FocusControl(const wchar_t* name) {
     if (SkinUI::CControlUI* control = paintManager_.FindControlByName(name)) control->SetFocus();
 }
 
-void CMainWnd::BuildHandlerTable() {
+void WizardWindow::BuildHandlerTable() {
     handlerTable_[L"click"] = {
         {L"btnMin", [this](SkinUI::TNotifyUI&) { SendMsg(WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
         {L"btnClose", [this](SkinUI::TNotifyUI&) { CloseOrAskToCancel(); }},
@@ -93,20 +94,20 @@ void CMainWnd::BuildHandlerTable() {
     handlerTable_[L"selectchanged"] = {
         {L"checkboxProtocol",
          [this](SkinUI::TNotifyUI&) {
-             if (CWelcomeWidget* page = WelcomePage()) page->UpdateInstallButton();
+             if (WelcomePageView* page = WelcomePage()) page->UpdateInstallButton();
          }},
         {L"checkCreateStartmenu",
          [this](SkinUI::TNotifyUI&) {
-             if (CWelcomeWidget* page = WelcomePage()) page->SaveStartMenuChoice();
+             if (WelcomePageView* page = WelcomePage()) page->SaveStartMenuChoice();
          }},
         {L"checkCreateDesktop",
          [this](SkinUI::TNotifyUI&) {
-             if (CWelcomeWidget* page = WelcomePage()) page->SaveDesktopChoice();
+             if (WelcomePageView* page = WelcomePage()) page->SaveDesktopChoice();
          }},
     };
 }
 
-void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
+void WizardWindow::Notify(SkinUI::TNotifyUI& msg) {
     const auto routes = handlerTable_.find(msg.type);
     if (routes != handlerTable_.end() && msg.sender != nullptr) {
         const std::wstring& sender = msg.sender->GetName();
@@ -120,7 +121,7 @@ void CMainWnd::Notify(SkinUI::TNotifyUI& msg) {
     WindowImplBase::Notify(msg);
 }
 
-std::unique_ptr<SkinUI::CControlUI> CMainWnd::CreateCustomControl(std::wstring_view className) {
+std::unique_ptr<SkinUI::CControlUI> WizardWindow::CreateCustomControl(std::wstring_view className) {
     CreatePages();
     // The layout takes ownership of what it is given, so a skin that names a page twice gets the
     // page once: there is only one of each to give.
@@ -132,16 +133,16 @@ std::unique_ptr<SkinUI::CControlUI> CMainWnd::CreateCustomControl(std::wstring_v
     return handed;
 }
 
-void CMainWnd::CreatePages() {
+void WizardWindow::CreatePages() {
     if (pagesCreated_) return;
     pagesCreated_ = true;
-    pagesToPlace_[kWelcomePage] = std::make_unique<CWelcomeWidget>(paintManager_);
-    pagesToPlace_[kProgressPage] = std::make_unique<CProgressWidget>(paintManager_);
-    pagesToPlace_[kCompletePage] = std::make_unique<CCompleteWidget>(paintManager_);
+    pagesToPlace_[kWelcomePage] = std::make_unique<WelcomePageView>(paintManager_);
+    pagesToPlace_[kProgressPage] = std::make_unique<ProgressPageView>(paintManager_);
+    pagesToPlace_[kCompletePage] = std::make_unique<CompletePageView>(paintManager_);
 }
 
 template <typename Page>
-Page* CMainWnd::FindPage() const {
+Page* WizardWindow::FindPage() const {
     Page* found = nullptr;
     if (SkinUI::CControlUI* root = paintManager_.GetRoot()) {
         root->ForEach([&found](SkinUI::CControlUI& control) {
@@ -151,15 +152,15 @@ Page* CMainWnd::FindPage() const {
     return found;
 }
 
-CWelcomeWidget* CMainWnd::WelcomePage() const { return FindPage<CWelcomeWidget>(); }
+WelcomePageView* WizardWindow::WelcomePage() const { return FindPage<WelcomePageView>(); }
 
-CProgressWidget* CMainWnd::ProgressPage() const { return FindPage<CProgressWidget>(); }
+ProgressPageView* WizardWindow::ProgressPage() const { return FindPage<ProgressPageView>(); }
 
-bool CMainWnd::HandedOutPagesArePlaced() const {
+bool WizardWindow::HandedOutPagesArePlaced() const {
     const std::map<std::wstring, bool> placed = {
-        {kWelcomePage, FindPage<CWelcomeWidget>() != nullptr},
-        {kProgressPage, FindPage<CProgressWidget>() != nullptr},
-        {kCompletePage, FindPage<CCompleteWidget>() != nullptr},
+        {kWelcomePage, FindPage<WelcomePageView>() != nullptr},
+        {kProgressPage, FindPage<ProgressPageView>() != nullptr},
+        {kCompletePage, FindPage<CompletePageView>() != nullptr},
     };
     for (const std::wstring& name : pagesHandedOut_) {
         if (!placed.at(name)) return false;
@@ -167,7 +168,7 @@ bool CMainWnd::HandedOutPagesArePlaced() const {
     return true;
 }
 
-bool CMainWnd::OnDefaultKey(WPARAM key) {
+bool WizardWindow::OnDefaultKey(WPARAM key) {
     if (key == VK_RETURN) {
         if (installComplete_) {
             FinishInstall();
@@ -180,7 +181,7 @@ bool CMainWnd::OnDefaultKey(WPARAM key) {
     return WindowImplBase::OnDefaultKey(key);
 }
 
-void CMainWnd::PressCloseButton() {
+void WizardWindow::PressCloseButton() {
     // Whatever the close button does in the install's current state, Escape does the same.
     if (SkinUI::CControlUI* closeButton = paintManager_.FindControlByName(L"btnClose")) {
         paintManager_.SendNotification(closeButton, L"click");
@@ -189,20 +190,20 @@ void CMainWnd::PressCloseButton() {
     }
 }
 
-bool CMainWnd::CanStartFromKeyboard() const {
+bool WizardWindow::CanStartFromKeyboard() const {
     if (installStarted_) return false;
-    const CWelcomeWidget* page = WelcomePage();
+    const WelcomePageView* page = WelcomePage();
     return page != nullptr && page->IsAgreementAccepted();
 }
 
-LRESULT CMainWnd::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
+LRESULT WizardWindow::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
     // Closing from the system menu or with Alt+F4 must not abandon a half-done install.
     handled = (wParam & 0xFFF0) == SC_CLOSE && installing_;
     if (handled) CloseOrAskToCancel();
     return 0;
 }
 
-LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+LRESULT WizardWindow::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (message == WM_QUERYENDSESSION && installing_) {
         // Logging off or shutting down cancels the install like the user's own cancel does, and
         // is refused until it has been undone (or, while files are moved in, until that ends).
@@ -214,7 +215,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam
     return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
 }
 
-void CMainWnd::CloseOrAskToCancel() {
+void WizardWindow::CloseOrAskToCancel() {
     if (!installing_) {
         Close();
         return;
@@ -233,17 +234,17 @@ void CMainWnd::CloseOrAskToCancel() {
     // left to cancel, and its last page stays for the user to see.
 }
 
-void CMainWnd::DismissCancelQuestion() {
+void WizardWindow::DismissCancelQuestion() {
     if (!askingToCancel_) return;
     EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
 }
 
-void CMainWnd::OnWindowFinal(HWND window) {
+void WizardWindow::OnWindowFinal(HWND window) {
     WindowImplBase::OnWindowFinal(window);
     PostQuitMessage(0);
 }
 
-void CMainWnd::SelectPage(int index) {
+void WizardWindow::SelectPage(int index) {
     if (stepTabLayout_) stepTabLayout_->SelectTab(index);
     SkinUI::CControlUI* backgrounds[] = {welcomeBackground_, progressBackground_, completeBackground_};
     if (index < 0 || index >= static_cast<int>(std::size(backgrounds))) return;
@@ -252,8 +253,8 @@ void CMainWnd::SelectPage(int index) {
     }
 }
 
-void CMainWnd::ShowOptionsArea(bool show) {
-    const CWelcomeWidget* page = WelcomePage();
+void WizardWindow::ShowOptionsArea(bool show) {
+    const WelcomePageView* page = WelcomePage();
     SkinUI::CControlUI* area = page ? page->OptionsArea() : nullptr;
     if (area == nullptr) return;
     const int height = area->GetFixedHeight();
@@ -266,19 +267,19 @@ void CMainWnd::ShowOptionsArea(bool show) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CMainWnd::ToggleOptionsArea() {
+void WizardWindow::ToggleOptionsArea() {
     optionsShown_ = !optionsShown_;
     ShowOptionsArea(optionsShown_);
 }
 
-void CMainWnd::BrowseForInstallPath() {
-    CWelcomeWidget* page = WelcomePage();
+void WizardWindow::BrowseForInstallPath() {
+    WelcomePageView* page = WelcomePage();
     if (page == nullptr) return;
     if (const auto folder = BrowseForInstallFolder(GetHWND(), page->GetInstallPath())) page->SetInstallPath(*folder);
 }
 
-void CMainWnd::StartInstall() {
-    CWelcomeWidget* page = WelcomePage();
+void WizardWindow::StartInstall() {
+    WelcomePageView* page = WelcomePage();
     const std::wstring typed = page ? page->GetInstallPath() : std::wstring();
     if (typed.empty()) {
         MessageBoxW(GetHWND(), L"请选择有效的安装路径!", L"安装路径无效", MB_OK);
@@ -304,18 +305,18 @@ void CMainWnd::StartInstall() {
         ShowOptionsArea(false);
     }
     installing_ = true;
-    SelectPage(CProgressWidget::kPageIndex);
+    SelectPage(ProgressPageView::kPageIndex);
 }
 
-void CMainWnd::OnInstallProgress(const std::wstring& text, int percent) {
-    if (CProgressWidget* page = ProgressPage()) {
+void WizardWindow::OnInstallProgress(const std::wstring& text, int percent) {
+    if (ProgressPageView* page = ProgressPage()) {
         page->SetStatusText(text);
         page->SetPercent(percent);
     }
     TaskbarProgress::Get().SetPercent(percent);
 }
 
-void CMainWnd::OnInstallState(const InstallEndState& state, const InstallFailure& failure) {
+void WizardWindow::OnInstallState(const InstallEndState& state, const InstallFailure& failure) {
     DismissCancelQuestion();
     if (state == InstallCancelled) {
         // Undone: the window closes as the user asked.
@@ -327,19 +328,19 @@ void CMainWnd::OnInstallState(const InstallEndState& state, const InstallFailure
     if (state != InstallFailed) return;
     // The install has stopped: say why, and let the window close again.
     installing_ = false;
-    if (CProgressWidget* page = ProgressPage()) page->ShowFailure(ChineseFailureText(failure));
+    if (ProgressPageView* page = ProgressPage()) page->ShowFailure(ChineseFailureText(failure));
     TaskbarProgress::Get().ShowError();
 }
 
-void CMainWnd::OnInstallComplete() {
+void WizardWindow::OnInstallComplete() {
     installing_ = false;
     DismissCancelQuestion();
     installComplete_ = true;
-    SelectPage(CCompleteWidget::kPageIndex);
+    SelectPage(CompletePageView::kPageIndex);
     FocusControl(L"btnInstallComplete");
 }
 
-void CMainWnd::FinishInstall() {
+void WizardWindow::FinishInstall() {
     const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
     // The product runs with the desktop user's rights, never the installer's elevated ones: where
     // no desktop shell answers, the user is told how to start it instead.

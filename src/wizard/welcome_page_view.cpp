@@ -1,10 +1,10 @@
-#include "wizard/welcome_widget.h"
+#include "wizard/welcome_page_view.h"
 
 #include "params/install_params.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/edit.h"
 
-void CWelcomeWidget::OnControlInit() {
+void WelcomePageView::OnControlInit() {
     BuildLayout();
     optionsArea_ = FindControl(L"layoutWelcomeBottom");
     agreementBox_ = FindControlAs<SkinUI::CCheckBoxUI>(L"checkboxProtocol");
@@ -22,23 +22,23 @@ void CWelcomeWidget::OnControlInit() {
     if (desktopBox_) desktopBox_->SetSelected(params->GetInt(param::kDesktopShortcut) != 0);
 }
 
-bool CWelcomeWidget::IsAgreementAccepted() const { return agreementBox_ && agreementBox_->IsSelected(); }
+bool WelcomePageView::IsAgreementAccepted() const { return agreementBox_ && agreementBox_->IsSelected(); }
 
-void CWelcomeWidget::UpdateInstallButton() {
+void WelcomePageView::UpdateInstallButton() {
     if (installButton_) installButton_->SetEnabled(IsAgreementAccepted());
 }
 
-std::wstring CWelcomeWidget::GetInstallPath() const { return pathEdit_ ? pathEdit_->GetText() : std::wstring(); }
+std::wstring WelcomePageView::GetInstallPath() const { return pathEdit_ ? pathEdit_->GetText() : std::wstring(); }
 
-void CWelcomeWidget::SetInstallPath(const std::wstring& path) {
+void WelcomePageView::SetInstallPath(const std::wstring& path) {
     if (pathEdit_) pathEdit_->SetText(path);
     GetInstallParams()->SetString(param::kInstallPath, path);
 }
 
-void CWelcomeWidget::SaveDesktopChoice() {
+void WelcomePageView::SaveDesktopChoice() {
     if (desktopBox_) GetInstallParams()->SetInt(param::kDesktopShortcut, desktopBox_->IsSelected() ? 1 : 0);
 }
 
-void CWelcomeWidget::SaveStartMenuChoice() {
+void WelcomePageView::SaveStartMenuChoice() {
     if (startMenuBox_) GetInstallParams()->SetInt(param::kStartMenu, startMenuBox_->IsSelected() ? 1 : 0);
 }

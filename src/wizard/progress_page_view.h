@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "wizard/widget.h"
+#include "wizard/wizard_page.h"
 
 namespace SkinUI {
 class CButtonUI;
@@ -12,12 +12,12 @@ class CProgressUI;
 
 // The page shown while the install runs: the engine's status text, the percentage as text and
 // as a bar. Each of the three controls may be missing from the layout.
-class CProgressWidget : public CWidget {
+class ProgressPageView : public WizardPage {
 public:
     // The page's position in the main window's tab layout.
     static constexpr int kPageIndex = 1;
 
-    explicit CProgressWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager) {}
+    explicit ProgressPageView(SkinUI::CPaintManagerUI& windowManager) : WizardPage(windowManager) {}
 
     std::wstring GetLayoutFile() const override { return L"Progress.xml"; }
     void OnControlInit() override;

@@ -14,9 +14,9 @@
 #include "wizard/running_wizard.h"
 
 class InstallRunner;
-class CWidget;
-class CWelcomeWidget;
-class CProgressWidget;
+class WizardPage;
+class WelcomePageView;
+class ProgressPageView;
 namespace SkinUI {
 class CTabLayoutUI;
 }
@@ -27,10 +27,10 @@ class CTabLayoutUI;
 // the engine posts to the UI thread. The install runs through `runner`, which outlives the
 // window. The welcome page's folder field opens at `request`'s folder, and the install is
 // `request` with the folder and shortcuts the user chose.
-class CMainWnd : public SkinUI::WindowImplBase {
+class WizardWindow : public SkinUI::WindowImplBase {
 public:
-    CMainWnd(InstallRunner& runner, InstallRequest request);
-    ~CMainWnd() override;
+    WizardWindow(InstallRunner& runner, InstallRequest request);
+    ~WizardWindow() override;
 
     // The window class and the layout.
     const wchar_t* WindowClassName() const override { return kWizardWindowClass; }
@@ -74,8 +74,8 @@ private:
     // The page of the given kind in the built tree; null when the skin did not place it.
     template <typename Page>
     Page* FindPage() const;
-    CWelcomeWidget* WelcomePage() const;
-    CProgressWidget* ProgressPage() const;
+    WelcomePageView* WelcomePage() const;
+    ProgressPageView* ProgressPage() const;
     // Every page handed to the layout is in the built tree (a page placed where no child can go
     // was dropped by the layout).
     bool HandedOutPagesArePlaced() const;
@@ -100,7 +100,7 @@ private:
     std::map<std::wstring, std::vector<Route>> handlerTable_;
     // The pages not yet given to the layout, which owns them from then on; afterwards they are
     // found through the built tree.
-    std::map<std::wstring, std::unique_ptr<CWidget>> pagesToPlace_;
+    std::map<std::wstring, std::unique_ptr<WizardPage>> pagesToPlace_;
     bool pagesCreated_ = false;
     // The names of the pages already given to the layout.
     std::set<std::wstring> pagesHandedOut_;

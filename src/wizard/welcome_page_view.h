@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "wizard/widget.h"
+#include "wizard/wizard_page.h"
 
 namespace SkinUI {
 class CButtonUI;
@@ -13,12 +13,12 @@ class CEditUI;
 // The first page: the agreement, the install button and the options area with the install
 // folder and the two shortcut choices. It reads and writes the install parameters; the main
 // window handles its controls' notifications.
-class CWelcomeWidget : public CWidget {
+class WelcomePageView : public WizardPage {
 public:
     // The page's position in the main window's tab layout.
     static constexpr int kPageIndex = 0;
 
-    explicit CWelcomeWidget(SkinUI::CPaintManagerUI& windowManager) : CWidget(windowManager) {}
+    explicit WelcomePageView(SkinUI::CPaintManagerUI& windowManager) : WizardPage(windowManager) {}
 
     std::wstring GetLayoutFile() const override { return L"Welcome.xml"; }
     void OnControlInit() override;

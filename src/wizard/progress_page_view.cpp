@@ -1,4 +1,4 @@
-#include "wizard/progress_widget.h"
+#include "wizard/progress_page_view.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ constexpr wchar_t kFailedHint[] = L"请确认安装位置可以写入、磁盘�
 constexpr std::uint32_t kFailedTextColor = 0xFFE5484D;
 }  // namespace
 
-void CProgressWidget::OnControlInit() {
+void ProgressPageView::OnControlInit() {
     BuildLayout();
     statusLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labInstallingText");
     percentLabel_ = FindControlAs<SkinUI::CLabelUI>(L"labInstallingPosText");
@@ -25,17 +25,17 @@ void CProgressWidget::OnControlInit() {
     closeButton_ = FindControlAs<SkinUI::CButtonUI>(L"btnFailureClose");
 }
 
-void CProgressWidget::SetStatusText(const std::wstring& text) {
+void ProgressPageView::SetStatusText(const std::wstring& text) {
     if (statusLabel_) statusLabel_->SetText(text);
 }
 
-void CProgressWidget::SetPercent(int percent) {
+void ProgressPageView::SetPercent(int percent) {
     if (percentLabel_) percentLabel_->SetText(std::to_wstring(percent) + L"%");
     if (progressBar_) progressBar_->SetValue(percent);
     Invalidate();
 }
 
-void CProgressWidget::ShowFailure(const std::wstring& reason) {
+void ProgressPageView::ShowFailure(const std::wstring& reason) {
     if (statusLabel_) {
         statusLabel_->SetText(kFailedText);
         statusLabel_->SetTextColor(kFailedTextColor);

@@ -23,7 +23,7 @@
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress.h"
 #include "toolkit/window/paint_manager.h"
-#include "wizard/main_wnd.h"
+#include "wizard/wizard_window.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ protected:
 
     // The window is never told to install here; it only needs an engine and a script to hold.
     InstallRunner runner_{nullptr};
-    std::shared_ptr<CMainWnd> window_ =
-        std::make_shared<CMainWnd>(runner_, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
+    std::shared_ptr<WizardWindow> window_ =
+        std::make_shared<WizardWindow>(runner_, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
 };
 
 TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {

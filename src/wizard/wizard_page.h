@@ -11,9 +11,9 @@ class CPaintManagerUI;
 
 // The base of the wizard's pages: a row that holds one child, the page's own layout, built with
 // the window's paint manager when the page is attached to the window.
-class CWidget : public SkinUI::CHorizontalLayoutUI {
+class WizardPage : public SkinUI::CHorizontalLayoutUI {
 public:
-    explicit CWidget(SkinUI::CPaintManagerUI& windowManager) : windowManager_(windowManager) {}
+    explicit WizardPage(SkinUI::CPaintManagerUI& windowManager) : windowManager_(windowManager) {}
 
     // The page's layout file in the skin.
     virtual std::wstring GetLayoutFile() const = 0;
