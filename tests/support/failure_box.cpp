@@ -22,7 +22,10 @@ bool DismissMessageBox(unsigned long processId, const std::wstring& title, std::
             DWORD owner = 0;
             GetWindowThreadProcessId(box, &owner);
             if (owner != processId) continue;
+            // A box is found as soon as its window exists, before its text control is filled: on a
+            // loaded machine the text is read only once it is there.
             text = MessageText(box);
+            if (text.empty()) continue;
             PostMessageW(box, WM_COMMAND, IDOK, 0);
             return true;
         }
