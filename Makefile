@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 # Build options reach CMake only when given on the command line or in the environment; once
 # given, they stay in the build tree's cache.
-OPTIONS := PAYLOAD_DIR PAYLOAD_ARCHIVE STATS_URL SKIN_DIR
+OPTIONS := PAYLOAD_DIR PAYLOAD_ARCHIVE STATS_URL SKIN_DIR PRODUCT_VERSION
 CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(origin $(o))),"-D$(o)=$($(o))"))
 
 FUZZ_SECONDS ?= 60

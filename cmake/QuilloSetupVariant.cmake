@@ -5,7 +5,7 @@
 function(quillo_setup_variant name archive)
   cmake_parse_arguments(ARG "EXCLUDE_FROM_ALL" "" "DEPENDS;SOURCES" ${ARGN})
   set(rc "${CMAKE_CURRENT_BINARY_DIR}/setup_${name}.rc")
-  set(content "1 24 \"${CMAKE_SOURCE_DIR}/resources/setup.manifest\"\n")
+  set(content "1 24 \"${QUILLO_MANIFEST}\"\n")
   if(archive)
     string(APPEND content "IDR_STEP7ZRES ZIPRES \"${archive}\"\n")
     set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${archive}")

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "params/product_version.h"
+
 // The product's fixed names. Every product path is formed from one of these with JoinPath.
 namespace product {
 
@@ -13,7 +15,7 @@ inline constexpr std::wstring_view kUserDataFileName = L"ZEVudedEdudevUser.ini";
 inline constexpr std::wstring_view kVersionFileName = L"ZEVudedEdudevUserVersion.ini";
 // The installer's own records (journals, crash dumps), in the all-users application data folder.
 inline constexpr std::wstring_view kSetupRecordsFolderName = L"ZEVudedEdudev Setup";
-inline constexpr std::wstring_view kVersion = L"1.6.2.2111";
+inline constexpr std::wstring_view kVersion = QUILLO_PRODUCT_VERSION;
 inline constexpr std::wstring_view kDisplayName = L"Quillo屏幕录制";
 inline constexpr std::wstring_view kPublisher = L"Quillo Software";
 inline constexpr std::wstring_view kWebPage = L"https://www.quillo.example/";

@@ -14,6 +14,7 @@
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
+#include "params/product.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ TEST(InstallLog, ACompletedInstallLogsItsHeaderStepsAndExitCode) {
     ASSERT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     const std::vector<std::string> lines = LogLines(log);
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_TRUE(lines[0].starts_with("Quillo\xE5\xB1\x8F\xE5\xB9\x95\xE5\xBD\x95\xE5\x88\xB6 setup 1.6.2.2111, channel "))
+    EXPECT_TRUE(lines[0].starts_with("Quillo\xE5\xB1\x8F\xE5\xB9\x95\xE5\xBD\x95\xE5\x88\xB6 setup " +
+                                  std::string(product::kVersion.begin(), product::kVersion.end()) + ", channel "))
         << lines[0];
     EXPECT_TRUE(lines[1].starts_with("started: ")) << lines[1];
     EXPECT_NE(lines[2].find("/log="), std::string::npos) << lines[2];

@@ -15,6 +15,7 @@
 #include "support/scratch_folder.h"
 #include "system/install_lock.h"
 #include "tree_compare.h"
+#include "params/product.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(OneInstallAtATime, ASilentInstallWhileTheLockIsHeldExits1618AndTouchesNothi
     // every run's does and ends with the exit code.
     EXPECT_NE(run.output.find("Install failed: another install is running"), std::string::npos) << run.output;
     const std::string logText = ReadOrEmpty(log);
-    EXPECT_NE(logText.find(" setup 1.6.2.2111, channel setup_goodq\r\n"), std::string::npos) << logText;
+    EXPECT_NE(logText.find(" setup " + std::string(product::kVersion.begin(), product::kVersion.end()) + ", channel setup_goodq\r\n"), std::string::npos) << logText;
     EXPECT_NE(logText.find("failed: another install is running"), std::string::npos) << logText;
     EXPECT_TRUE(logText.ends_with("exit code: 1618\r\n")) << logText;
 }

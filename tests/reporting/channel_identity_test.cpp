@@ -94,7 +94,7 @@ TEST(UserDataFileAfterInstall, RecordsTheInstall) {
     EXPECT_EQ(DecryptWithPairB(Narrow(storedChannelId)), "setup_loopb");
     const long long stamp = std::stoll(ReadKey(file, L"Globals", L"InstallTimeStamp"));
     EXPECT_LE(std::llabs(stamp - before), 60);
-    EXPECT_EQ(ReadKey(installFolder + L"\\ZEVudedEdudevUserVersion.ini", L"Version", L"ver"), L"1.6.2.2111");
+    EXPECT_EQ(ReadKey(installFolder + L"\\ZEVudedEdudevUserVersion.ini", L"Version", L"ver"), product::kVersion);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/scratch_folder.h"
 #include "support/system_reads.h"
 #include "system/unicode_profile_file.h"
+#include "params/product.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(UserDataFile, OnlyAnInstallRecordsTheVersion) {
     WriteUserDataFile(record_);
     EXPECT_FALSE(PathExists(versionFile_));
     RecordInstalledVersion(installFolder_ + L"\\");
-    EXPECT_EQ(ReadKey(versionFile_, L"Version", L"ver"), L"1.6.2.2111");
+    EXPECT_EQ(ReadKey(versionFile_, L"Version", L"ver"), product::kVersion);
 }
 
 TEST_F(UserDataFile, KeepsTheVersionOfTheFirstInstallIntoTheFolder) {

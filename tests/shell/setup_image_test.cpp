@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,11 @@ TEST_F(SetupImage, VersionInformationNamesTheProductAndPublisher) {
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", &value, &length));
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(6, 1));
-    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(2111, 2));
+    // The fixed numbers are the four parts of the version the build was given.
+    unsigned parts[4] = {};
+    ASSERT_EQ(swscanf(std::wstring(product::kVersion).c_str(), L"%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]), 4);
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(parts[1], parts[0]));
+    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(parts[3], parts[2]));
     EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
     EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
 
