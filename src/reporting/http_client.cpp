@@ -40,13 +40,24 @@ int PrintTrace(CURL*, curl_infotype type, char* text, size_t size, void*) {
     return 0;
 }
 
+TransferResult ResultOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OK: return {};
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT: return {TransferEnd::NoConnection, curl_easy_strerror(code)};
+        // The body sink refuses only what would pass the cap (or find no memory).
+        case CURLE_WRITE_ERROR: return {TransferEnd::ReplyTooLong, curl_easy_strerror(code)};
+        default: return {TransferEnd::Failed, curl_easy_strerror(code)};
+    }
+}
+
 }  // namespace
 
 void HttpClient::Prepare() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
-int HttpClient::Post(const std::string& url, const std::string& body, ResponseBody& response) {
+TransferResult HttpClient::Post(const std::string& url, const std::string& body, ResponseBody& response) {
     UniqueEasyHandle handle(curl_easy_init());
-    if (!handle) return -1;
+    if (!handle) return {TransferEnd::NotStarted, "no transfer handle could be made"};
     CURL* curl = handle.get();
     if (traceEnabled_) {
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -63,5 +74,5 @@ int HttpClient::Post(const std::string& url, const std::string& body, ResponseBo
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kPostConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kPostTransferTimeoutSeconds);
-    return static_cast<int>(curl_easy_perform(curl));
+    return ResultOf(curl_easy_perform(curl));
 }

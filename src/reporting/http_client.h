@@ -7,10 +7,20 @@
 
 // A thin client over libcurl's easy interface: each call makes its own handle, performs one
 // blocking transfer, collects the response body into the caller's buffer and frees the handle.
-// Every call returns the transfer's CURLcode (0 when the transfer completed, whatever the HTTP
-// status), or -1 when no handle could be made. A response body longer than kMaxResponseBytes
-// stops the transfer, which then fails with CURLE_WRITE_ERROR: a service answering without end
-// cannot fill the installer's memory.
+// A response body longer than kMaxResponseBytes stops the transfer, which then fails as
+// ReplyTooLong: a service answering without end cannot fill the installer's memory.
+
+// How one transfer ended. Completed means the exchange finished, whatever the HTTP status.
+enum class TransferEnd { Completed, NotStarted, NoConnection, ReplyTooLong, Failed };
+
+struct TransferResult {
+    TransferEnd end = TransferEnd::Completed;
+    // Why it did not complete, in libcurl's words; empty when it completed.
+    std::string reason;
+
+    bool completed() const { return end == TransferEnd::Completed; }
+};
+
 class HttpClient {
 public:
     using ResponseBody = ByteBuffer;
@@ -18,7 +28,7 @@ public:
     // The body is sent as given, with libcurl's default form content type: nothing is escaped.
     // Bounded by kPostConnectTimeoutSeconds and kPostTransferTimeoutSeconds, so an unreachable or
     // silent server cannot hold the caller.
-    int Post(const std::string& url, const std::string& body, ResponseBody& response);
+    TransferResult Post(const std::string& url, const std::string& body, ResponseBody& response);
 
     // Brings up what a first transfer would otherwise wait for: libcurl's global state, the
     // socket layer and the system's security packages that its TLS support loads. Meant for a

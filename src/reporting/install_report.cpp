@@ -36,7 +36,7 @@ std::wstring InstallReport::BuildPayload() const {
     return payload;
 }
 
-void InstallReport::Send(const std::wstring& channelId, const std::wstring& reportedSystem) {
+TransferResult InstallReport::Send(const std::wstring& channelId, const std::wstring& reportedSystem) {
     ResetFields();
     SetField(kVersionField, std::wstring(product::kVersion));
     SetField(kChannelField, ReportedChannelId(channelId));
@@ -44,11 +44,10 @@ void InstallReport::Send(const std::wstring& channelId, const std::wstring& repo
 
     const std::string ciphertext = EncryptWithPairA(AnsiFromWide(BuildPayload()));
     // Nothing to send that the service could read.
-    if (ciphertext.empty()) return;
+    if (ciphertext.empty()) return {TransferEnd::NotStarted, "the report could not be enciphered"};
     HttpClient client;
     HttpClient::ResponseBody reply;
-    // The answer, and any failure to get one, leave the install as it is.
-    client.Post(StatisticsServiceUrl(), "data=" + ciphertext, reply);
+    return client.Post(StatisticsServiceUrl(), "data=" + ciphertext, reply);
 }
 
 InstallReport* GetInstallReport() {

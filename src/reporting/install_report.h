@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "reporting/http_client.h"
+
 // The one statistics report an install sends: fourteen numbered fields joined with "|",
 // enciphered with key pair A and posted once as "data=" + Base64. Nothing about the answer or a
 // failure changes the install.
@@ -14,8 +16,8 @@ public:
     static constexpr int kSystemField = 2;
 
     // Builds the payload from the plain channel id and the system field (see ReportedSystem), and
-    // posts it to the statistics service.
-    void Send(const std::wstring& channelId, const std::wstring& reportedSystem);
+    // posts it to the statistics service; says how the post ended (the answer itself is not used).
+    TransferResult Send(const std::wstring& channelId, const std::wstring& reportedSystem);
 
     // Makes sure fields 0 to 13 exist; fields already set keep their values.
     void ResetFields();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
-
 #include <cstddef>
 #include <string>
 
@@ -21,7 +19,7 @@ TEST(HttpClient, PostSendsTheBodyUnchangedAndCollectsTheAnswer) {
     ASSERT_TRUE(receiver.listening());
     HttpClient client;
     HttpClient::ResponseBody reply;
-    EXPECT_EQ(client.Post(receiver.url(), "data=a+b/c==", reply), CURLE_OK);
+    EXPECT_EQ(client.Post(receiver.url(), "data=a+b/c==", reply).end, TransferEnd::Completed);
     EXPECT_EQ(Text(reply), "ok");
     const ReceivedRequest request = SplitRequest(receiver.request());
     EXPECT_EQ(request.requestLine, "POST /Tj/ins_detail HTTP/1.1");
@@ -33,7 +31,7 @@ TEST(HttpClient, AnErrorStatusStillCompletesTheTransfer) {
     StatisticsReceiver receiver(Behaviour::Answer500);
     ASSERT_TRUE(receiver.listening());
     HttpClient::ResponseBody reply;
-    EXPECT_EQ(HttpClient().Post(receiver.url(), "data=x", reply), CURLE_OK);
+    EXPECT_EQ(HttpClient().Post(receiver.url(), "data=x", reply).end, TransferEnd::Completed);
     EXPECT_EQ(Text(reply), "error");
 }
 
@@ -44,10 +42,12 @@ TEST(HttpClient, FailuresComeBackAsTheTransferResult) {
         StatisticsReceiver receiver(Behaviour::CloseAtOnce);
         ASSERT_TRUE(receiver.listening());
         closedUrl = receiver.url();
-        EXPECT_NE(HttpClient().Post(closedUrl, "data=x", reply), CURLE_OK);
+        EXPECT_NE(HttpClient().Post(closedUrl, "data=x", reply).end, TransferEnd::Completed);
     }
     // The same port once nobody listens there.
-    EXPECT_EQ(HttpClient().Post(closedUrl, "data=x", reply), CURLE_COULDNT_CONNECT);
+    const TransferResult refused = HttpClient().Post(closedUrl, "data=x", reply);
+    EXPECT_EQ(refused.end, TransferEnd::NoConnection);
+    EXPECT_FALSE(refused.reason.empty());
     EXPECT_EQ(reply.size(), 0u);
 }
 
@@ -57,15 +57,15 @@ TEST(HttpClient, AReplyBodyPastTheCapFailsTheTransfer) {
     constexpr std::size_t kCap = HttpClient::kMaxResponseBytes;
     const struct {
         std::size_t bodyBytes;
-        int expected;
-    } cases[] = {{kCap, CURLE_OK}, {kCap + 1, CURLE_WRITE_ERROR}, {64 * kCap, CURLE_WRITE_ERROR}};
+        TransferEnd expected;
+    } cases[] = {{kCap, TransferEnd::Completed}, {kCap + 1, TransferEnd::ReplyTooLong}, {64 * kCap, TransferEnd::ReplyTooLong}};
     for (const auto& [bodyBytes, expected] : cases) {
         StatisticsReceiver receiver(Behaviour::AnswerLongBody, bodyBytes);
         ASSERT_TRUE(receiver.listening());
         HttpClient::ResponseBody reply;
-        EXPECT_EQ(HttpClient().Post(receiver.url(), "data=x", reply), expected) << bodyBytes;
+        EXPECT_EQ(HttpClient().Post(receiver.url(), "data=x", reply).end, expected) << bodyBytes;
         EXPECT_LE(reply.size(), kCap) << bodyBytes;
-        if (expected == CURLE_OK) EXPECT_EQ(reply.size(), bodyBytes);
+        if (expected == TransferEnd::Completed) EXPECT_EQ(reply.size(), bodyBytes);
     }
 }
 

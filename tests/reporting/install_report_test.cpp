@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "params/product.h"
 #include "registration/machine_width.h"
 #include "registration/os_name.h"
 #include "reporting/cipher_keys.h"
@@ -74,7 +75,9 @@ TEST_P(InstallReportSent, InstallCompletesWhateverTheServiceDoes) {
 
     const auto start = std::chrono::steady_clock::now();
     const ChildResult run =
-        RunChild(L"\"" + BuildBinFolder() + L"setup_loopback.exe\" /silent \"/dir=" + scratch.path() + L"\"", 120000);
+        RunChild(L"\"" + BuildBinFolder() + L"setup_loopback.exe\" /silent \"/dir=" + scratch.path() + L"\\product\" \"/log=" +
+                     scratch.path() + L"\\install.log\"",
+                 120000);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
 
     ASSERT_TRUE(run.started);
@@ -84,6 +87,11 @@ TEST_P(InstallReportSent, InstallCompletesWhateverTheServiceDoes) {
     if (receiver) {
         EXPECT_EQ(receiver->connections(), 1);
     }
+    // A report that reached nobody is named in the log; one the service took is not.
+    const bool delivered = server.listening && server.behaviour != Behaviour::CloseAtOnce &&
+                           server.behaviour != Behaviour::NeverAnswer;
+    const std::string log = ReadOrEmpty(scratch.path() + L"\\install.log");
+    EXPECT_EQ(log.find("install report not delivered: ") == std::string::npos, delivered) << log;
     if (!receiver || server.behaviour == Behaviour::CloseAtOnce) return;
 
     const ReceivedRequest request = SplitRequest(receiver->request());
@@ -96,7 +104,7 @@ TEST_P(InstallReportSent, InstallCompletesWhateverTheServiceDoes) {
 
     const std::vector<std::string> fields = SplitFields(DecryptString(kKeyPairA, ciphertext));
     ASSERT_EQ(fields.size(), 14u);
-    EXPECT_EQ(fields[0], "1.6.2.2111");
+    EXPECT_EQ(fields[0], std::string(product::kVersion.begin(), product::kVersion.end()));
     // The channel of an unstamped copy named setup_loopback.exe, in plain text.
     EXPECT_EQ(fields[1], "setup_loopb");
     const std::string width = NativeMachineWidth() == 64 ? "_64" : "_32";

@@ -1,8 +1,10 @@
 #include "engine/steps/install_steps.h"
+#include "base/ansi_text.h"
 #include "registration/machine_width.h"
 #include "registration/os_name.h"
 #include "reporting/http_client.h"
 #include "reporting/install_report.h"
+#include "system/install_log.h"
 
 InstallResult StartReportPreparationStep(InstallContext& context) {
     // While the steps after it mostly wait on the file system and the shell, so the report at the
@@ -14,6 +16,9 @@ InstallResult StartReportPreparationStep(InstallContext& context) {
 
 InstallResult SendReportStep(InstallContext& context) {
     if (context.reportPreparation.joinable()) context.reportPreparation.join();
-    GetInstallReport()->Send(context.request.channelId, ReportedSystem(GetOsName(), NativeMachineWidth()));
+    const TransferResult sent =
+        GetInstallReport()->Send(context.request.channelId, ReportedSystem(GetOsName(), NativeMachineWidth()));
+    // The install stands whether or not the service heard of it; the log says which.
+    if (!sent.completed()) InstallLog::Get().Line(L"install report not delivered: " + WideFromAnsi(sent.reason));
     return {};
 }
