@@ -74,10 +74,10 @@ protected:
 
     // Hooks for the messages a window may handle itself; `handled` is true on entry, and a hook
     // that clears it passes the message on to the default handling.
-    virtual LRESULT OnKeyDown(UINT, WPARAM, LPARAM, bool& handled);
     // A close goes through WM_CLOSE; the maximize and restore buttons follow the window's state.
     virtual LRESULT OnSystemCommand(UINT, WPARAM, LPARAM, bool& handled);
-    // Messages without a handler of their own.
+    // Every message the base does not answer itself (creation, the frame and caption, the scale,
+    // a system command its hook handled), before the controls get it; keys come here too.
     virtual LRESULT HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled);
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
