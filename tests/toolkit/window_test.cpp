@@ -362,6 +362,60 @@ TEST_F(WindowTest, IncludeRepeatsALayoutAndLoopsEnd) {
     EXPECT_NE(dynamic_cast<CHorizontalLayoutUI*>(root->GetItemAt(2)), nullptr);
 }
 
+// Records the messages it is shown, and consumes one kind of them.
+struct RecordingFilter : IMessageFilterUI {
+    explicit RecordingFilter(UINT consumed) : consumed(consumed) {}
+    LRESULT FilterMessage(UINT message, WPARAM, LPARAM, bool& handled) override {
+        seen.push_back(message);
+        handled = message == consumed;
+        return 0;
+    }
+    UINT consumed;
+    std::vector<UINT> seen;
+};
+
+// The loop hands a message to the filters of its window, then to those of each parent; a
+// window's filters that are gone are no longer asked.
+TEST(MessageFiltersTest, AMessageGoesToItsWindowsFiltersThenItsParents) {
+    const auto makeWindow = [](DWORD style, HWND parent) {
+        return UniqueWindow(CreateWindowExW(0, L"STATIC", L"", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr));
+    };
+    const UniqueWindow parent = makeWindow(WS_POPUP, nullptr);
+    const UniqueWindow child = makeWindow(WS_CHILD, parent.get());
+    const UniqueWindow other = makeWindow(WS_POPUP, nullptr);
+    ASSERT_TRUE(parent && child && other);
+    constexpr UINT kParentsMessage = WM_APP + 1;
+    constexpr UINT kNobodysMessage = WM_APP + 2;
+    const auto run = [](HWND window, UINT message) {
+        MSG msg{};
+        msg.hwnd = window;
+        msg.message = message;
+        return RunMessageFilters(msg);
+    };
+
+    RecordingFilter parentFilter(kParentsMessage);
+    MessageFilters parentFilters;
+    parentFilters.BindWindow(parent.get());
+    ASSERT_TRUE(parentFilters.Add(&parentFilter));
+    EXPECT_FALSE(parentFilters.Add(&parentFilter)) << "a filter added twice would see each message twice";
+    RecordingFilter childFilter(0);
+    auto childFilters = std::make_unique<MessageFilters>();
+    childFilters->BindWindow(child.get());
+    ASSERT_TRUE(childFilters->Add(&childFilter));
+
+    EXPECT_TRUE(run(child.get(), kParentsMessage)) << "the parent's filter consumes its child's message";
+    EXPECT_FALSE(run(child.get(), kNobodysMessage));
+    EXPECT_FALSE(run(other.get(), kParentsMessage)) << "another window's message";
+    EXPECT_EQ(childFilter.seen, (std::vector<UINT>{kParentsMessage, kNobodysMessage}));
+    EXPECT_EQ(parentFilter.seen, (std::vector<UINT>{kParentsMessage, kNobodysMessage}));
+
+    childFilters.reset();
+    EXPECT_TRUE(run(child.get(), kParentsMessage));
+    EXPECT_EQ(childFilter.seen.size(), 2u) << "the child's filters were asked after they were gone";
+    EXPECT_TRUE(parentFilters.Remove(&parentFilter));
+    EXPECT_FALSE(run(child.get(), kParentsMessage)) << "a removed filter consumed a message";
+}
+
 TEST(LayoutFailureTest, MissingLayoutShowsTheBoxAndExitsWithOne) {
     std::wstring commandLine = L"\"" + BuildBinFolder() + L"toolkit_layout_failure_child.exe\"";
     STARTUPINFOW startup{};
