@@ -15,7 +15,7 @@
 #include "shell/install_log_start.h"
 #include "system/crash_dump.h"
 #include "system/install_log.h"
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/window/message_loop.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/wizard_skin.h"
 #include "wizard/wizard_window.h"
@@ -112,7 +112,7 @@ ExitCode InstallerApplication::RunWizard() {
     }
     mainWindow->CenterWindow();
     ::ShowWindow(mainWindow->GetHWND(), SW_SHOW);
-    SkinUI::CPaintManagerUI::RunMessageLoop();
+    SkinUI::RunMessageLoop();
 
     // Wind-down: the taskbar list goes first, so the reports still queued update the page only.
     TaskbarProgress::Get().Release();

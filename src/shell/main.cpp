@@ -11,7 +11,7 @@
 #include "shell/help_text.h"
 #include "shell/install_folder_decision.h"
 #include "system/install_lock.h"
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/archive/skin_resources.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CommandLineArgs args;
@@ -37,7 +37,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!installLock) return static_cast<int>(RefuseBesideRunningInstall(options.silent, options.logFile));
 
     // The wizard's toolkit loads its window classes and resources through the program's module.
-    if (!options.silent) SkinUI::CPaintManagerUI::SetInstance(instance);
+    if (!options.silent) SkinUI::SkinResources::Get().SetInstance(instance);
 
     InstallerApplication* app = GetApplication();
     app->Init(options);

@@ -1,6 +1,6 @@
 #include "wizard/window_icon.h"
 
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/archive/skin_resources.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ constexpr wchar_t kProgramIcon[] = L"IDI_PRODUCT";
 
 // Shared icons belong to the system and live as long as the module, so no owner frees them.
 HICON LoadProgramIcon(int size) {
-    return static_cast<HICON>(LoadImageW(SkinUI::CPaintManagerUI::GetInstance(), kProgramIcon, IMAGE_ICON, size, size,
+    return static_cast<HICON>(LoadImageW(SkinUI::SkinResources::Get().Instance(), kProgramIcon, IMAGE_ICON, size, size,
                                          LR_DEFAULTCOLOR | LR_SHARED));
 }
 

@@ -5,9 +5,7 @@
 #include "toolkit/window/paint_manager.h"
 
 void WizardPage::BuildLayout() {
-    // Without a parent, the built root is the caller's.
-    AddChild(std::unique_ptr<SkinUI::CControlUI>(
-        layoutBuilder_.BuildFromXml(GetLayoutFile(), nullptr, nullptr, &windowManager_, nullptr)));
+    AddChild(layoutBuilder_.BuildFromXml(GetLayoutFile(), nullptr, nullptr, &windowManager_));
 }
 
 SkinUI::CControlUI* WizardPage::FindControl(const wchar_t* name) const {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "payload/payload_resource.h"
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/archive/skin_resources.h"
 #include "wizard/resource_cipher.h"
 
 namespace {
@@ -17,9 +17,9 @@ void DecryptSkin(const unsigned char* data, std::uint32_t size, ByteBuffer& plai
 }  // namespace
 
 void LoadWizardSkin(ByteBuffer& archive) {
-    using SkinUI::CPaintManagerUI;
-    CPaintManagerUI::SetResourceFolder(CPaintManagerUI::GetExecutableFolder() + L"..\\skin\\Nuvestra\\");
+    SkinUI::SkinResources& skin = SkinUI::SkinResources::Get();
+    skin.SetResourceFolder(skin.ExecutableFolder() + L"..\\skin\\Nuvestra\\");
     LoadResourceToBuffer(L"IDR_ZIPRES", L"ZIPRES", archive, &DecryptSkin);
-    CPaintManagerUI::SetResourceZipBuffer(archive.data(), archive.size(), nullptr);
-    CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
+    skin.SetResourceZipBuffer({archive.data(), archive.size()}, nullptr);
+    skin.LoadResourceIndex(L"res.xml", nullptr);
 }

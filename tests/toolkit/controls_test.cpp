@@ -54,11 +54,12 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LayoutBuilder builder;
-        CControlUI* root = builder.BuildFromXml(kLayout, nullptr, nullptr, &manager_);
-        ASSERT_NE(root, nullptr) << builder.GetMarkupError().message;
-        manager_.AttachRoot(root);
+        std::unique_ptr<CControlUI> built = builder.BuildFromXml(kLayout, nullptr, nullptr, &manager_);
+        ASSERT_NE(built, nullptr) << builder.GetMarkupError().message;
+        CControlUI* root = built.get();
+        manager_.AttachRoot(std::move(built));
         root->PlaceControl({0, 0, 300, 600}, false);
-        manager_.AddNotifier(&log_);
+        manager_.Notifications().AddNotifier(&log_);
     }
 
     template <typename T>
@@ -176,7 +177,7 @@ TEST_F(ControlsTest, ProgressIgnoresValuesOutsideItsRange) {
 
 TEST_F(ControlsTest, EditTypesUpToMaxChar) {
     auto& edit = Find<CEditUI>(L"edit");
-    manager_.SetFocus(&edit);
+    manager_.Controls().SetFocus(&edit);
     for (const wchar_t c : std::wstring(L"abcdef")) Send(edit, EventType::Char, {}, c);
     EXPECT_EQ(edit.GetText(), L"abcde");
     EXPECT_EQ(log_.sent.size(), 5u);
@@ -210,7 +211,7 @@ TEST_F(ControlsTest, ClickPlacesTheCaretAndDragSelects) {
     edit.SetText(L"abcd");
     const Rect& r = edit.GetPos();
     const int middle = (r.top + r.bottom) / 2;
-    manager_.SetFocus(&edit);
+    manager_.Controls().SetFocus(&edit);
     Send(edit, EventType::ButtonDown, {r.left + 1, middle});
     EXPECT_EQ(edit.GetCaret(), 0);
     Send(edit, EventType::MouseMove, {r.right - 1, middle});
@@ -223,7 +224,7 @@ TEST_F(ControlsTest, ClickPlacesTheCaretAndDragSelects) {
 
 TEST_F(ControlsTest, HidingTheFocusedControlClearsFocus) {
     auto& edit = Find<CEditUI>(L"edit");
-    manager_.SetFocus(&edit);
+    manager_.Controls().SetFocus(&edit);
     EXPECT_TRUE(edit.IsFocused());
     edit.SetVisible(false);
     EXPECT_EQ(manager_.GetFocus(), nullptr);
@@ -251,20 +252,22 @@ private:
 TEST(ControlTreeTest, InitRunsOnceChildrenFirstAndOnLateAdds) {
     std::vector<std::wstring> order;
     CPaintManagerUI manager;
-    auto* root = new RecordingContainer(order);
+    auto owned = std::make_unique<RecordingContainer>(order);
+    RecordingContainer* root = owned.get();
     root->SetName(L"root");
-    auto* child = new InitRecorder(order);
+    auto child = std::make_unique<InitRecorder>(order);
     child->SetName(L"child");
-    root->AddChild(std::unique_ptr<CControlUI>(child));
-    manager.AttachRoot(root);
+    root->AddChild(std::move(child));
+    manager.AttachRoot(std::move(owned));
     EXPECT_EQ(order, (std::vector<std::wstring>{L"child", L"root"}));
-    auto* late = new InitRecorder(order);
+    auto ownedLate = std::make_unique<InitRecorder>(order);
+    InitRecorder* late = ownedLate.get();
     late->SetName(L"late");
-    root->AddChild(std::unique_ptr<CControlUI>(late));
+    root->AddChild(std::move(ownedLate));
     EXPECT_EQ(order.back(), L"late");
     EXPECT_EQ(manager.FindControlByName(L"late"), late);
     EXPECT_FALSE(root->AddChild(nullptr));
-    manager.AttachRoot(root);
+    root->SetManager(&manager, nullptr, true);
     EXPECT_EQ(order.size(), 3u) << "attaching again initialises nothing twice";
 }
 
@@ -277,7 +280,7 @@ TEST(LayoutBuilderTest, DefaultsStylesFontsAndCustomControls) {
         }
     } factory;
     LayoutBuilder builder;
-    CControlUI* root = builder.BuildFromXml(
+    std::unique_ptr<CControlUI> built = builder.BuildFromXml(
         L"<Window caption=\"0,0,0,-1\">"
         L"<Font id=\"0\" name=\"Arial\" size=\"20\" default=\"true\"/><Font name=\"NoId\" size=\"40\"/>"
         L"<Default name=\"Button\" value=\"textcolor=&quot;#FF0000FF&quot; height=&quot;30&quot;\"/>"
@@ -286,8 +289,9 @@ TEST(LayoutBuilderTest, DefaultsStylesFontsAndCustomControls) {
         L"<Control name=\"styled\" bkcolor=\"tall\"/><Page name=\"page\"><Label name=\"inPage\"/></Page>"
         L"<Unknown name=\"skipped\"><Label name=\"lost\"/></Unknown><Label name=\"auto\"/></VerticalLayout></Window>",
         nullptr, &factory, &manager);
-    ASSERT_NE(root, nullptr) << builder.GetMarkupError().message;
-    manager.AttachRoot(root);
+    ASSERT_NE(built, nullptr) << builder.GetMarkupError().message;
+    CControlUI* root = built.get();
+    manager.AttachRoot(std::move(built));
     const auto& b1 = dynamic_cast<CButtonUI&>(*manager.FindControlByName(L"b1"));
     const auto& b2 = dynamic_cast<CButtonUI&>(*manager.FindControlByName(L"b2"));
     EXPECT_EQ(b1.GetTextColor(), 0xFF0000FFu);
@@ -297,10 +301,11 @@ TEST(LayoutBuilderTest, DefaultsStylesFontsAndCustomControls) {
     EXPECT_NE(manager.FindControlByName(L"inPage"), nullptr);
     EXPECT_EQ(manager.FindControlByName(L"skipped"), nullptr);
     EXPECT_EQ(manager.FindControlByName(L"lost"), nullptr);
-    EXPECT_EQ(manager.FontHeight(-1), manager.FontHeight(0));
-    EXPECT_EQ(manager.FontHeight(1), manager.FontHeight(-1)) << "a font without an id was not added";
+    WindowPaintResources& painting = manager.Painting();
+    EXPECT_EQ(painting.FontHeight(-1), painting.FontHeight(0));
+    EXPECT_EQ(painting.FontHeight(1), painting.FontHeight(-1)) << "a font without an id was not added";
     root->PlaceControl({0, 0, 200, 400}, false);
-    EXPECT_EQ(manager.FindControlByName(L"auto")->GetPos().Height(), manager.FontHeight(-1) + 4);
+    EXPECT_EQ(manager.FindControlByName(L"auto")->GetPos().Height(), painting.FontHeight(-1) + 4);
 }
 
 // A page that builds its own layout into itself when it joins the window, as the wizard's pages do.
@@ -308,10 +313,10 @@ class SelfBuildingPage : public CHorizontalLayoutUI {
 public:
     void OnControlInit() override {
         LayoutBuilder builder;
-        builder.BuildFromXml(L"<VerticalLayout virtualwnd=\"page\"><Button name=\"inner\"/><HorizontalLayout>"
-                             L"<Label name=\"sized\" text=\"abc\" autocalcwidth=\"true\" textpadding=\"3,0,4,0\"/>"
-                             L"</HorizontalLayout></VerticalLayout>",
-                             nullptr, nullptr, GetManager(), this);
+        builder.BuildInto(L"<VerticalLayout virtualwnd=\"page\"><Button name=\"inner\"/><HorizontalLayout>"
+                          L"<Label name=\"sized\" text=\"abc\" autocalcwidth=\"true\" textpadding=\"3,0,4,0\"/>"
+                          L"</HorizontalLayout></VerticalLayout>",
+                          nullptr, nullptr, GetManager(), *this);
     }
 };
 
@@ -324,9 +329,11 @@ TEST(LayoutBuilderTest, PagesBuildIntoTheirWindowWhenAttached) {
         }
     } factory;
     LayoutBuilder builder;
-    CControlUI* root = builder.BuildFromXml(L"<TabLayout><Page name=\"p\"/></TabLayout>", nullptr, &factory, &manager);
-    ASSERT_NE(root, nullptr);
-    manager.AttachRoot(root);
+    std::unique_ptr<CControlUI> built =
+        builder.BuildFromXml(L"<TabLayout><Page name=\"p\"/></TabLayout>", nullptr, &factory, &manager);
+    ASSERT_NE(built, nullptr);
+    CControlUI* root = built.get();
+    manager.AttachRoot(std::move(built));
     auto* inner = dynamic_cast<CButtonUI*>(manager.FindControlByName(L"inner"));
     ASSERT_NE(inner, nullptr) << "controls of a page are found by name once the window has its tree";
     std::wstring virtualWnd;
@@ -335,12 +342,12 @@ TEST(LayoutBuilderTest, PagesBuildIntoTheirWindowWhenAttached) {
         void Notify(TNotifyUI& msg) override { *seen = msg.virtualWindow; }
     } pump;
     pump.seen = &virtualWnd;
-    manager.AddNotifier(&pump);
+    manager.Notifications().AddNotifier(&pump);
     inner->Activate();
     EXPECT_EQ(virtualWnd, L"page");
     root->PlaceControl({0, 0, 400, 300}, false);
     CControlUI* sized = manager.FindControlByName(L"sized");
-    EXPECT_EQ(sized->GetPos().Width(), manager.MeasureText(L"abc", -1, kLabelDefaultTextStyle, 0).cx + 7)
+    EXPECT_EQ(sized->GetPos().Width(), manager.Painting().MeasureText(L"abc", -1, kLabelDefaultTextStyle, 0).cx + 7)
         << "autocalcwidth: the text's width plus its padding";
 }
 
@@ -350,6 +357,51 @@ TEST(LayoutBuilderTest, UnreadableLayoutsBuildNothing) {
         LayoutBuilder builder;
         EXPECT_EQ(builder.BuildFromXml(layout, nullptr, nullptr, &manager), nullptr) << layout;
         EXPECT_FALSE(builder.GetMarkupError().message.empty());
+    }
+}
+
+// Counts the instances alive, to show which of the controls a build made are still held.
+class CountedControl : public CControlUI {
+public:
+    explicit CountedControl(int& alive) : alive_(alive) { ++alive_; }
+    ~CountedControl() override { --alive_; }
+
+private:
+    int& alive_;
+};
+
+// A layout has one root: of several top-level elements the first is kept, and the others are
+// freed rather than lost (before, all but the first stayed allocated with no owner). Children
+// given to a control that holds none are freed too.
+TEST(LayoutBuilderTest, SeveralTopLevelElementsKeepTheFirstAndFreeTheRest) {
+    int alive = 0;
+    struct Factory : IDialogBuilderCallback {
+        int* alive = nullptr;
+        std::unique_ptr<CControlUI> CreateCustomControl(std::wstring_view name) override {
+            if (name == L"Counted") return std::make_unique<CountedControl>(*alive);
+            return nullptr;
+        }
+    } factory;
+    factory.alive = &alive;
+    const struct {
+        const wchar_t* layout;
+        const wchar_t* root;
+    } cases[] = {
+        {L"<Counted name=\"first\"/><Counted name=\"second\"/><Counted name=\"third\"/>", L"first"},
+        {L"<Window><Font id=\"0\" name=\"Arial\"/><Counted name=\"first\"/><Counted name=\"second\"/></Window>",
+         L"first"},
+        {L"<Include source=\"&lt;Counted name=&quot;included&quot;/&gt;\" count=\"3\"/>", L"included"},
+        {L"<Counted name=\"childless\"><Counted/><Counted/></Counted>", L"childless"},
+    };
+    for (const auto& c : cases) {
+        CPaintManagerUI manager;
+        LayoutBuilder builder;
+        std::unique_ptr<CControlUI> root = builder.BuildFromXml(c.layout, nullptr, &factory, &manager);
+        ASSERT_NE(root, nullptr) << c.layout;
+        EXPECT_EQ(root->GetName(), c.root) << c.layout;
+        EXPECT_EQ(alive, 1) << c.layout;
+        root.reset();
+        EXPECT_EQ(alive, 0) << c.layout;
     }
 }
 
@@ -364,10 +416,11 @@ TEST(ScaleTest, FixedSizesAndWindowSizeFollowTheScale) {
         ReleaseDC(nullptr, screen);
         manager.SetScalePercent(150);
         LayoutBuilder builder;
-        CControlUI* root =
+        std::unique_ptr<CControlUI> built =
             builder.BuildFromXml(L"<Window size=\"600,400\"><Control height=\"30\"/></Window>", nullptr, nullptr, &manager);
-        ASSERT_NE(root, nullptr);
-        manager.AttachRoot(root);
+        ASSERT_NE(built, nullptr);
+        CControlUI* root = built.get();
+        manager.AttachRoot(std::move(built));
         EXPECT_EQ(root->GetFixedHeight(), 45);
         RECT rect{};
         GetWindowRect(window, &rect);
@@ -378,8 +431,8 @@ TEST(ScaleTest, FixedSizesAndWindowSizeFollowTheScale) {
         // A page built into the window declares its resources but leaves the window alone.
         const auto page = std::make_unique<CHorizontalLayoutUI>();
         LayoutBuilder pageBuilder;
-        EXPECT_NE(pageBuilder.BuildFromXml(L"<Window size=\"10,10\"><Label name=\"inPage\"/></Window>", nullptr, nullptr,
-                                           &manager, page.get()),
+        EXPECT_NE(pageBuilder.BuildInto(L"<Window size=\"10,10\"><Label name=\"inPage\"/></Window>", nullptr, nullptr,
+                                        &manager, *page),
                   nullptr);
         GetWindowRect(window, &rect);
         EXPECT_EQ(rect.right - rect.left, 900);

@@ -2,6 +2,7 @@
 // and end with exit code 1. Started by window_test.
 #include <windows.h>
 
+#include "toolkit/archive/skin_resources.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/window_wnd.h"
 
@@ -16,9 +17,9 @@ protected:
 }  // namespace
 
 int main() {
-    SkinUI::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    SkinUI::SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
     static const std::vector<std::uint8_t> skin = SkinUI::testing::ZipBuilder().Add("res.xml", "<Res/>").Build();
-    SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
+    SkinUI::SkinResources::Get().SetResourceZipBuffer(skin, nullptr);
     MissingLayoutWindow window;
     return window.Create(nullptr, L"Missing", WS_POPUP, 0, 0, 0, 100, 100) == nullptr ? 1 : 0;
 }

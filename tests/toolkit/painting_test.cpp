@@ -65,9 +65,10 @@ protected:
 
     CControlUI* Build(const std::wstring& markup, int width, int height) {
         LayoutBuilder builder;
-        CControlUI* root = builder.BuildFromXml(markup, nullptr, nullptr, &manager_);
-        EXPECT_NE(root, nullptr) << builder.GetMarkupError().message;
-        manager_.AttachRoot(root);
+        std::unique_ptr<CControlUI> built = builder.BuildFromXml(markup, nullptr, nullptr, &manager_);
+        EXPECT_NE(built, nullptr) << builder.GetMarkupError().message;
+        CControlUI* root = built.get();
+        manager_.AttachRoot(std::move(built));
         root->PlaceControl({0, 0, width, height}, false);
         width_ = width;
         height_ = height;
@@ -187,39 +188,49 @@ TEST_F(PaintingTest, EachScaleDrawsTheImageMadeForItOrTheNearestLarger) {
     }
 }
 
-// A window that counts the images it is asked to find by name.
-class LookupCountingManager : public CPaintManagerUI {
+// A window's paint resources, counting the images they are asked to find by name.
+class LookupCountingResources : public SurfaceResources {
 public:
+    explicit LookupCountingResources(WindowPaintResources& painting) : painting_(painting) {}
     const DecodedImage* FindImage(const std::wstring& name, const std::wstring& resourceType,
                                   std::uint32_t mask) override {
         ++lookups;
-        return CPaintManagerUI::FindImage(name, resourceType, mask);
+        return painting_.FindImage(name, resourceType, mask);
     }
+    std::uint64_t ImageSet() const override { return painting_.ImageSet(); }
+    HFONT FontFor(int id) override { return painting_.FontFor(id); }
+    int ScalePercent() const override { return painting_.ScalePercent(); }
     int lookups = 0;
+
+private:
+    WindowPaintResources& painting_;
 };
 
 // Painting finds an image by name once at a scale and then draws it from the description's
 // binding; a new scale lets the bound image go, so the new scale's own image is drawn.
 TEST_F(PaintingTest, ImagesAreFoundByNameOnceAScale) {
-    LookupCountingManager manager;
+    CPaintManagerUI manager;
+    LookupCountingResources counting(manager.Painting());
     LayoutBuilder builder;
-    CControlUI* root = builder.BuildFromXml(L"<Control bkimage=\"pick.bmp\"/>", nullptr, nullptr, &manager);
-    ASSERT_NE(root, nullptr);
-    manager.AttachRoot(root);
+    std::unique_ptr<CControlUI> built = builder.BuildFromXml(L"<Control bkimage=\"pick.bmp\"/>", nullptr, nullptr, &manager);
+    ASSERT_NE(built, nullptr);
+    CControlUI* root = built.get();
+    manager.AttachRoot(std::move(built));
     const auto paintAt = [&](int scale) {
         manager.SetScalePercent(scale);
         const int side = 4 * scale / 100;
         root->PlaceControl({0, 0, side, side}, false);
         Canvas canvas(side, side);
         canvas.Clear(0xFFFFFF);
-        manager.PaintTo(canvas, {0, 0, side, side});
+        GdiSurface surface(canvas, counting);
+        root->DoPaint(surface, {0, 0, side, side});
         return canvas.ColorAt(side / 2, side / 2);
     };
     EXPECT_EQ(paintAt(100), 0x100000u);
-    const int lookupsAfterFirstPaint = manager.lookups;
+    const int lookupsAfterFirstPaint = counting.lookups;
     EXPECT_GT(lookupsAfterFirstPaint, 0);
     EXPECT_EQ(paintAt(100), 0x100000u);
-    EXPECT_EQ(manager.lookups, lookupsAfterFirstPaint) << "the second paint looked an image up by name";
+    EXPECT_EQ(counting.lookups, lookupsAfterFirstPaint) << "the second paint looked an image up by name";
     EXPECT_EQ(paintAt(200), 0x400000u) << "the image bound at 100 % was drawn at 200 %";
 }
 
@@ -373,7 +384,7 @@ TEST_F(PaintingTest, ButtonTextColourPerState) {
     EXPECT_EQ(textColour(), L"text B FF000001");
     Send(*button, EventType::SetFocus);
     EXPECT_EQ(textColour(), L"text B FF000001") << "focus shows only once the keyboard is in use";
-    manager_.ShowKeyboardCues();
+    manager_.Controls().ShowKeyboardCues();
     EXPECT_EQ(textColour(), L"text B FF000004");
     Send(*button, EventType::MouseEnter);
     EXPECT_EQ(textColour(), L"text B FF000002") << "hot comes before focused";
@@ -388,7 +399,7 @@ TEST_F(PaintingTest, ButtonTextColourPerState) {
 
 // A skin may give the focus no look of its own; a focused button is then still seen to be.
 TEST_F(PaintingTest, AFocusedButtonWithoutAFocusLookGetsAFocusRectangle) {
-    manager_.ShowKeyboardCues();
+    manager_.Controls().ShowKeyboardCues();
     for (const bool skinLook : {false, true}) {
         CControlUI* button = Build(skinLook ? L"<Button text=\"B\" textcolor=\"#FF000001\" focusedtextcolor=\"#FF000004\"/>"
                                             : L"<Button text=\"B\" textcolor=\"#FF000001\"/>",
@@ -450,10 +461,10 @@ TEST_F(PaintingTest, EditShowsItsTipOnlyWhileEmptyAndUnfocused) {
         return drawn;
     };
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"text hint FF000009"});
-    manager_.SetFocus(edit);
+    manager_.Controls().SetFocus(edit);
     EXPECT_TRUE(texts().empty());
     edit->SetText(L"typed");
-    manager_.SetFocus(nullptr);
+    manager_.Controls().SetFocus(nullptr);
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"text typed FF000000"});
 }
 

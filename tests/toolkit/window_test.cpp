@@ -18,6 +18,7 @@
 #include "toolkit/controls/container.h"
 #include "toolkit/skin_fixtures.h"
 #include "toolkit/window/layout_builder.h"
+#include "toolkit/window/message_loop.h"
 #include "toolkit/window/window_wnd.h"
 
 namespace SkinUI {
@@ -26,7 +27,7 @@ namespace {
 void PumpMessages(HWND window) {
     MSG msg{};
     for (int i = 0; i < 200 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (CPaintManagerUI::TranslateMessage(msg)) continue;
+        if (RunMessageFilters(msg)) continue;
         ::TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -54,9 +55,9 @@ protected:
         defaultKeys.push_back(key);
         return WindowImplBase::OnDefaultKey(key);
     }
-    LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
-        keysReachingWindow.push_back(wParam);
-        return WindowImplBase::OnKeyDown(message, wParam, lParam, handled);
+    LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
+        if (message == WM_KEYDOWN) keysReachingWindow.push_back(wParam);
+        return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
     }
     void Notify(TNotifyUI& msg) override {
         notifications.push_back(msg.type + L" " + msg.sender->GetName());
@@ -85,9 +86,9 @@ protected:
                 .Add("Loop.xml", "<VerticalLayout><Include source=\"Loop.xml\" count=\"100\"/></VerticalLayout>")
                 .Build());
         SkinResources::Get().ResetForTesting();
-        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        CPaintManagerUI::SetResourceZipBuffer(skin_->data(), skin_->size(), nullptr);
-        ASSERT_TRUE(CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr));
+        SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
+        SkinResources::Get().SetResourceZipBuffer(*skin_, nullptr);
+        ASSERT_TRUE(SkinResources::Get().LoadResourceIndex(L"res.xml", nullptr));
     }
     static void TearDownTestSuite() {
         SkinResources::Get().ResetForTesting();
@@ -115,7 +116,7 @@ TEST_F(WindowTest, BuildsFromTheSkinAndClosesThroughCloseBtn) {
     // Enter reaches OnDefaultKey through the message filter and still goes on to the window.
     PostMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0);
     PostQuitMessage(7);
-    EXPECT_EQ(CPaintManagerUI::RunMessageLoop(), 7);
+    EXPECT_EQ(RunMessageLoop(), 7);
     UpdateWindow(hwnd);
     PumpMessages(hwnd);
     EXPECT_EQ(window.defaultKeys, std::vector<WPARAM>{VK_RETURN});
@@ -171,7 +172,7 @@ TEST_F(WindowTest, AnExceptionWhilePaintingLeavesTheWindowWorking) {
 void PressKeys(HWND hwnd, const std::vector<std::pair<WPARAM, LPARAM>>& keys) {
     for (const auto& [key, flags] : keys) PostMessageW(hwnd, WM_KEYDOWN, key, flags);
     PostQuitMessage(0);
-    CPaintManagerUI::RunMessageLoop();
+    RunMessageLoop();
 }
 
 constexpr LPARAM kFirstPress = 0;
@@ -214,14 +215,14 @@ TEST_F(WindowTest, TabMovesTheFocusInReadingOrderAndShowsIt) {
     ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
     UpdateWindow(window.GetHWND());
     CPaintManagerUI& manager = window.Manager();
-    EXPECT_FALSE(manager.KeyboardCuesShown()) << "focus looks before any key was pressed";
+    EXPECT_FALSE(manager.Controls().KeyboardCuesShown()) << "focus looks before any key was pressed";
     std::vector<std::wstring> order;
     for (int i = 0; i < 4; ++i) {
         PressKeys(window.GetHWND(), {{VK_TAB, kFirstPress}});
         order.push_back(manager.GetFocus() ? manager.GetFocus()->GetName() : L"<none>");
     }
     EXPECT_EQ(order, (std::vector<std::wstring>{L"closebtn", L"ok", L"agree", L"closebtn"}));
-    EXPECT_TRUE(manager.KeyboardCuesShown());
+    EXPECT_TRUE(manager.Controls().KeyboardCuesShown());
     // Shift+Tab goes back: the keyboard state is what the manager reads.
     BYTE keys[256] = {};
     GetKeyboardState(keys);
@@ -262,7 +263,7 @@ TEST_F(WindowTest, AControlWithATooltipShowsItWhileTheMouseIsOverIt) {
     TestWindow window;
     ASSERT_NE(window.Create(nullptr, L"Test", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10), nullptr);
     UpdateWindow(window.GetHWND());
-    const ToolTip* tip = window.Manager().GetToolTip();
+    const ToolTip* tip = window.Manager().Controls().GetToolTip();
     ASSERT_NE(tip, nullptr);
     SendMessageW(window.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(150, 55));
     EXPECT_EQ(tip->Text(), L"Close it");
@@ -351,13 +352,68 @@ TEST_F(WindowTest, AScreenReaderNavigatesTheControlsAndStopsAtBothEnds) {
 TEST_F(WindowTest, IncludeRepeatsALayoutAndLoopsEnd) {
     CPaintManagerUI manager;
     LayoutBuilder builder;
-    auto* root = dynamic_cast<CContainerUI*>(builder.BuildFromXml(
+    std::unique_ptr<CControlUI> built = builder.BuildFromXml(
         L"<VerticalLayout><Include source=\"Row.xml\" count=\"3\"/><Include source=\"Loop.xml\"/></VerticalLayout>",
-        nullptr, nullptr, &manager));
+        nullptr, nullptr, &manager);
+    auto* root = dynamic_cast<CContainerUI*>(built.get());
     ASSERT_NE(root, nullptr);
-    manager.AttachRoot(root);
+    manager.AttachRoot(std::move(built));
     EXPECT_EQ(root->GetCount(), 4);
     EXPECT_NE(dynamic_cast<CHorizontalLayoutUI*>(root->GetItemAt(2)), nullptr);
+}
+
+// Records the messages it is shown, and consumes one kind of them.
+struct RecordingFilter : IMessageFilterUI {
+    explicit RecordingFilter(UINT consumed) : consumed(consumed) {}
+    LRESULT FilterMessage(UINT message, WPARAM, LPARAM, bool& handled) override {
+        seen.push_back(message);
+        handled = message == consumed;
+        return 0;
+    }
+    UINT consumed;
+    std::vector<UINT> seen;
+};
+
+// The loop hands a message to the filters of its window, then to those of each parent; a
+// window's filters that are gone are no longer asked.
+TEST(MessageFiltersTest, AMessageGoesToItsWindowsFiltersThenItsParents) {
+    const auto makeWindow = [](DWORD style, HWND parent) {
+        return UniqueWindow(CreateWindowExW(0, L"STATIC", L"", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr));
+    };
+    const UniqueWindow parent = makeWindow(WS_POPUP, nullptr);
+    const UniqueWindow child = makeWindow(WS_CHILD, parent.get());
+    const UniqueWindow other = makeWindow(WS_POPUP, nullptr);
+    ASSERT_TRUE(parent && child && other);
+    constexpr UINT kParentsMessage = WM_APP + 1;
+    constexpr UINT kNobodysMessage = WM_APP + 2;
+    const auto run = [](HWND window, UINT message) {
+        MSG msg{};
+        msg.hwnd = window;
+        msg.message = message;
+        return RunMessageFilters(msg);
+    };
+
+    RecordingFilter parentFilter(kParentsMessage);
+    MessageFilters parentFilters;
+    parentFilters.BindWindow(parent.get());
+    ASSERT_TRUE(parentFilters.Add(&parentFilter));
+    EXPECT_FALSE(parentFilters.Add(&parentFilter)) << "a filter added twice would see each message twice";
+    RecordingFilter childFilter(0);
+    auto childFilters = std::make_unique<MessageFilters>();
+    childFilters->BindWindow(child.get());
+    ASSERT_TRUE(childFilters->Add(&childFilter));
+
+    EXPECT_TRUE(run(child.get(), kParentsMessage)) << "the parent's filter consumes its child's message";
+    EXPECT_FALSE(run(child.get(), kNobodysMessage));
+    EXPECT_FALSE(run(other.get(), kParentsMessage)) << "another window's message";
+    EXPECT_EQ(childFilter.seen, (std::vector<UINT>{kParentsMessage, kNobodysMessage}));
+    EXPECT_EQ(parentFilter.seen, (std::vector<UINT>{kParentsMessage, kNobodysMessage}));
+
+    childFilters.reset();
+    EXPECT_TRUE(run(child.get(), kParentsMessage));
+    EXPECT_EQ(childFilter.seen.size(), 2u) << "the child's filters were asked after they were gone";
+    EXPECT_TRUE(parentFilters.Remove(&parentFilter));
+    EXPECT_FALSE(run(child.get(), kParentsMessage)) << "a removed filter consumed a message";
 }
 
 TEST(LayoutFailureTest, MissingLayoutShowsTheBoxAndExitsWithOne) {

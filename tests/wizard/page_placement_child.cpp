@@ -7,11 +7,11 @@
 #include "engine/install_runner.h"
 #include "params/install_params.h"
 #include "toolkit/skin_fixtures.h"
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/archive/skin_resources.h"
 #include "wizard/wizard_window.h"
 
 int main() {
-    SkinUI::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    SkinUI::SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
     static const std::vector<std::uint8_t> skin =
         SkinUI::testing::ZipBuilder()
             .Add("res.xml", "<Res/>")
@@ -19,7 +19,7 @@ int main() {
                  "<Window size=\"300,200\"><TabLayout name=\"stepTabLayout\"><WelcomeWidget/>"
                  "<Label><ProgressWidget/></Label><CompleteWidget/></TabLayout></Window>")
             .Build();
-    SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
+    SkinUI::SkinResources::Get().SetResourceZipBuffer(skin, nullptr);
     InstallRunner runner(nullptr);
     WizardWindow window(runner, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
     return window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200) == nullptr ? 1 : 0;

@@ -8,7 +8,7 @@
 
 #include "support/child_process.h"
 #include "base/unique_resource.h"
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/archive/skin_resources.h"
 #include "wizard/window_icon.h"
 
 namespace {
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         DestroyWindow(window_);
-        SkinUI::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        SkinUI::SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
     }
     HICON Icon(WPARAM kind) const { return reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, kind, 0)); }
 
@@ -43,7 +43,7 @@ protected:
 TEST_F(ProgramIcon, WindowGetsTheProgramsIconAtTheSystemsSizes) {
     const UniqueModule setup(LoadLibraryExW((BuildBinFolder() + L"setup.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(setup);
-    SkinUI::CPaintManagerUI::SetInstance(setup.get());
+    SkinUI::SkinResources::Get().SetInstance(setup.get());
     ShowProgramIcon(window_);
     ASSERT_NE(Icon(ICON_BIG), nullptr);
     ASSERT_NE(Icon(ICON_SMALL), nullptr);
@@ -52,7 +52,7 @@ TEST_F(ProgramIcon, WindowGetsTheProgramsIconAtTheSystemsSizes) {
 }
 
 TEST_F(ProgramIcon, AProgramWithoutTheIconLeavesTheWindowAsItWas) {
-    SkinUI::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    SkinUI::SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
     ShowProgramIcon(window_);
     EXPECT_EQ(Icon(ICON_BIG), nullptr);
     EXPECT_EQ(Icon(ICON_SMALL), nullptr);

@@ -22,12 +22,13 @@
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress.h"
+#include "toolkit/archive/skin_resources.h"
 #include "toolkit/window/paint_manager.h"
 #include "wizard/wizard_window.h"
 
 namespace {
 
-using SkinUI::CPaintManagerUI;
+using SkinUI::SkinResources;
 
 std::vector<unsigned char>& SkinArchive() {
     static std::vector<unsigned char> archive;
@@ -38,7 +39,7 @@ class MainWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
         const std::wstring setup = BuildBinFolder() + L"setup.exe";
         if (HMODULE image = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
             if (HRSRC found = FindResourceW(image, L"IDR_ZIPRES", L"ZIPRES")) {
@@ -46,8 +47,8 @@ protected:
             }
             FreeLibrary(image);
         }
-        CPaintManagerUI::SetResourceZipBuffer(SkinArchive().data(), SkinArchive().size(), nullptr);
-        CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
+        SkinResources::Get().SetResourceZipBuffer({SkinArchive().data(), SkinArchive().size()}, nullptr);
+        SkinResources::Get().LoadResourceIndex(L"res.xml", nullptr);
     }
 
     void SetUp() override {

@@ -97,4 +97,13 @@ bool LoadProgramMarkup(MarkupReader& reader, const wchar_t* name, const wchar_t*
     return LoadMarkupBytes(reader, SkinResources::Get().ReadProgramResource(name, type, kMaxMarkupBytes));
 }
 
+bool SkinResources::LoadResourceIndex(const std::wstring& fileName, const wchar_t* resourceType) {
+    MarkupReader reader;
+    const bool loaded = resourceType != nullptr && *resourceType != L'\0'
+                            ? LoadProgramMarkup(reader, fileName.c_str(), resourceType)
+                            : LoadSkinMarkup(reader, fileName);
+    if (loaded) index_.AddFrom(reader);
+    return loaded;
+}
+
 }  // namespace SkinUI

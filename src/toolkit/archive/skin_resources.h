@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "toolkit/archive/memory_zip.h"
+#include "toolkit/resources/resource_index.h"
 
 namespace SkinUI {
 
-// Where the skin's files come from, for the whole process: the program's module, the resource
-// folder on disk, or the zip archive the program handed over in memory. UI thread only.
+// The skin of the whole process, set up once by the program before its first window: where the
+// skin's files come from (the program's module, the resource folder on disk, or the zip archive
+// the program handed over in memory) and the skin's index of image and layout ids. UI thread only.
 class SkinResources {
 public:
     static SkinResources& Get();
@@ -38,6 +40,11 @@ public:
     // A resource of the program's module: `name` is a name or a MAKEINTRESOURCE id.
     EntryBytes ReadProgramResource(const wchar_t* name, const wchar_t* type, std::uint64_t limit) const;
 
+    // Adds the ids of an index file (normally "res.xml") to the index: a file of the skin, or with
+    // a resource type a resource of the program's module. False when it cannot be read.
+    bool LoadResourceIndex(const std::wstring& fileName, const wchar_t* resourceType);
+    const ResourceIndex& Index() const { return index_; }
+
     // Forgets the archive and the folder (tests only: the program sets them once).
     void ResetForTesting();
 
@@ -49,6 +56,7 @@ private:
     std::wstring zipName_;
     bool zipHeld_ = false;
     std::unique_ptr<MemoryZip> zip_;
+    ResourceIndex index_;
 };
 
 }  // namespace SkinUI

@@ -178,7 +178,7 @@ void CButtonUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool in
 
 std::optional<Size> CButtonUI::StripSize(const ImageDescription& strip) const {
     if (manager_ == nullptr) return std::nullopt;
-    const DecodedImage* image = manager_->FindImage(strip.name, strip.resourceType, 0);
+    const DecodedImage* image = manager_->Painting().FindImage(strip.name, strip.resourceType, 0);
     if (image == nullptr) return std::nullopt;
     return Size{image->width, image->height};
 }
@@ -226,7 +226,7 @@ void CButtonUI::PaintText(DrawSurface& surface) {
 }
 
 bool CButtonUI::ShowsFocus() const {
-    return focused_ && (manager_ == nullptr || manager_->KeyboardCuesShown());
+    return focused_ && (manager_ == nullptr || manager_->Controls().KeyboardCuesShown());
 }
 
 void CButtonUI::PaintBorder(DrawSurface& surface) {
@@ -302,7 +302,7 @@ void COptionUI::SetSelected(bool selected) {
     if (manager_ != nullptr) {
         if (!group_.empty()) {
             if (selected_) {
-                manager_->ForEachOptionInGroup(group_, [this](COptionUI& other) {
+                manager_->Controls().ForEachOptionInGroup(group_, [this](COptionUI& other) {
                     if (&other != this) other.SetSelected(false);
                 });
                 Notify(L"selectchanged", SelectionNotifyParam());

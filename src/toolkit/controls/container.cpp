@@ -143,7 +143,7 @@ bool CTabLayoutUI::SelectTab(int index) {
     Invalidate();
     if (manager_ != nullptr) {
         // Another page's controls: readers read the window's children again.
-        manager_->NotifyAccessibility(EVENT_OBJECT_REORDER, nullptr);
+        manager_->Controls().NotifyAccessibility(EVENT_OBJECT_REORDER, nullptr);
         manager_->SendNotification(this, L"tabselect", static_cast<WPARAM>(index), old, false);
     }
     return true;

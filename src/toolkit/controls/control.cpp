@@ -12,9 +12,9 @@ CControlUI::~CControlUI() {
 
 void CControlUI::SetName(std::wstring_view name) {
     if (name_ == name) return;
-    if (manager_ != nullptr) manager_->UnregisterName(this);
+    if (manager_ != nullptr) manager_->Controls().UnregisterName(this);
     name_.assign(name);
-    if (manager_ != nullptr && initialised_) manager_->RegisterName(this);
+    if (manager_ != nullptr && initialised_) manager_->Controls().RegisterName(this);
 }
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
@@ -22,7 +22,7 @@ void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool i
     parent_ = parent;
     if (init && manager != nullptr && !initialised_) {
         initialised_ = true;
-        manager->RegisterName(this);
+        manager->Controls().RegisterName(this);
         OnControlInit();
     }
 }
@@ -36,7 +36,7 @@ void CControlUI::SetText(std::wstring_view text) {
 void CControlUI::SetVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
-    if (!visible && manager_ != nullptr) manager_->ForgetHiddenControls(this);
+    if (!visible && manager_ != nullptr) manager_->Controls().ForgetHiddenControls(this);
     NeedParentUpdate();
     Invalidate();
 }
@@ -55,7 +55,7 @@ void CControlUI::SetEnabled(bool enabled) {
 }
 
 void CControlUI::SetFocus() {
-    if (manager_ != nullptr) manager_->SetFocus(this);
+    if (manager_ != nullptr) manager_->Controls().SetFocus(this);
 }
 
 int CControlUI::ScalePercent() const { return manager_ != nullptr ? manager_->ScalePercent() : 100; }
@@ -100,7 +100,7 @@ void CControlUI::NeedParentUpdate() {
 
 void CControlUI::ApplyAttribute(std::wstring_view name, std::wstring_view value) {
     if (manager_ != nullptr) {
-        if (const std::wstring* style = manager_->FindStyle(value)) {
+        if (const std::wstring* style = manager_->Painting().FindStyle(value)) {
             const std::wstring list = *style;  // the style may be replaced while it is applied
             ApplyAttributeList(list);
             return;
@@ -111,7 +111,7 @@ void CControlUI::ApplyAttribute(std::wstring_view name, std::wstring_view value)
 
 void CControlUI::ApplyAttributeList(std::wstring_view list) {
     if (manager_ != nullptr) {
-        if (const std::wstring* style = manager_->FindStyle(list)) {
+        if (const std::wstring* style = manager_->Painting().FindStyle(list)) {
             const std::wstring styleList = *style;
             for (const auto& [name, value] : ParseAttributeList(styleList)) SetAttribute(name, value);
             return;

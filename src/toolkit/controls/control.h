@@ -21,8 +21,8 @@ class CPaintManagerUI;
 
 // The base of every control: a rectangle of a skinned window with a name, a text, geometry
 // attributes for layout, and the painting steps background colour, background image, status
-// image, fore colour, fore image, text and border. Controls are windowless: the window's
-// CPaintManagerUI routes input to them and asks them to paint.
+// image, fore colour, fore image, text and border. Controls are windowless: their window's
+// ControlTree routes input to them, and its CPaintManagerUI asks them to paint.
 class CControlUI : public LayoutItem {
 public:
     CControlUI() = default;
@@ -167,9 +167,6 @@ protected:
     std::wstring userData_;
     std::wstring toolTip_;
     std::wstring virtualWnd_;
-
-private:
-    friend class CPaintManagerUI;
 };
 
 }  // namespace SkinUI

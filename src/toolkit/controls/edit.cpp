@@ -129,7 +129,7 @@ std::wstring CEditUI::DisplayText() const {
 
 int CEditUI::CaretFromPoint(int x) const {
     if (manager_ == nullptr) return 0;
-    const std::vector<int> offsets = manager_->CharacterOffsets(DisplayText(), font_);
+    const std::vector<int> offsets = manager_->Painting().CharacterOffsets(DisplayText(), font_);
     const int local = x - TextRect().left + scroll_;
     int previous = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -269,9 +269,9 @@ void CEditUI::OnFocusChanged() {
     dragging_ = false;
     if (manager_ != nullptr) {
         if (focused_) {
-            manager_->SetTimer(this, kCaretTimer, GetCaretBlinkTime());
+            manager_->Controls().SetTimer(this, kCaretTimer, GetCaretBlinkTime());
         } else {
-            manager_->KillTimer(this, kCaretTimer);
+            manager_->Controls().KillTimer(this, kCaretTimer);
         }
     }
     Invalidate();
@@ -299,7 +299,7 @@ void CEditUI::PaintText(DrawSurface& surface) {
     }
     const std::wstring shown = DisplayText();
     const std::vector<int> offsets =
-        manager_ != nullptr ? manager_->CharacterOffsets(shown, font_) : std::vector<int>(shown.size(), 0);
+        manager_ != nullptr ? manager_->Painting().CharacterOffsets(shown, font_) : std::vector<int>(shown.size(), 0);
     const auto offsetOf = [&](int position) { return position <= 0 ? 0 : offsets[static_cast<std::size_t>(position - 1)]; };
 
     // Keep the caret inside the visible part of the line.
@@ -320,7 +320,7 @@ void CEditUI::PaintText(DrawSurface& surface) {
                          font_, kEditTextStyle);
     }
     if (focused_ && caretShown_) {
-        const int height = manager_ != nullptr ? manager_->FontHeight(font_) : area.Height();
+        const int height = manager_ != nullptr ? manager_->Painting().FontHeight(font_) : area.Height();
         const int top = area.top + (area.Height() - height) / 2;
         const int x = area.left + caretX - scroll_;
         surface.FillRect({x, top, x + 1, top + height}, BaseTextColor() | 0xFF000000u);

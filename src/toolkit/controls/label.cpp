@@ -38,12 +38,12 @@ void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
 
 Size CLabelUI::DesiredSize(Size available) {
     if (autoCalcWidth_ && manager_ != nullptr) {
-        const Size measured = manager_->MeasureText(text_, font_, textStyle_ & ~kTextWordBreak, available.cx);
+        const Size measured = manager_->Painting().MeasureText(text_, font_, textStyle_ & ~kTextWordBreak, available.cx);
         const int padding = Scaled(textPadding_.left) + Scaled(textPadding_.right);
         geometry_.fixedWidth = UnscaleValue(measured.cx + padding, ScalePercent());
     }
     if (geometry_.fixedHeight > 0) return CControlUI::DesiredSize(available);
-    const int fontHeight = manager_ != nullptr ? manager_->FontHeight(font_) : 0;
+    const int fontHeight = manager_ != nullptr ? manager_->Painting().FontHeight(font_) : 0;
     return {GetFixedWidth(), LabelDefaultHeight(fontHeight)};
 }
 
@@ -51,10 +51,10 @@ std::uint32_t CLabelUI::BaseTextColor() const {
     if (const SystemColors* colors = HighContrastColors()) return IsEnabled() ? colors->windowText : colors->grayText;
     if (IsEnabled()) {
         if (textColor_ != 0) return textColor_;
-        return manager_ != nullptr ? manager_->DefaultFontColor() : 0xFF000000u;
+        return manager_ != nullptr ? manager_->Attributes().defaultFontColor : 0xFF000000u;
     }
     if (disabledTextColor_ != 0) return disabledTextColor_;
-    return manager_ != nullptr ? manager_->DefaultDisabledColor() : 0xFFA7A6AAu;
+    return manager_ != nullptr ? manager_->Attributes().disabledFontColor : 0xFFA7A6AAu;
 }
 
 Rect CLabelUI::TextRect() const {

@@ -36,7 +36,7 @@ void CProgressUI::SetValue(int value) {
     if (value == range_.value || value < range_.minimum || value > range_.maximum) return;
     range_.value = value;
     Invalidate();
-    if (manager_ != nullptr) manager_->NotifyAccessibility(EVENT_OBJECT_VALUECHANGE, this);
+    if (manager_ != nullptr) manager_->Controls().NotifyAccessibility(EVENT_OBJECT_VALUECHANGE, this);
 }
 
 void CProgressUI::PaintHighContrast(DrawSurface& surface, const Rect&, const SystemColors& colors) {

@@ -40,9 +40,4 @@ std::optional<std::wstring> ResourceIndex::FindLayoutPath(std::wstring_view id) 
     return found->second;
 }
 
-ResourceIndex& GetResourceIndex() {
-    static ResourceIndex index;
-    return index;
-}
-
 }  // namespace SkinUI

@@ -26,7 +26,4 @@ private:
     std::map<std::wstring, std::wstring, std::less<>> layouts_;
 };
 
-// The one index of the process, used by every window.
-ResourceIndex& GetResourceIndex();
-
 }  // namespace SkinUI

@@ -6,7 +6,7 @@
 #include "toolkit/controls/control.h"
 #include "toolkit/controls/progress.h"
 #include "toolkit/platform/win32_geometry.h"
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/window/control_tree.h"
 
 namespace SkinUI {
 namespace {
@@ -40,22 +40,22 @@ void SetLong(VARIANT* out, LONG value) {
 
 }  // namespace
 
-std::vector<CControlUI*> AccessibleControls(const CPaintManagerUI& manager) {
-    std::vector<CControlUI*> controls;
-    if (CControlUI* root = manager.GetRoot()) {
+std::vector<CControlUI*> AccessibleControls(const ControlTree& controls) {
+    std::vector<CControlUI*> seen;
+    if (CControlUI* root = controls.GetRoot()) {
         root->ForEach([&](CControlUI& control) {
             if (control.GetAccessibleRole() != AccessibleRole::None && control.IsVisibleOnScreen()) {
-                controls.push_back(&control);
+                seen.push_back(&control);
             }
         });
     }
-    return controls;
+    return seen;
 }
 
-LONG AccessibleChildId(const CPaintManagerUI& manager, const CControlUI* control) {
-    const std::vector<CControlUI*> controls = AccessibleControls(manager);
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        if (controls[i] == control) return static_cast<LONG>(i + 1);
+LONG AccessibleChildId(const ControlTree& controls, const CControlUI* control) {
+    const std::vector<CControlUI*> seen = AccessibleControls(controls);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i] == control) return static_cast<LONG>(i + 1);
     }
     return CHILDID_SELF;
 }
@@ -71,9 +71,9 @@ HRESULT AccessibleClient::QueryInterface(REFIID iid, void** object) {
     return E_NOINTERFACE;
 }
 
-UniqueComPtr<AccessibleClient> AccessibleClient::Create(CPaintManagerUI& manager, HWND window) {
+UniqueComPtr<AccessibleClient> AccessibleClient::Create(const ControlTree& controls, HWND window) {
     UniqueComPtr<AccessibleClient> owner;
-    *owner.put_void() = new AccessibleClient(manager, window);
+    *owner.put_void() = new AccessibleClient(controls, window);
     return owner;
 }
 
@@ -93,7 +93,7 @@ HRESULT AccessibleClient::GetTypeInfoCount(UINT* count) {
 
 CControlUI* AccessibleClient::Find(const VARIANT& child, HRESULT& result) const {
     result = S_OK;
-    if (manager_ == nullptr) {
+    if (controls_ == nullptr) {
         result = RPC_E_DISCONNECTED;
         return nullptr;
     }
@@ -102,7 +102,7 @@ CControlUI* AccessibleClient::Find(const VARIANT& child, HRESULT& result) const 
         return nullptr;
     }
     if (child.lVal == CHILDID_SELF) return nullptr;
-    const std::vector<CControlUI*> controls = AccessibleControls(*manager_);
+    const std::vector<CControlUI*> controls = AccessibleControls(*controls_);
     if (child.lVal < 1 || static_cast<std::size_t>(child.lVal) > controls.size()) {
         result = E_INVALIDARG;
         return nullptr;
@@ -113,7 +113,7 @@ CControlUI* AccessibleClient::Find(const VARIANT& child, HRESULT& result) const 
 HRESULT AccessibleClient::get_accParent(IDispatch** parent) {
     if (parent == nullptr) return E_POINTER;
     *parent = nullptr;
-    if (manager_ == nullptr) return RPC_E_DISCONNECTED;
+    if (controls_ == nullptr) return RPC_E_DISCONNECTED;
     return AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
                                       reinterpret_cast<void**>(parent));
 }
@@ -121,8 +121,8 @@ HRESULT AccessibleClient::get_accParent(IDispatch** parent) {
 HRESULT AccessibleClient::get_accChildCount(long* count) {
     if (count == nullptr) return E_POINTER;
     *count = 0;
-    if (manager_ == nullptr) return RPC_E_DISCONNECTED;
-    *count = static_cast<long>(AccessibleControls(*manager_).size());
+    if (controls_ == nullptr) return RPC_E_DISCONNECTED;
+    *count = static_cast<long>(AccessibleControls(*controls_).size());
     return S_OK;
 }
 
@@ -197,7 +197,7 @@ HRESULT AccessibleClient::get_accState(VARIANT child, VARIANT* state) {
     LONG bits = 0;
     if (control == nullptr) {
         bits = STATE_SYSTEM_FOCUSABLE;
-        if (GetFocus() == window_ && manager_->GetFocus() == nullptr) bits |= STATE_SYSTEM_FOCUSED;
+        if (GetFocus() == window_ && controls_->GetFocus() == nullptr) bits |= STATE_SYSTEM_FOCUSED;
     } else {
         if (!control->IsVisibleOnScreen()) bits |= STATE_SYSTEM_INVISIBLE;
         if (!control->IsEnabled()) bits |= STATE_SYSTEM_UNAVAILABLE;
@@ -215,16 +215,16 @@ HRESULT AccessibleClient::get_accState(VARIANT child, VARIANT* state) {
 HRESULT AccessibleClient::get_accFocus(VARIANT* focus) {
     if (focus == nullptr) return E_POINTER;
     VariantInit(focus);
-    if (manager_ == nullptr) return RPC_E_DISCONNECTED;
+    if (controls_ == nullptr) return RPC_E_DISCONNECTED;
     if (GetFocus() != window_) return S_FALSE;
-    SetLong(focus, AccessibleChildId(*manager_, manager_->GetFocus()));
+    SetLong(focus, AccessibleChildId(*controls_, controls_->GetFocus()));
     return S_OK;
 }
 
 HRESULT AccessibleClient::get_accSelection(VARIANT* selection) {
     if (selection == nullptr) return E_POINTER;
     VariantInit(selection);
-    return manager_ == nullptr ? RPC_E_DISCONNECTED : S_FALSE;
+    return controls_ == nullptr ? RPC_E_DISCONNECTED : S_FALSE;
 }
 
 HRESULT AccessibleClient::get_accDefaultAction(VARIANT child, BSTR* action) {
@@ -280,7 +280,7 @@ HRESULT AccessibleClient::accNavigate(long direction, VARIANT start, VARIANT* en
     if (FAILED(result)) return result;
     if (end == nullptr) return E_POINTER;
     VariantInit(end);
-    const long count = static_cast<long>(AccessibleControls(*manager_).size());
+    const long count = static_cast<long>(AccessibleControls(*controls_).size());
     const long from = start.lVal;
     long to = 0;
     switch (direction) {
@@ -298,14 +298,14 @@ HRESULT AccessibleClient::accNavigate(long direction, VARIANT start, VARIANT* en
 HRESULT AccessibleClient::accHitTest(long x, long y, VARIANT* child) {
     if (child == nullptr) return E_POINTER;
     VariantInit(child);
-    if (manager_ == nullptr) return RPC_E_DISCONNECTED;
+    if (controls_ == nullptr) return RPC_E_DISCONNECTED;
     POINT point{x, y};
     ScreenToClient(window_, &point);
     RECT client{};
     GetClientRect(window_, &client);
     if (!PtInRect(&client, point)) return S_FALSE;
     // The innermost control under the point that the reader sees, or the client area.
-    const std::vector<CControlUI*> controls = AccessibleControls(*manager_);
+    const std::vector<CControlUI*> controls = AccessibleControls(*controls_);
     LONG found = CHILDID_SELF;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const Rect pos = controls[i]->GetPos();

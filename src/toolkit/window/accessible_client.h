@@ -10,12 +10,12 @@
 namespace SkinUI {
 
 class CControlUI;
-class CPaintManagerUI;
+class ControlTree;
 
 // The controls a screen reader sees, in tree order: every control on screen whose role is not
 // None. A control's child id is its position here plus one (CHILDID_SELF is the client area).
-std::vector<CControlUI*> AccessibleControls(const CPaintManagerUI& manager);
-LONG AccessibleChildId(const CPaintManagerUI& manager, const CControlUI* control);
+std::vector<CControlUI*> AccessibleControls(const ControlTree& controls);
+LONG AccessibleChildId(const ControlTree& controls, const CControlUI* control);
 
 // The window's client area as a screen reader sees it (MSAA; UI Automation reaches it through the
 // system's proxy). Our controls have no windows of their own, so each is a simple element of this
@@ -25,11 +25,11 @@ LONG AccessibleChildId(const CPaintManagerUI& manager, const CControlUI* control
 class AccessibleClient final : public IAccessible {
 public:
     // A new object with its one reference held by the owner returned.
-    static UniqueComPtr<AccessibleClient> Create(CPaintManagerUI& manager, HWND window);
+    static UniqueComPtr<AccessibleClient> Create(const ControlTree& controls, HWND window);
     AccessibleClient(const AccessibleClient&) = delete;
     AccessibleClient& operator=(const AccessibleClient&) = delete;
 
-    void Disconnect() { manager_ = nullptr; }
+    void Disconnect() { controls_ = nullptr; }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -66,14 +66,14 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    AccessibleClient(CPaintManagerUI& manager, HWND window) : manager_(&manager), window_(window) {}
+    AccessibleClient(const ControlTree& controls, HWND window) : controls_(&controls), window_(window) {}
     ~AccessibleClient() = default;
     // The control a child id names; null for CHILDID_SELF. `result` is S_OK, E_INVALIDARG for an
     // id naming nothing, or RPC_E_DISCONNECTED once the window is gone.
     CControlUI* Find(const VARIANT& child, HRESULT& result) const;
 
     LONG references_ = 1;
-    CPaintManagerUI* manager_;
+    const ControlTree* controls_;
     HWND window_;
 };
 

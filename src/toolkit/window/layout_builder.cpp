@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/controls/container.h"
-#include "toolkit/resources/resource_index.h"
 #include "toolkit/window/control_factory.h"
+#include "toolkit/window/message_failure.h"
 #include "toolkit/window/paint_manager.h"
 
 namespace SkinUI {
@@ -36,6 +38,22 @@ std::wstring AttributeOr(const MarkupNode& node, std::wstring_view name, std::ws
 
 bool BoolAttribute(const MarkupNode& node, std::wstring_view name) { return IsTrue(AttributeOr(node, name, L"")); }
 
+// Hands a built control to its parent, or without one to the top-level controls; where it went,
+// or null when it was dropped.
+CControlUI* Place(std::unique_ptr<CControlUI> control, CControlUI* parent,
+                  std::vector<std::unique_ptr<CControlUI>>& unparented) {
+    if (control == nullptr) return nullptr;
+    CControlUI* placed = control.get();
+    if (parent == nullptr) {
+        unparented.push_back(std::move(control));
+        return placed;
+    }
+    auto* container = dynamic_cast<CContainerUI*>(parent);
+    // Only containers hold children; the element is dropped.
+    if (container == nullptr || !container->AddChild(std::move(control))) return nullptr;
+    return placed;
+}
+
 }  // namespace
 
 bool LayoutBuilder::Load(std::wstring_view layout, const wchar_t* resourceType) {
@@ -47,35 +65,54 @@ bool LayoutBuilder::Load(std::wstring_view layout, const wchar_t* resourceType) 
         return LoadProgramMarkup(reader_, resource, resourceType);
     }
     if (!layout.empty() && layout.front() == L'<') return reader_.Load(layout);
-    const std::optional<std::wstring> mapped = GetResourceIndex().FindLayoutPath(layout);
+    const std::optional<std::wstring> mapped = SkinResources::Get().Index().FindLayoutPath(layout);
     return LoadSkinMarkup(reader_, mapped ? std::wstring_view(*mapped) : layout);
 }
 
-CControlUI* LayoutBuilder::BuildFromXml(std::wstring_view layout, const wchar_t* resourceType,
-                                        IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+void LayoutBuilder::Configure(const wchar_t* resourceType, IDialogBuilderCallback* callback, CPaintManagerUI* manager) {
     callback_ = callback;
     manager_ = manager;
+    resourceType_ = resourceType;
     if (includeBudget_ == nullptr) {
         ownIncludeBudget_ = kMaxIncludedLayouts;
         includeBudget_ = &ownIncludeBudget_;
     }
-    resourceType_ = resourceType;
-    if (!Load(layout, resourceType)) return nullptr;
-    const MarkupNode root = reader_.Root();
-    if (!EqualsNoCase(root.Name(), L"Window")) return BuildSiblings(root, parent, false);
-    if (manager != nullptr) {
-        // Only a window's own layout configures the window; a page built into it does not.
-        if (manager->GetPaintWindow() != nullptr && parent == nullptr) {
-            for (std::size_t i = 0; i < root.AttributeCount(); ++i) {
-                ApplyWindowAttribute(*manager, root.AttributeName(i), root.AttributeValue(i));
-            }
-        }
-        ApplyDeclarations(root, *manager);
-    }
-    return BuildSiblings(root.FirstChild(), parent, true);
 }
 
-void LayoutBuilder::ApplyDeclarations(const MarkupNode& root, CPaintManagerUI& manager) {
+std::unique_ptr<CControlUI> LayoutBuilder::BuildFromXml(std::wstring_view layout, const wchar_t* resourceType,
+                                                        IDialogBuilderCallback* callback, CPaintManagerUI* manager) {
+    Configure(resourceType, callback, manager);
+    Unparented built;
+    Build(layout, nullptr, built);
+    if (built.empty()) return nullptr;
+    if (built.size() > 1) LogToolkitFailure("a layout has more than one top-level element; only the first is kept");
+    return std::move(built.front());
+}
+
+CControlUI* LayoutBuilder::BuildInto(std::wstring_view layout, const wchar_t* resourceType,
+                                     IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI& parent) {
+    Configure(resourceType, callback, manager);
+    Unparented none;
+    return Build(layout, &parent, none);
+}
+
+CControlUI* LayoutBuilder::Build(std::wstring_view layout, CControlUI* parent, Unparented& unparented) {
+    if (!Load(layout, resourceType_)) return nullptr;
+    const MarkupNode root = reader_.Root();
+    if (!EqualsNoCase(root.Name(), L"Window")) return BuildSiblings(root, parent, false, unparented);
+    if (manager_ != nullptr) {
+        // Only a window's own layout configures the window; a page built into it does not.
+        if (manager_->GetPaintWindow() != nullptr && parent == nullptr) {
+            for (std::size_t i = 0; i < root.AttributeCount(); ++i) {
+                ApplyWindowAttribute(*manager_, root.AttributeName(i), root.AttributeValue(i));
+            }
+        }
+        ApplyDeclarations(root, manager_->Painting());
+    }
+    return BuildSiblings(root.FirstChild(), parent, true, unparented);
+}
+
+void LayoutBuilder::ApplyDeclarations(const MarkupNode& root, WindowPaintResources& painting) {
     for (MarkupNode node = root.FirstChild(); node.IsValid(); node = node.NextSibling()) {
         const std::wstring& name = node.Name();
         const bool shared = BoolAttribute(node, L"shared");
@@ -83,7 +120,8 @@ void LayoutBuilder::ApplyDeclarations(const MarkupNode& root, CPaintManagerUI& m
             const std::wstring image = AttributeOr(node, L"name", L"");
             if (image.empty()) continue;
             const std::uint32_t mask = TryParseColor(AttributeOr(node, L"mask", L"")).value_or(0);
-            manager.PreloadImage(image, AttributeOr(node, L"restype", L""), mask, shared);
+            // Images are kept per window whether or not their declaration is shared.
+            painting.PreloadImage(image, AttributeOr(node, L"restype", L""), mask);
         } else if (name == L"Font") {
             const int id = TryParseInt(AttributeOr(node, L"id", L"-1")).value_or(-1);
             if (id < 0) continue;
@@ -93,26 +131,27 @@ void LayoutBuilder::ApplyDeclarations(const MarkupNode& root, CPaintManagerUI& m
             font.bold = BoolAttribute(node, L"bold");
             font.underline = BoolAttribute(node, L"underline");
             font.italic = BoolAttribute(node, L"italic");
-            manager.AddFont(id, font, shared);
-            if (BoolAttribute(node, L"default")) manager.SetDefaultFont(font, shared);
+            painting.AddFont(id, font, shared);
+            if (BoolAttribute(node, L"default")) painting.SetDefaultFont(font, shared);
         } else if (name == L"Default") {
             const std::wstring element = AttributeOr(node, L"name", L"");
-            if (!element.empty()) manager.AddDefaultAttributeList(element, AttributeOr(node, L"value", L""), shared);
+            if (!element.empty()) painting.AddDefaultAttributeList(element, AttributeOr(node, L"value", L""), shared);
         } else if (name == L"Style") {
             const std::wstring style = AttributeOr(node, L"name", L"");
-            if (!style.empty()) manager.AddStyle(style, AttributeOr(node, L"value", L""), shared);
+            if (!style.empty()) painting.AddStyle(style, AttributeOr(node, L"value", L""), shared);
         } else if (name == L"Import") {
             const std::wstring file = AttributeOr(node, L"fontfile", L"");
-            if (!file.empty()) manager.AddFontFile(file);
+            if (!file.empty()) painting.AddFontFile(file);
         }
     }
 }
 
-CControlUI* LayoutBuilder::BuildSiblings(const MarkupNode& first, CControlUI* parent, bool skipDeclarations) {
-    CControlUI* firstBuilt = nullptr;
+CControlUI* LayoutBuilder::BuildSiblings(const MarkupNode& first, CControlUI* parent, bool skipDeclarations,
+                                         Unparented& unparented) {
+    CControlUI* firstPlaced = nullptr;
     for (MarkupNode node = first; node.IsValid(); node = node.NextSibling()) {
         if (skipDeclarations && IsDeclaration(node.Name())) continue;
-        CControlUI* built = nullptr;
+        CControlUI* placed = nullptr;
         if (node.Name() == L"Include") {
             if (includeDepth_ >= kMaxIncludeDepth) continue;
             const std::wstring source = AttributeOr(node, L"source", L"");
@@ -122,29 +161,33 @@ CControlUI* LayoutBuilder::BuildSiblings(const MarkupNode& first, CControlUI* pa
                 LayoutBuilder included;
                 included.includeDepth_ = includeDepth_ + 1;
                 included.includeBudget_ = includeBudget_;
-                CControlUI* control = included.BuildFromXml(source, resourceType_, callback_, manager_, parent);
-                if (built == nullptr) built = control;
+                included.Configure(resourceType_, callback_, manager_);
+                CControlUI* control = included.Build(source, parent, unparented);
+                if (placed == nullptr) placed = control;
             }
         } else {
-            built = BuildElement(node, parent);
+            placed = Place(BuildElement(node, parent), parent, unparented);
         }
-        if (firstBuilt == nullptr) firstBuilt = built;
+        if (firstPlaced == nullptr) firstPlaced = placed;
     }
-    return firstBuilt;
+    return firstPlaced;
 }
 
-CControlUI* LayoutBuilder::BuildElement(const MarkupNode& node, CControlUI* parent) {
+std::unique_ptr<CControlUI> LayoutBuilder::BuildElement(const MarkupNode& node, CControlUI* parent) {
     std::unique_ptr<CControlUI> control = CreateControl(node.Name());
     if (!control && callback_ != nullptr) control = callback_->CreateCustomControl(node.Name());
     if (!control) return nullptr;
 
-    if (node.HasChildren()) BuildSiblings(node.FirstChild(), control.get(), false);
+    if (node.HasChildren()) {
+        Unparented none;  // the children all go to the control
+        BuildSiblings(node.FirstChild(), control.get(), false, none);
+    }
 
     // Attributes are set before the control joins its parent, so a control added to a live
     // window is complete when its initialisation runs.
     if (manager_ != nullptr) {
         control->SetManager(manager_, parent, false);
-        if (const std::wstring* defaults = manager_->GetDefaultAttributeList(node.Name())) {
+        if (const std::wstring* defaults = manager_->Painting().GetDefaultAttributeList(node.Name())) {
             const std::wstring list = *defaults;
             control->ApplyAttributeList(list);
         }
@@ -152,13 +195,7 @@ CControlUI* LayoutBuilder::BuildElement(const MarkupNode& node, CControlUI* pare
     for (std::size_t i = 0; i < node.AttributeCount(); ++i) {
         control->ApplyAttribute(node.AttributeName(i), node.AttributeValue(i));
     }
-
-    if (parent == nullptr) return control.release();
-    auto* container = dynamic_cast<CContainerUI*>(parent);
-    if (container == nullptr) return nullptr;  // only containers hold children; the element is dropped
-    CControlUI* added = control.get();
-    container->AddChild(std::move(control));
-    return added;
+    return control;
 }
 
 void ApplyWindowAttribute(CPaintManagerUI& manager, std::wstring_view name, std::wstring_view value) {

@@ -7,7 +7,6 @@
 
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/image/image_description.h"
-#include "toolkit/resources/resource_index.h"
 #include "toolkit/window/message_failure.h"
 
 namespace SkinUI {
@@ -196,7 +195,7 @@ const DecodedImage* WindowPaintResources::FindImage(const std::wstring& name, co
     const std::wstring key = name + L'\n' + resourceType + L'\n' + std::to_wstring(mask);
     if (const auto found = images_.find(key); found != images_.end()) return found->second ? &*found->second : nullptr;
 
-    const std::wstring path = GetResourceIndex().FindImagePath(name).value_or(name);
+    const std::wstring path = SkinResources::Get().Index().FindImagePath(name).value_or(name);
     std::optional<std::vector<std::uint8_t>> bytes;
     int madeFor = 100;
     if (!resourceType.empty()) {

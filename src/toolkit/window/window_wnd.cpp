@@ -3,7 +3,10 @@
 #include <windowsx.h>
 
 #include <exception>
+#include <memory>
+#include <utility>
 
+#include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/control.h"
 #include "toolkit/platform/gdi_owners.h"
 #include "toolkit/platform/win32_geometry.h"
@@ -32,7 +35,7 @@ bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &CWindowWnd::WindowProc;
-    wc.hInstance = CPaintManagerUI::GetInstance();
+    wc.hInstance = SkinResources::Get().Instance();
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = WindowClassName();
     return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
@@ -42,7 +45,7 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* title, DWORD style, DWORD ex
                         int height, HMENU menu) {
     if (!RegisterWindowClass()) return nullptr;
     CreateWindowExW(exStyle, WindowClassName(), title, style, x, y, width, height, parent, menu,
-                    CPaintManagerUI::GetInstance(), this);
+                    SkinResources::Get().Instance(), this);
     return hwnd_;
 }
 
@@ -129,17 +132,17 @@ LRESULT WindowImplBase::OnCreate() {
     const LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_CAPTION;
     SetWindowLongW(hwnd_, GWL_STYLE, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     paintManager_.Init(hwnd_);
-    paintManager_.AddMessageFilter(this);
+    paintManager_.Controls().AddMessageFilter(this);
 
     LayoutBuilder builder;
-    CControlUI* root = builder.BuildFromXml(GetLayoutFile(), nullptr, this, &paintManager_);
+    std::unique_ptr<CControlUI> root = builder.BuildFromXml(GetLayoutFile(), nullptr, this, &paintManager_);
     if (root == nullptr) {
         MessageBoxW(nullptr, LayoutLoadFailureText(GetLayoutFile()).c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
         // The window is not made; the program that asked for it decides how to end.
         return -1;
     }
-    paintManager_.AttachRoot(root);
-    paintManager_.AddNotifier(this);
+    paintManager_.AttachRoot(std::move(root));
+    paintManager_.Notifications().AddNotifier(this);
     return OnWindowReady() ? 0 : -1;
 }
 
@@ -165,7 +168,7 @@ LRESULT WindowImplBase::OnNcHitTest(LPARAM lParam) {
     const bool inCaption = point.x >= client.left + caption.left && point.x < client.right - caption.right &&
                            point.y >= caption.top && (attributes.caption.bottom == -1 || point.y < caption.bottom);
     if (!inCaption) return HTCLIENT;
-    for (const CControlUI* c = paintManager_.FindControlAt(FromPOINT(point)); c != nullptr; c = c->GetParent()) {
+    for (const CControlUI* c = paintManager_.Controls().FindControlAt(FromPOINT(point)); c != nullptr; c = c->GetParent()) {
         if (!c->IsPassive()) return HTCLIENT;
     }
     return HTCAPTION;
@@ -227,11 +230,6 @@ LRESULT WindowImplBase::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT WindowImplBase::OnKeyDown(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;
     return 0;
@@ -255,11 +253,6 @@ LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             if (handled) return result;
             break;
         }
-        case WM_KEYDOWN: {
-            const LRESULT result = OnKeyDown(message, wParam, lParam, handled);
-            if (handled) return result;
-            break;
-        }
         case WM_DPICHANGED: return OnDpiChanged(wParam, lParam);
         default: break;
     }
@@ -274,8 +267,8 @@ LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 std::unique_ptr<CControlUI> WindowImplBase::CreateCustomControl(std::wstring_view) { return nullptr; }
 
 void WindowImplBase::OnWindowFinal(HWND) {
-    paintManager_.RemoveMessageFilter(this);
-    paintManager_.RemoveNotifier(this);
+    paintManager_.Controls().RemoveMessageFilter(this);
+    paintManager_.Notifications().RemoveNotifier(this);
 }
 
 LRESULT WindowImplBase::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {

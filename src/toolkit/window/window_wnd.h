@@ -51,7 +51,7 @@ private:
 
 // A skinned top-level window: its whole area is client area, its content is the control tree
 // of its layout file (GetLayoutFile), and it receives its controls' notifications (Notify).
-// A layout that cannot be loaded shows "加载资源文件失败：" and ends the process with code 1.
+// A layout that cannot be loaded shows "加载资源文件失败：" and fails the window's creation.
 class WindowImplBase : public CWindowWnd, public INotifyUI, public IMessageFilterUI, public IDialogBuilderCallback {
 public:
     WindowImplBase() = default;
@@ -74,10 +74,10 @@ protected:
 
     // Hooks for the messages a window may handle itself; `handled` is true on entry, and a hook
     // that clears it passes the message on to the default handling.
-    virtual LRESULT OnKeyDown(UINT, WPARAM, LPARAM, bool& handled);
     // A close goes through WM_CLOSE; the maximize and restore buttons follow the window's state.
     virtual LRESULT OnSystemCommand(UINT, WPARAM, LPARAM, bool& handled);
-    // Messages without a handler of their own.
+    // Every message the base does not answer itself (creation, the frame and caption, the scale,
+    // a system command its hook handled), before the controls get it; keys come here too.
     virtual LRESULT HandleCustomMessage(UINT, WPARAM, LPARAM, bool& handled);
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -86,7 +86,7 @@ protected:
     CPaintManagerUI paintManager_;
 
 private:
-    // Builds the layout's control tree; a layout that cannot be loaded ends the process.
+    // Builds the layout's control tree; a layout that cannot be loaded fails the creation.
     LRESULT OnCreate();
     // The window's size box and caption, from its layout's attributes.
     LRESULT OnNcHitTest(LPARAM lParam);
