@@ -20,7 +20,6 @@
 #include "support/child_process.h"
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
-#include "system/file_find.h"
 #include "tree_compare.h"
 
 namespace {
@@ -33,17 +32,6 @@ InstallRecord ReadRecord() {
     const RecordParse parsed = ParseInstallRecord(RecordBytes());
     EXPECT_TRUE(parsed.record.has_value()) << parsed.refusal;
     return parsed.record.value_or(InstallRecord{});
-}
-
-// Records an install wrote under its own name and never put in place.
-std::vector<std::wstring> StagedRecordsLeft() {
-    std::vector<std::wstring> left;
-    CFileFindEx find;
-    for (bool more = find.BeginSearch(SetupRecords::Hold().Folder() + L"\\install.record.*"); more;) {
-        more = find.NextEntry();
-        if (!find.IsDotEntry()) left.push_back(find.EntryName());
-    }
-    return left;
 }
 
 std::uint32_t Crc(const std::string& bytes) {
@@ -79,7 +67,7 @@ TEST(InstallRecordOfAnInstall, ListsEveryFileWithItsSizeAndCrcAndWhatWasRegister
     EXPECT_EQ(record.installFolder, install + L"\\");
     EXPECT_EQ(record.version, L"1.6.2.2111");
     EXPECT_EQ(record.installDate, Today());
-    EXPECT_TRUE(StagedRecordsLeft().empty());
+    EXPECT_EQ(StagedInstallRecordsLeft(), std::vector<std::wstring>{});
 
     // Every file of the payload is listed, and every file listed is in the folder as recorded.
     const std::map<std::wstring, RecordedFile> files = FilesByPath(record);
@@ -171,7 +159,7 @@ TEST(UpdateOverARecordedInstall, AFailedUpdateKeepsTheEarlierRecordAndFiles) {
     }
     EXPECT_EQ(SnapshotTree(install), versionOne);
     EXPECT_EQ(RecordBytes(), recordOne);
-    EXPECT_TRUE(StagedRecordsLeft().empty());
+    EXPECT_EQ(StagedInstallRecordsLeft(), std::vector<std::wstring>{});
     ExpectNoTransactionLeft(install);
 }
 
