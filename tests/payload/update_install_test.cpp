@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,6 +177,47 @@ TEST(UpdateOverARecordedInstall, ARecordOfAnotherFolderRemovesNothingThere) {
     ASSERT_EQ(other.exitCode, ExitValue(ExitCode::Success)) << other.output;
     EXPECT_EQ(SnapshotTree(parent / L"ZEVudedEdudev"), firstInstall);
     EXPECT_EQ(ReadRecord().installFolder, otherParent / L"ZEVudedEdudev\\");
+}
+
+// A record that is damaged — here one that would send the update outside the install folder, its
+// checksum made right again, and one cut short — is refused whole: the update removes nothing of
+// the earlier install, and the log says why.
+TEST(UpdateOverARecordedInstall, ARefusedRecordRemovesNothing) {
+    const ScratchFolder parent(L"quillo-record-refused");
+    const std::wstring install = parent / L"ZEVudedEdudev";
+    const ScratchFolder outside(L"quillo-record-refused-outside");
+    ASSERT_TRUE(WriteWholeFile(outside / L"victim.txt", "not the product's"));
+    const ChildResult first = RunSetupVariant(L"good", parent.path());
+    ASSERT_EQ(first.exitCode, ExitValue(ExitCode::Success)) << first.output;
+    const std::string sound = RecordBytes();
+    const std::wstring recordPath = SetupRecords::Hold().Folder() + L"\\install.record";
+
+    // The outside file named as the product's, with its true size and CRC, from a path that climbs.
+    std::string body = sound.substr(0, sound.rfind("end\t"));
+    std::wstring climb;
+    for (std::size_t depth = std::count(install.begin(), install.end(), L'\\'); depth > 0; --depth) climb += L"..\\";
+    const std::string victim = "not the product's";
+    std::string climbing;
+    for (const wchar_t c : climb + outside.path().substr(3) + L"\\victim.txt") climbing += c == L'\\' ? "\\\\" : std::string(1, static_cast<char>(c));
+    char line[64];
+    std::snprintf(line, sizeof line, "\t%zu\t%08lx\n", victim.size(), static_cast<unsigned long>(Crc(victim)));
+    body += "file\t" + climbing + line;
+    std::snprintf(line, sizeof line, "end\t%08lx\n", static_cast<unsigned long>(Crc(body)));
+    const std::string climbingRecord = body + line;
+    ASSERT_FALSE(ParseInstallRecord(climbingRecord).record.has_value());
+
+    for (const std::string& damaged : {climbingRecord, sound.substr(0, sound.size() / 2)}) {
+        ASSERT_TRUE(WriteWholeFile(recordPath, damaged));
+        const ScratchFolder logFolder(L"quillo-record-refused-log");
+        const std::wstring log = logFolder / L"install.log";
+        const ChildResult update = RunSetupVariant(L"dropped", parent.path(), L"\"/log=" + log + L"\"");
+        ASSERT_EQ(update.exitCode, ExitValue(ExitCode::Success)) << update.output;
+        EXPECT_TRUE(IsFilePath(install + L"\\readme.txt")) << "a file of the earlier install was removed";
+        EXPECT_EQ(ReadOrEmpty(outside / L"victim.txt"), victim);
+        EXPECT_NE(ReadOrEmpty(log).find("the earlier install record is not used"), std::string::npos) << ReadOrEmpty(log);
+        // The update's own record replaced the damaged one.
+        EXPECT_TRUE(ParseInstallRecord(RecordBytes()).record.has_value());
+    }
 }
 
 }  // namespace
