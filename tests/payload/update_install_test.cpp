@@ -151,13 +151,17 @@ TEST(UpdateOverARecordedInstall, AFailedUpdateKeepsTheEarlierRecordAndFiles) {
     const auto versionOne = SnapshotTree(install);
     const std::string recordOne = RecordBytes();
     ASSERT_FALSE(recordOne.empty());
+    const ScratchFolder logFolder(L"quillo-record-update-failed-log");
+    const std::wstring log = logFolder / L"install.log";
     {
         const UniqueFileHandle held(CreateFileW((install + L"\\data\\blob.bin").c_str(), GENERIC_READ,
                                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held.valid());
-        const ChildResult update = RunSetupVariant(L"dropped", parent.path());
+        const ChildResult update = RunSetupVariant(L"dropped", parent.path(), L"\"/log=" + log + L"\"");
         EXPECT_EQ(update.exitCode, ExitValue(ExitCode::InstallFailed)) << update.output;
     }
+    EXPECT_NE(ReadOrEmpty(log).find("removed (the new version does not ship it)"), std::string::npos)
+        << "the update failed before it took anything away: " << ReadOrEmpty(log);
     EXPECT_EQ(SnapshotTree(install), versionOne);
     EXPECT_EQ(RecordBytes(), recordOne);
     EXPECT_EQ(StagedInstallRecordsLeft(), std::vector<std::wstring>{});
