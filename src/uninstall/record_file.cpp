@@ -1,0 +1,3 @@
+#include "uninstall/record_file.h"
+
+std::wstring InstallRecordPath(const SetupRecords& records) { return records.Folder() + L"\\install.record"; }
