@@ -84,13 +84,17 @@ InstalledProduct::InstalledProduct(const std::wstring& parent) : parent_(parent)
 
 InstalledProduct::~InstalledProduct() {
     RemoveTree(parent_);
+    RemoveProductTraces();
+}
+
+void RemoveProductTraces() {
     RemoveTree(StartMenuFolder());
     DeleteFileW((ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Quillo屏幕录制.lnk").c_str());
     RemoveTree(UserDataFolderPath());
     DeleteMachineKey(kAppInfoKey);
     DeleteMachineKey(kProductKey);
     DeleteMachineKey(kUninstallEntry);
-    DeleteFileW(RecordPath().c_str());
+    DeleteFileW(InstalledProduct::RecordPath().c_str());
 }
 
 void InstalledProduct::WriteRecord() const {

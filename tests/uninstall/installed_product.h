@@ -34,6 +34,10 @@ private:
     InstallRecord record_;
 };
 
+// Takes away every trace an install of the product may have left in the prefix (its keys, links,
+// start-menu folder, user data folder and record), so that a test starts from a machine without it.
+void RemoveProductTraces();
+
 // The registry key `key` in the 32-bit machine view holds `name` (empty: the key exists).
 bool MachineValueExists(const std::wstring& key, const std::wstring& name = {});
 // Writes a REG_SZ value in the 32-bit machine view, making its key.

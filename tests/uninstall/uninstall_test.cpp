@@ -102,7 +102,7 @@ std::wstring JoinedLines(const std::vector<std::wstring>& lines) {
 }
 
 TEST(Uninstall, TakesOffEverythingTheRecordNamesAndNothingElse) {
-    DeleteFileW(InstalledProduct::RecordPath().c_str());
+    RemoveProductTraces();
     RemoveTree(kParent);
     CreateDirectoryW(kParent.c_str(), nullptr);
     const PrefixSnapshot before = TakePrefixSnapshot(Noise());
@@ -279,6 +279,42 @@ TEST(Uninstall, AHeldFileNamesItsHolderAndEverythingIsPutBackOrItGoesAtRestart) 
     EXPECT_EQ(atRestart.heldBy.size(), 1u);
     EXPECT_EQ(JoinedLines(product.WhatIsThere()), held + L" (12 bytes)\n" + product.Folder() + L"\\数据\n" + product.Folder() + L"\n");
     EXPECT_NE(PendingRenames().find(L"数据\\a.dat"), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// What Wine's own list of installed programs shows (its "uninstaller --list").
+std::string InstalledProgramsList() {
+    return RunChild(L"\"" + GetSystemFolder() + L"\\uninstaller.exe\" --list").output;
+}
+
+// setup.exe installs silently and the removal takes off what its record lists: the prefix is as
+// it was before the install, apart from the logs, and Windows' list of programs no longer shows it.
+TEST(Uninstall, TakesOffWhatSetupInstalledLeavingTheMachineAsBefore) {
+    const std::wstring parent = L"C:\\quillo-removal-setup";
+    RemoveTree(parent);
+    CreateDirectoryW(parent.c_str(), nullptr);
+    RemoveProductTraces();
+    const PrefixSnapshot before = TakePrefixSnapshot(Noise());
+    const ChildResult install = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent + L"\"");
+    ASSERT_EQ(install.exitCode, 0u) << install.output;
+    if (!PathExists(InstalledProduct::RecordPath())) {
+        RemoveTree(parent);
+        RemoveProductTraces();
+        GTEST_SKIP() << "this build's install writes no install record";
+    }
+    EXPECT_NE(InstalledProgramsList().find("Quillo"), std::string::npos);
+    // The demo's first-run program notes its start beside itself; the product's own would not.
+    DeleteFileW((parent + L"\\ZEVudedEdudev\\demo.log").c_str());
+
+    const UninstallOutcome outcome = Uninstall();
+    EXPECT_EQ(outcome.end, UninstallEnd::Removed) << Utf8(outcome.reason);
+    EXPECT_EQ(JoinedLines(outcome.kept), L"");
+    EXPECT_EQ(JoinedLines(SnapshotDifferences(before, TakePrefixSnapshot(Noise()))), L"");
+    EXPECT_EQ(InstalledProgramsList().find("Quillo"), std::string::npos);
+    RemoveTree(parent);
 }
 
 }  // namespace
