@@ -9,9 +9,11 @@
 
 #include "params/product.h"
 #include "payload/held_folders.h"
+#include "payload/install_record_file.h"
 #include "payload/journal_file.h"
 #include "system/admin_only_folder.h"
 #include "system/console_output.h"
+#include "system/file_write.h"
 #include "system/file_find.h"
 #include "system/folder_identity.h"
 #include "system/install_log.h"
@@ -22,14 +24,9 @@
 
 namespace {
 
-struct StagedItem {
-    std::wstring path;  // relative
-    bool isFolder;
-};
-
 // Every item below the staging folder, each folder before its contents. False when the folder
 // holds a link, which the unpacking never makes: someone else put it there.
-bool CollectStagedItems(const std::wstring& staging, const std::wstring& relative, std::vector<StagedItem>& items) {
+bool CollectStagedItems(const std::wstring& staging, const std::wstring& relative, std::vector<StagedItemView>& items) {
     CFileFindEx find;
     for (bool more = find.BeginSearch(PathBelow(staging, relative) + L"\\*"); more;) {
         more = find.NextEntry();
@@ -47,6 +44,24 @@ bool CollectStagedItems(const std::wstring& staging, const std::wstring& relativ
 void MakeBackupFolders(const std::wstring& backup, const std::wstring& relative) {
     for (const std::wstring& folder : EnclosingFolders(relative)) CreateDirectoryW(PathBelow(backup, folder).c_str(), nullptr);
 }
+
+// Names as the file system compares them: letter case aside.
+std::wstring FoldedName(const std::wstring& name) {
+    std::wstring folded = name;
+    if (!folded.empty()) CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    return folded;
+}
+
+bool IsFolderEmpty(const std::wstring& folder) {
+    CFileFindEx find;
+    for (bool more = find.BeginSearch(folder + L"\\*"); more;) {
+        more = find.NextEntry();
+        if (!find.IsDotEntry()) return false;
+    }
+    return true;
+}
+
+std::size_t Depth(const std::wstring& relative) { return static_cast<std::size_t>(std::count(relative.begin(), relative.end(), L'\\')); }
 
 }  // namespace
 
@@ -104,6 +119,7 @@ void StagedInstall::RecoverInterruptedInstalls(const WrittenFileRule& mayRestore
             leftover.begun_ = true;
             if (JournalIsCommitted(leftover.recorded_)) {
                 leftover.finished_ = true;
+                leftover.PutStagedRecordInPlace();
                 leftover.RemoveTransactionFiles();
             } else {
                 leftover.RollBack();
@@ -227,7 +243,7 @@ bool StagedInstall::Record(const std::vector<JournalRecord>& records) {
 }
 
 bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove) {
-    std::vector<StagedItem> items;
+    std::vector<StagedItemView> items;
     if (!CollectStagedItems(folders_.staging, {}, items)) {
         return Refuse("A link stands in the staging folder", folders_.staging);
     }
@@ -236,7 +252,7 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
     // A staged folder whose place in the install folder is free moves in whole, with one rename:
     // what lies below it (the items just after it) needs no move of its own.
     std::wstring movedWithFolder;
-    for (const StagedItem& item : items) {
+    for (const StagedItemView& item : items) {
         if (!movedWithFolder.empty() && item.path.starts_with(movedWithFolder)) continue;
         const std::wstring target = PathBelow(folders_.install, item.path);
         const EntryKind found = InspectEntry(target);
@@ -254,13 +270,30 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
         plan.push_back({JournalAction::Added, item.path});
         if (item.isFolder) movedWithFolder = item.path + L"\\";
     }
-    std::vector<JournalRecord> records;
+    // What the new version no longer ships goes first, so that the staged items never land in a
+    // folder that is about to be emptied; all of it is journaled with the staged items' moves.
+    const std::vector<JournalRecord> dropped = PlanDroppedFiles(items);
+    std::vector<JournalRecord> records = dropped;
     std::copy_if(plan.begin(), plan.end(), std::back_inserter(records),
                  [](const JournalRecord& step) { return step.action != JournalAction::CreatedFolder; });
     if (!Record(records)) return false;
 
     HeldFolders held(folders_.install);
     if (!held.HoldRoot()) return false;
+    for (const JournalRecord& step : dropped) {
+        const std::wstring target = PathBelow(folders_.install, step.path);
+        if (!held.HoldEnclosing(step.path)) return Refuse("Can not use output folder", target);
+        MakeBackupFolders(folders_.backup, step.path);
+        if (!MoveFileExW(target.c_str(), PathBelow(folders_.backup, step.path).c_str(), 0)) {
+            return Refuse("Can not delete output file", target);
+        }
+        InstallLog::Get().Line(L"removed (the new version does not ship it): " + PlainPath(target));
+    }
+    // Folders held while their files were moved out are let go, so the empty ones can be removed.
+    held.ReleaseAll();
+    if (!RemoveEmptyDroppedFolders(DroppedFolders(items))) return false;
+    if (!held.HoldRoot()) return false;
+    NoteInstalledTree(items, plan);
     for (const JournalRecord& step : plan) {
         const std::wstring target = PathBelow(folders_.install, step.path);
         if (!held.HoldEnclosing(step.path)) {
@@ -284,6 +317,147 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
         if (afterEachMove) afterEachMove();
     }
     return Record({{JournalAction::MovedIn, {}}});
+}
+
+void StagedInstall::RemoveWhatTheNewVersionDrops(InstallRecord previous) {
+    const std::wstring here = plainInstall_ + L"\\";
+    if (CompareStringOrdinal(previous.installFolder.c_str(), -1, here.c_str(), -1, TRUE) != CSTR_EQUAL) {
+        InstallLog::Get().Line(L"the earlier install recorded " + previous.installFolder +
+                               L", not this folder: its files are left as they are");
+        return;
+    }
+    previous_ = std::move(previous);
+}
+
+std::vector<JournalRecord> StagedInstall::PlanDroppedFiles(const std::vector<StagedItemView>& items) {
+    std::vector<JournalRecord> dropped;
+    if (!previous_) return dropped;
+    std::set<std::wstring> stagedFiles;
+    std::set<std::wstring> stagedFolders;
+    for (const StagedItemView& item : items) (item.isFolder ? stagedFolders : stagedFiles).insert(FoldedName(item.path));
+    for (const RecordedFile& file : previous_->files) {
+        const std::wstring folded = FoldedName(file.path);
+        if (stagedFiles.contains(folded) || stagedFolders.contains(folded)) continue;
+        const std::wstring target = PathBelow(folders_.install, file.path);
+        // A staged file in place of one of its folders takes that folder aside whole, this file
+        // with it; a link on the way leads out of the install folder, and is not followed.
+        bool reachable = true;
+        for (const std::wstring& folder : EnclosingFolders(file.path)) {
+            if (stagedFiles.contains(FoldedName(folder)) || InspectEntry(PathBelow(folders_.install, folder)) != EntryKind::Folder) {
+                reachable = false;
+                break;
+            }
+        }
+        if (!reachable) continue;
+        const EntryKind found = InspectEntry(target);
+        if (found == EntryKind::Missing) continue;
+        const std::optional<MeasuredFile> measured = found == EntryKind::File ? MeasureFile(target) : std::nullopt;
+        if (!measured || measured->size != file.size || measured->crc != file.crc) {
+            keptChanged_.push_back(file.path);
+            InstallLog::Get().Line(L"kept (changed since it was installed; the new version does not ship it): " +
+                                   PlainPath(target));
+            continue;
+        }
+        dropped.push_back({JournalAction::Replaced, file.path});
+    }
+    return dropped;
+}
+
+std::vector<std::wstring> StagedInstall::DroppedFolders(const std::vector<StagedItemView>& items) const {
+    std::vector<std::wstring> folders;
+    if (!previous_) return folders;
+    std::set<std::wstring> staged;
+    for (const StagedItemView& item : items) staged.insert(FoldedName(item.path));
+    for (const std::wstring& folder : previous_->folders) {
+        if (!staged.contains(FoldedName(folder))) folders.push_back(folder);
+    }
+    // Deepest first: a folder holding only dropped folders is empty once they are gone.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return Depth(a) > Depth(b); });
+    return folders;
+}
+
+bool StagedInstall::RemoveEmptyDroppedFolders(const std::vector<std::wstring>& folders) {
+    for (const std::wstring& folder : folders) {
+        const std::wstring target = PathBelow(folders_.install, folder);
+        bool reachable = true;
+        for (const std::wstring& enclosing : EnclosingFolders(folder)) {
+            if (InspectEntry(PathBelow(folders_.install, enclosing)) != EntryKind::Folder) reachable = false;
+        }
+        if (!reachable || InspectEntry(target) != EntryKind::Folder || !IsFolderEmpty(target)) continue;
+        if (!Record({{JournalAction::RemovedFolder, folder}})) return false;
+        // Something put there meanwhile keeps it: the folder stays, and the rollback finds it there.
+        if (!RemoveDirectoryW(target.c_str())) {
+            InstallLog::Get().Line(L"left (no longer empty): " + PlainPath(target));
+        }
+    }
+    return true;
+}
+
+void StagedInstall::NoteInstalledTree(const std::vector<StagedItemView>& items, const std::vector<JournalRecord>& plan) {
+    std::set<std::wstring> addedFolders;
+    for (const JournalRecord& step : plan) {
+        if (step.action == JournalAction::Added) addedFolders.insert(step.path);
+    }
+    std::set<std::wstring> folders;
+    std::wstring movedWithFolder;
+    for (const StagedItemView& item : items) {
+        if (!item.isFolder) {
+            installed_.files.push_back(item.path);
+            continue;
+        }
+        // A folder is the move-in's when it moved in whole, or lies in one that did.
+        const bool inMovedFolder = !movedWithFolder.empty() && item.path.starts_with(movedWithFolder);
+        if (!inMovedFolder && addedFolders.contains(item.path)) movedWithFolder = item.path + L"\\";
+        if (inMovedFolder || addedFolders.contains(item.path)) folders.insert(item.path);
+    }
+    // Folders the previous install made stay the product's while they are there.
+    if (previous_) {
+        for (const std::wstring& folder : previous_->folders) {
+            if (InspectEntry(PathBelow(folders_.install, folder)) == EntryKind::Folder) folders.insert(folder);
+        }
+    }
+    installed_.folders.assign(folders.begin(), folders.end());
+}
+
+std::wstring StagedInstall::StagedRecordPath() const {
+    const std::size_t separator = journalPath_.find_last_of(L'\\');
+    if (separator == std::wstring::npos || runName_.empty()) return {};
+    return journalPath_.substr(0, separator + 1) + std::wstring(kInstallRecordFileName) + L"." + runName_;
+}
+
+std::wstring StagedInstall::RecordPath() const {
+    const std::size_t separator = journalPath_.find_last_of(L'\\');
+    if (separator == std::wstring::npos) return {};
+    return journalPath_.substr(0, separator + 1) + std::wstring(kInstallRecordFileName);
+}
+
+StagingResult StagedInstall::StageRecord(const std::string& recordText) { return Outcome(WriteStagedRecord(recordText)); }
+
+bool StagedInstall::WriteStagedRecord(const std::string& recordText) {
+    if (!begun_ || finished_) return false;
+    const std::wstring path = StagedRecordPath();
+    if (path.empty()) return false;
+    // Named in the journal before it is made, so a kill in between leaves nothing unknown.
+    if (!Record({{JournalAction::StagedRecord, {}}})) return false;
+    const UniqueFileHandle file = CreateAdminOnlyFile(path, GENERIC_WRITE, 0);
+    if (!file) return Refuse("Can not create output file", path);
+    if (!WriteAll(file.get(), recordText.data(), recordText.size()) || !FlushFileBuffers(file.get())) {
+        return Refuse("Can not write output file", path);
+    }
+    return true;
+}
+
+void StagedInstall::PutStagedRecordInPlace() {
+    const bool staged = std::any_of(recorded_.begin(), recorded_.end(), [](const JournalRecord& record) {
+        return record.action == JournalAction::StagedRecord;
+    });
+    const std::wstring from = StagedRecordPath();
+    if (!staged || from.empty() || InspectEntry(from) != EntryKind::File) return;
+    const std::wstring to = RecordPath();
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        InstallLog::Get().Line(L"the install record could not be put in place: " + PlainPath(to));
+    }
 }
 
 bool StagedInstall::HasTouchedInstallFolder() const {
@@ -353,6 +527,8 @@ bool StagedInstall::RecordCommit() {
         return false;
     }
     finished_ = true;
+    // The install holds from here: its record replaces the earlier one before anything else.
+    PutStagedRecordInPlace();
     cleanup_ = std::jthread([this] { RemoveTransactionFiles(); });
     return true;
 }
@@ -407,6 +583,14 @@ void StagedInstall::RollBack() {
                     break;
                 }
                 RestoreWrittenFile(path, writtenFiles);
+                break;
+            case JournalAction::RemovedFolder:
+                if (!held.HoldEnclosing(path)) break;
+                CreateDirectoryW(target.c_str(), nullptr);
+                break;
+            case JournalAction::StagedRecord:
+                // The earlier record was never touched before the commit; only the new one goes.
+                if (InspectEntry(StagedRecordPath()) == EntryKind::File) DeleteFileW(StagedRecordPath().c_str());
                 break;
             case JournalAction::CreatedInstallFolder:
                 held.ReleaseAll();

@@ -48,6 +48,7 @@ void InstallerApplication::Init(const LaunchOptions& options) {
     request_.silent = options.silent;
     request_.logFile = options.logFile;
     request_.channelId = channelIdentity_->ChannelId();
+    request_.userDataFile = params->GetString(param::kUserDataFilePath);
     // The wizard's page starts from these and makes its own request when the user starts it.
     request_.shortcuts = ShortcutChoicesFrom(*params);
     StartInstallLog(request_.logFile, LogRunFacts{.silent = request_.silent, .channelId = request_.channelId});

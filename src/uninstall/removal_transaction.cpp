@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "payload/install_record_file.h"
 #include "payload/journal_file.h"
 #include "payload/transaction_folders.h"
 #include "registration/com_registration.h"
@@ -19,7 +20,6 @@
 #include "system/random_name.h"
 #include "system/system_error_text.h"
 #include "uninstall/product_places.h"
-#include "uninstall/record_file.h"
 #include "uninstall/registry_tree.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "params/install_folder_check.h"
 #include "params/product.h"
 #include "payload/install_record.h"
+#include "payload/install_record_file.h"
 #include "payload/setup_records.h"
 #include "registration/com_registration.h"
 #include "system/file_holders.h"
@@ -19,7 +20,6 @@
 #include "system/process_control.h"
 #include "uninstall/kept_items.h"
 #include "uninstall/product_places.h"
-#include "uninstall/record_file.h"
 #include "uninstall/registry_tree.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/removal_transaction.h"
@@ -189,7 +189,7 @@ private:
 UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress& progress) {
     progress.Status(L"正在读取安装记录");
     const SetupRecords records = SetupRecords::Hold();
-    const std::optional<std::string> text = records.valid() ? ReadInstalledRecord(records) : std::nullopt;
+    const std::optional<std::string> text = records.valid() ? ReadInstallRecordFile(records) : std::nullopt;
     if (!text) return Ended(UninstallEnd::NotInstalled, L"the product is not installed");
     const RecordParse parsed = ParseInstallRecord(*text);
     if (!parsed.record) {
