@@ -220,6 +220,21 @@ TEST(Uninstall, ADamagedRecordIsRefusedWithItsReasonAndNothingIsTouched) {
     }
 }
 
+// The install folder a record names passes the installer's own rule: a system folder is never
+// removed from, whatever the record lists in it.
+TEST(Uninstall, ARecordWhoseInstallFolderTheRuleRefusesTouchesNothing) {
+    InstalledProduct product(kParent);
+    const std::vector<std::wstring> installed = product.WhatIsThere();
+    for (const std::wstring& folder : {GetSystemFolder() + L"\\", std::wstring(L"C:\\"), std::wstring(L"relative\\")}) {
+        product.Record().installFolder = folder;
+        product.WriteRecord();
+        const UninstallOutcome outcome = Uninstall();
+        EXPECT_EQ(outcome.end, UninstallEnd::Failed) << Utf8(folder);
+        EXPECT_FALSE(outcome.reason.empty()) << Utf8(folder);
+        EXPECT_EQ(product.WhatIsThere(), installed) << Utf8(folder);
+    }
+}
+
 TEST(Uninstall, WithoutARecordTheProductIsNotInstalled) {
     DeleteFileW(InstalledProduct::RecordPath().c_str());
     const UninstallOutcome outcome = Uninstall();
