@@ -26,6 +26,22 @@ bool IsHeldError(DWORD error) {
 
 }  // namespace
 
+bool RemovalTransaction::Fail(const std::wstring& reason) {
+    failure_ = reason;
+    InstallLog::Get().Line(L"removal: " + reason);
+    return false;
+}
+
+bool RemovalTransaction::Record(const std::vector<RemovalRecord>& records) {
+    std::wstring text;
+    for (const RemovalRecord& record : records) text += FormatRemovalRecord(record);
+    // Recorded as intended even when the write fails: a rollback over a record whose change was
+    // never made finds nothing of it to put back.
+    recorded_.insert(recorded_.end(), records.begin(), records.end());
+    if (journal_ && AppendAndFlush(journal_.get(), text)) return true;
+    return Fail(WithSystemError(L"the removal's journal could not be written: " + PlainPath(journalPath_), GetLastError()));
+}
+
 bool RemovalTransaction::Begin(const std::vector<std::wstring>& tidyFolders) {
     if (backup_.empty()) return Fail(L"the install folder has no parent folder: " + scope_.installFolder);
     records_ = SetupRecords::Hold();
@@ -131,4 +147,16 @@ bool RemovalTransaction::DeleteValue(const RemovalRecord& value) {
     if (!Record({value})) return false;
     if (::DeleteValue(value.hive, value.path, value.name)) return true;
     return Fail(L"the value could not be deleted: " + value.path + L"\\" + value.name);
+}
+
+bool RemovalTransaction::Commit() {
+    if (!begun_ || finished_) return false;
+    if (!Record({{RemovalAction::Committed}})) {
+        // Not recorded as committed, so not one: a rollback must not take the record for done.
+        recorded_.pop_back();
+        return false;
+    }
+    finished_ = true;
+    FinishCommitted();
+    return true;
 }

@@ -36,22 +36,6 @@ RemovalTransaction::~RemovalTransaction() {
     if (begun_ && !finished_) RollBack();
 }
 
-bool RemovalTransaction::Fail(const std::wstring& reason) {
-    failure_ = reason;
-    InstallLog::Get().Line(L"removal: " + reason);
-    return false;
-}
-
-bool RemovalTransaction::Record(const std::vector<RemovalRecord>& records) {
-    std::wstring text;
-    for (const RemovalRecord& record : records) text += FormatRemovalRecord(record);
-    // Recorded as intended even when the write fails: a rollback over a record whose change was
-    // never made finds nothing of it to put back.
-    recorded_.insert(recorded_.end(), records.begin(), records.end());
-    if (journal_ && AppendAndFlush(journal_.get(), text)) return true;
-    return Fail(WithSystemError(L"the removal's journal could not be written: " + PlainPath(journalPath_), GetLastError()));
-}
-
 std::wstring RemovalTransaction::FileCopy(const std::wstring& relative) const { return backup_ + L"\\f\\" + relative; }
 std::wstring RemovalTransaction::LinkCopy(std::size_t index) const { return backup_ + L"\\l" + std::to_wstring(index); }
 std::wstring RemovalTransaction::UserDataCopy(const std::wstring& path) const {
@@ -59,18 +43,6 @@ std::wstring RemovalTransaction::UserDataCopy(const std::wstring& path) const {
     // moved to another volume, and the profile often lies on another than the install folder.
     if (IsUserDataFolder(scope_, path)) return ExtendedLengthPath(ParentOf(path) + L"\\." + NameOf(path) + L".~removed-" + runName_);
     return backup_ + L"\\u";
-}
-
-bool RemovalTransaction::Commit() {
-    if (!begun_ || finished_) return false;
-    if (!Record({{RemovalAction::Committed}})) {
-        // Not recorded as committed, so not one: a rollback must not take the record for done.
-        recorded_.pop_back();
-        return false;
-    }
-    finished_ = true;
-    FinishCommitted();
-    return true;
 }
 
 void RemovalTransaction::FinishCommitted() {
