@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "payload/transaction_folders.h"
 #include "system/admin_only_folder.h"
 #include "system/folder_identity.h"
 #include "system/install_log.h"
