@@ -20,9 +20,10 @@ USES = {
     "registration": ["payload"],
     "reporting": ["payload"],
     "engine": ["registration", "reporting"],
+    "uninstall": ["registration", "reporting"],
     "toolkit": ["base"],
     "wizard": ["engine", "toolkit"],
-    "shell": ["wizard"],
+    "shell": ["wizard", "uninstall"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "params/product.h"
+#include "payload/held_folders.h"
 #include "payload/install_record_file.h"
+#include "payload/journal_file.h"
 #include "system/admin_only_folder.h"
 #include "system/console_output.h"
 #include "system/file_write.h"
@@ -22,72 +24,11 @@
 
 namespace {
 
-// A journal larger than this was not written by an install (a product has far fewer items, and
-// reading it stays quick).
-constexpr LONGLONG kLargestJournal = LONGLONG{64} << 20;
-
-std::wstring Below(const std::wstring& folder, const std::wstring& relative) {
-    return relative.empty() ? folder : folder + L"\\" + relative;
-}
-
-// The folders a relative path lies in, outermost first: "a\b\c" gives "a", "a\b".
-std::vector<std::wstring> EnclosingFolders(const std::wstring& relative) {
-    std::vector<std::wstring> folders;
-    for (std::size_t separator = relative.find(L'\\'); separator != std::wstring::npos;
-         separator = relative.find(L'\\', separator + 1)) {
-        folders.push_back(relative.substr(0, separator));
-    }
-    return folders;
-}
-
-// The folders of the install folder that are being moved through, each held open from the time
-// it was found to be a real folder until the end of the move: none of them can be swapped for a
-// link meanwhile, so a path through them reaches what was checked.
-class HeldFolders {
-public:
-    explicit HeldFolders(std::wstring installFolder) : install_(std::move(installFolder)) {}
-
-    // The install folder itself must be a real folder too: through a link, the moves would land
-    // wherever it leads.
-    bool HoldInstallFolder() {
-        root_ = HoldRealFolder(install_);
-        return root_.valid();
-    }
-
-    bool Hold(const std::wstring& relative) {
-        if (held_.contains(relative)) return true;
-        UniqueFileHandle folder = HoldRealFolder(Below(install_, relative));
-        if (!folder) return false;
-        held_.emplace(relative, std::move(folder));
-        return true;
-    }
-
-    // Holds every folder `relative` lies in; false when one is no real folder (any more).
-    bool HoldEnclosing(const std::wstring& relative) {
-        if (!root_) return false;
-        for (const std::wstring& folder : EnclosingFolders(relative)) {
-            if (!Hold(folder)) return false;
-        }
-        return true;
-    }
-
-    void Release(const std::wstring& relative) { held_.erase(relative); }
-    void ReleaseAll() {
-        held_.clear();
-        root_.reset();
-    }
-
-private:
-    std::wstring install_;
-    UniqueFileHandle root_;
-    std::map<std::wstring, UniqueFileHandle> held_;
-};
-
 // Every item below the staging folder, each folder before its contents. False when the folder
 // holds a link, which the unpacking never makes: someone else put it there.
 bool CollectStagedItems(const std::wstring& staging, const std::wstring& relative, std::vector<StagedItemView>& items) {
     CFileFindEx find;
-    for (bool more = find.BeginSearch(Below(staging, relative) + L"\\*"); more;) {
+    for (bool more = find.BeginSearch(PathBelow(staging, relative) + L"\\*"); more;) {
         more = find.NextEntry();
         if (find.IsDotEntry()) continue;
         if (find.IsLinkEntry() || find.EntryHasAttributes(FILE_ATTRIBUTE_REPARSE_POINT)) return false;
@@ -101,22 +42,7 @@ bool CollectStagedItems(const std::wstring& staging, const std::wstring& relativ
 
 // Makes the folders of the backup folder that `relative` lies in.
 void MakeBackupFolders(const std::wstring& backup, const std::wstring& relative) {
-    for (const std::wstring& folder : EnclosingFolders(relative)) CreateDirectoryW(Below(backup, folder).c_str(), nullptr);
-}
-
-// The journal's text; nothing when it is no plain file or is larger than an install's.
-std::optional<std::wstring> ReadJournalText(const std::wstring& path) {
-    if (InspectEntry(path) != EntryKind::File) return std::nullopt;
-    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestJournal) return std::nullopt;
-    std::wstring text(static_cast<std::size_t>(size.QuadPart) / sizeof(wchar_t), L'\0');
-    DWORD read = 0;
-    const DWORD wanted = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (wanted != 0 && !ReadFile(file.get(), text.data(), wanted, &read, nullptr)) return std::nullopt;
-    text.resize(read / sizeof(wchar_t));
-    return text;
+    for (const std::wstring& folder : EnclosingFolders(relative)) CreateDirectoryW(PathBelow(backup, folder).c_str(), nullptr);
 }
 
 // Names as the file system compares them: letter case aside.
@@ -133,13 +59,6 @@ bool IsFolderEmpty(const std::wstring& folder) {
         if (!find.IsDotEntry()) return false;
     }
     return true;
-}
-
-// Keeps a journal as it is, under a name no later run reads as a journal, and says why.
-void SetAsideWithReason(const std::wstring& journal, const std::wstring& reason) {
-    const std::wstring aside = SetAside(ExtendedLengthPath(journal));
-    InstallLog::Get().Line(L"set aside the journal " + journal + (aside.empty() ? L"" : L" as " + PlainPath(aside)) +
-                           L": " + reason);
 }
 
 }  // namespace
@@ -333,7 +252,7 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
     std::wstring movedWithFolder;
     for (const StagedItemView& item : items) {
         if (!movedWithFolder.empty() && item.path.starts_with(movedWithFolder)) continue;
-        const std::wstring target = Below(folders_.install, item.path);
+        const std::wstring target = PathBelow(folders_.install, item.path);
         const EntryKind found = InspectEntry(target);
         // Moving a link aside is not safe on every system (some rename or empty what it leads
         // to), so the install stops here, before anything has been changed.
@@ -358,12 +277,12 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
     if (!Record(records)) return false;
 
     HeldFolders held(folders_.install);
-    if (!held.HoldInstallFolder()) return false;
+    if (!held.HoldRoot()) return false;
     for (const JournalRecord& step : dropped) {
-        const std::wstring target = Below(folders_.install, step.path);
+        const std::wstring target = PathBelow(folders_.install, step.path);
         if (!held.HoldEnclosing(step.path)) return Refuse("Can not use output folder", target);
         MakeBackupFolders(folders_.backup, step.path);
-        if (!MoveFileExW(target.c_str(), Below(folders_.backup, step.path).c_str(), 0)) {
+        if (!MoveFileExW(target.c_str(), PathBelow(folders_.backup, step.path).c_str(), 0)) {
             return Refuse("Can not delete output file", target);
         }
         InstallLog::Get().Line(L"removed (the new version does not ship it): " + PlainPath(target));
@@ -371,10 +290,10 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
     // Folders held while their files were moved out are let go, so the empty ones can be removed.
     held.ReleaseAll();
     if (!RemoveEmptyDroppedFolders(DroppedFolders(items))) return false;
-    if (!held.HoldInstallFolder()) return false;
+    if (!held.HoldRoot()) return false;
     NoteInstalledTree(items, plan);
     for (const JournalRecord& step : plan) {
-        const std::wstring target = Below(folders_.install, step.path);
+        const std::wstring target = PathBelow(folders_.install, step.path);
         if (!held.HoldEnclosing(step.path)) {
             return Refuse("Can not use output folder", target);
         }
@@ -385,10 +304,10 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
             case JournalAction::Replaced:
                 MakeBackupFolders(folders_.backup, step.path);
                 // A rename takes a file a program runs from out of the way as well as any other.
-                if (MoveFileExW(target.c_str(), Below(folders_.backup, step.path).c_str(), 0)) break;
+                if (MoveFileExW(target.c_str(), PathBelow(folders_.backup, step.path).c_str(), 0)) break;
                 return Refuse("Can not delete output file", target);
             case JournalAction::Added:
-                if (MoveFileExW(Below(folders_.staging, step.path).c_str(), target.c_str(), 0)) break;
+                if (MoveFileExW(PathBelow(folders_.staging, step.path).c_str(), target.c_str(), 0)) break;
                 return Refuse("Can not open output file", target);
             default:
                 return false;
@@ -417,12 +336,12 @@ std::vector<JournalRecord> StagedInstall::PlanDroppedFiles(const std::vector<Sta
     for (const RecordedFile& file : previous_->files) {
         const std::wstring folded = FoldedName(file.path);
         if (stagedFiles.contains(folded) || stagedFolders.contains(folded)) continue;
-        const std::wstring target = Below(folders_.install, file.path);
+        const std::wstring target = PathBelow(folders_.install, file.path);
         // A staged file in place of one of its folders takes that folder aside whole, this file
         // with it; a link on the way leads out of the install folder, and is not followed.
         bool reachable = true;
         for (const std::wstring& folder : EnclosingFolders(file.path)) {
-            if (stagedFiles.contains(FoldedName(folder)) || InspectEntry(Below(folders_.install, folder)) != EntryKind::Folder) {
+            if (stagedFiles.contains(FoldedName(folder)) || InspectEntry(PathBelow(folders_.install, folder)) != EntryKind::Folder) {
                 reachable = false;
                 break;
             }
@@ -457,10 +376,10 @@ std::vector<std::wstring> StagedInstall::DroppedFolders(const std::vector<Staged
 
 bool StagedInstall::RemoveEmptyDroppedFolders(const std::vector<std::wstring>& folders) {
     for (const std::wstring& folder : folders) {
-        const std::wstring target = Below(folders_.install, folder);
+        const std::wstring target = PathBelow(folders_.install, folder);
         bool reachable = true;
         for (const std::wstring& enclosing : EnclosingFolders(folder)) {
-            if (InspectEntry(Below(folders_.install, enclosing)) != EntryKind::Folder) reachable = false;
+            if (InspectEntry(PathBelow(folders_.install, enclosing)) != EntryKind::Folder) reachable = false;
         }
         if (!reachable || InspectEntry(target) != EntryKind::Folder || !IsFolderEmpty(target)) continue;
         if (!Record({{JournalAction::RemovedFolder, folder}})) return false;
@@ -492,7 +411,7 @@ void StagedInstall::NoteInstalledTree(const std::vector<StagedItemView>& items, 
     // Folders the previous install made stay the product's while they are there.
     if (previous_) {
         for (const std::wstring& folder : previous_->folders) {
-            if (InspectEntry(Below(folders_.install, folder)) == EntryKind::Folder) folders.insert(folder);
+            if (InspectEntry(PathBelow(folders_.install, folder)) == EntryKind::Folder) folders.insert(folder);
         }
     }
     installed_.folders.assign(folders.begin(), folders.end());
@@ -618,7 +537,7 @@ void StagedInstall::RollBack() {
         if (record.action == JournalAction::Replaced) replaced.insert(record.path);
     }
     const auto movedAside = [this](const std::wstring& path) {
-        return InspectEntry(Below(folders_.backup, path)) != EntryKind::Missing;
+        return InspectEntry(PathBelow(folders_.backup, path)) != EntryKind::Missing;
     };
     bool restoredAll = true;
     std::size_t writtenFiles = 0;
@@ -626,10 +545,10 @@ void StagedInstall::RollBack() {
         if (record.action == JournalAction::Written) ++writtenFiles;
     }
     HeldFolders held(folders_.install);
-    held.HoldInstallFolder();
+    held.HoldRoot();
     for (auto record = recorded_.rbegin(); record != recorded_.rend(); ++record) {
         const std::wstring& path = record->path;
-        const std::wstring target = Below(folders_.install, path);
+        const std::wstring target = PathBelow(folders_.install, path);
         switch (record->action) {
             case JournalAction::Added:
             case JournalAction::CreatedFolder: {
@@ -637,7 +556,7 @@ void StagedInstall::RollBack() {
                 // item that never left the staging folder: neither is this run's to remove.
                 if (replaced.contains(path) && !movedAside(path)) break;
                 if (record->action == JournalAction::Added &&
-                    InspectEntry(Below(folders_.staging, path)) != EntryKind::Missing) {
+                    InspectEntry(PathBelow(folders_.staging, path)) != EntryKind::Missing) {
                     break;
                 }
                 if (!held.HoldEnclosing(path)) break;
@@ -649,7 +568,7 @@ void StagedInstall::RollBack() {
                 if (!movedAside(path) || !held.HoldEnclosing(path)) break;
                 held.Release(path);
                 RemoveTreeNoFollow(target);
-                if (!MoveFileExW(Below(folders_.backup, path).c_str(), target.c_str(), 0)) restoredAll = false;
+                if (!MoveFileExW(PathBelow(folders_.backup, path).c_str(), target.c_str(), 0)) restoredAll = false;
                 break;
             case JournalAction::Written:
                 --writtenFiles;

@@ -16,6 +16,7 @@
 #include "system/crash_dump.h"
 #include "system/install_log.h"
 #include "toolkit/window/message_loop.h"
+#include "uninstall/uninstall_run.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/wizard_skin.h"
 #include "wizard/wizard_window.h"
@@ -55,8 +56,10 @@ void InstallerApplication::Init(const LaunchOptions& options) {
     // administrators can read, never beside the program.
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
     // A run killed half-way is put right before anything else, whether or not this one goes on
-    // to install, so the install folder is decided and checked as it was before that run.
+    // to install, so the install folder is decided and checked as it was before that run. A
+    // removal killed before it committed puts the product back the same way.
     RecoverInterruptedInstalls();
+    RecoverInterruptedUninstalls();
     LoadSkin();
 }
 
