@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the uninstaller's command line asks of this run.
+struct UninstallerOptions {
+    // No window: the removal runs with its defaults, for deployment tools.
+    bool silent = false;
+    // Set only on the copy the first run starts: the folder the uninstaller was started from.
+    // Its presence says this process is that copy; the folder itself is only reported.
+    std::wstring startedFrom;
+    // The arguments as given, less the copy's marker: what the copy is started with again.
+    std::vector<std::wstring> passedOn;
+};
+
+// The marker option the copy is started with: "/from=<folder>".
+inline constexpr wchar_t kStartedFromOption[] = L"/from=";
+
+// "silent" or "/silent" (any letter case, anything after "=" ignored) asks for the silent run;
+// "/from=<folder>" marks the copy. Other arguments are passed on and otherwise ignored.
+// `arguments` excludes the program's own path.
+UninstallerOptions ReadUninstallerOptions(const std::vector<std::wstring>& arguments);
+
+// The command line that starts `program` with `arguments`, each quoted the way the system splits
+// command lines back (CommandLineToArgvW), so that spaces, quotes and trailing backslashes arrive
+// as they were given.
+std::wstring CommandLineFor(const std::wstring& program, const std::vector<std::wstring>& arguments);
