@@ -57,20 +57,74 @@ bool WriteCopy(const std::wstring& path, const std::vector<char>& bytes) {
     return file && WriteAll(file.get(), bytes.data(), bytes.size());
 }
 
+// An inheritable duplicate of this process's standard handle `which`; invalid when it has none.
+UniqueHandle InheritableStandardHandle(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    HANDLE duplicate = nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &duplicate, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+        return UniqueHandle();
+    }
+    return UniqueHandle(duplicate);
+}
+
+// The copy writes what a silent run prints where this run's caller reads it: it inherits this
+// run's standard output and error, and no other handle.
+class StandardHandlesForCopy {
+public:
+    StandardHandlesForCopy() : output_(InheritableStandardHandle(STD_OUTPUT_HANDLE)), error_(InheritableStandardHandle(STD_ERROR_HANDLE)) {
+        if (output_) handles_[count_++] = output_.get();
+        if (error_) handles_[count_++] = error_.get();
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        attributes_.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_.data());
+        ready_ = count_ > 0 && InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+                 UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_, count_ * sizeof(HANDLE),
+                                           nullptr, nullptr);
+    }
+    ~StandardHandlesForCopy() {
+        if (ready_) DeleteProcThreadAttributeList(reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_.data()));
+    }
+    StandardHandlesForCopy(const StandardHandlesForCopy&) = delete;
+    StandardHandlesForCopy& operator=(const StandardHandlesForCopy&) = delete;
+
+    // Fills `startup` to pass the handles on; false when there are none to pass.
+    bool PassOn(STARTUPINFOEXW& startup) const {
+        if (!ready_) return false;
+        startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdOutput = output_.get();
+        startup.StartupInfo.hStdError = error_.get();
+        startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(const_cast<char*>(attributes_.data()));
+        return true;
+    }
+
+private:
+    UniqueHandle output_;
+    UniqueHandle error_;
+    HANDLE handles_[2] = {};
+    DWORD count_ = 0;
+    std::vector<char> attributes_;
+    bool ready_ = false;
+};
+
 // Starts the copy and waits for it; its exit code, or "failed" when it cannot be started.
 int RunCopy(const std::wstring& copy, const std::wstring& copyFolder, const UninstallerOptions& options,
             const std::wstring& startedFrom) {
     std::vector<std::wstring> arguments = options.passedOn;
     arguments.push_back(kStartedFromOption + startedFrom);
     std::wstring commandLine = CommandLineFor(copy, arguments);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    const StandardHandlesForCopy standardHandles;
+    const bool passHandles = standardHandles.PassOn(startup);
     PROCESS_INFORMATION started{};
     // The copy's window comes to the front as this run's would have.
     AllowSetForegroundWindow(ASFW_ANY);
     // By full path, and working in its own folder: nothing is looked up where others can write.
-    if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, copyFolder.c_str(),
-                        &startup, &started)) {
+    if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, passHandles,
+                        passHandles ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr, copyFolder.c_str(),
+                        &startup.StartupInfo, &started)) {
         return kFailedCode;
     }
     const UniqueHandle process(started.hProcess);

@@ -5,10 +5,12 @@
 #include <system_error>
 #include <thread>
 
+#include "base/ansi_text.h"
 #include "base/unique_com.h"
 #include "base/unique_resource.h"
 #include "payload/payload_resource.h"
 #include "payload/setup_records.h"
+#include "system/console_output.h"
 #include "system/crash_dump.h"
 #include "system/install_lock.h"
 #include "system/install_log.h"
@@ -52,6 +54,13 @@ int RunWindow(HINSTANCE instance) {
     return window.ExitCode();
 }
 
+// Deployment tools read why on standard output, as from a silent install, with the log's path.
+void PrintOutcome(const std::wstring& text) {
+    WriteToStandardOutput("Uninstall: " + OemFromWide(text) + "\n");
+    const std::wstring log = InstallLog::Get().Path();
+    if (!log.empty()) WriteToStandardOutput("Log: " + OemFromWide(log) + "\n");
+}
+
 int RunSilently() {
     // Nobody is there to close a program that holds a file: it goes at the next restart instead.
     const UninstallRequest request{.deleteUserData = false, .removeHeldAtRestart = true};
@@ -61,9 +70,11 @@ int RunSilently() {
         std::thread removal([&] { outcome = RunUninstall(request, progress); });
         removal.join();
     } catch (const std::system_error&) {
-        outcome = UninstallOutcome{.end = UninstallEnd::Failed, .reason = L"the removal's thread could not be started"};
+        outcome.end = UninstallEnd::Failed;
+        outcome.reason = L"the removal's thread could not be started";
     }
     InstallLog::Get().Line(L"outcome: " + PlainOutcomeText(outcome));
+    if (outcome.end != UninstallEnd::Removed) PrintOutcome(PlainOutcomeText(outcome));
     return Code(ExitCodeFor(outcome.end));
 }
 
@@ -90,8 +101,11 @@ int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
     // One install or uninstall at a time on the machine, held until the process ends.
     const InstallLock lock = TryAcquireInstallLock();
     if (!lock) {
-        InstallLog::Get().Line(L"another install or uninstall of the product is running");
-        if (!options.silent) {
+        constexpr wchar_t kAnotherRunning[] = L"another install or uninstall of the product is running";
+        InstallLog::Get().Line(kAnotherRunning);
+        if (options.silent) {
+            PrintOutcome(kAnotherRunning);
+        } else {
             MessageBoxW(nullptr, L"Quillo屏幕录制 的另一个安装或卸载程序正在运行，请等它结束后再卸载。", kBoxTitle,
                         MB_OK | MB_ICONINFORMATION);
         }
