@@ -169,21 +169,35 @@ TEST_F(Uninstaller, ClosingTheQuestionCancelsAndChangesNothing) {
     EXPECT_EQ(Listing(parent.path()), before);
 }
 
-// One install or uninstall at a time: a second uninstaller beside an open one touches nothing.
-TEST_F(Uninstaller, ASecondUninstallerBesideARunningOneAnswersAnotherRunning) {
+// One install or uninstall at a time: an uninstaller beside an open uninstaller or an open
+// install wizard touches nothing.
+TEST_F(Uninstaller, BesideARunningUninstallOrInstallItAnswersAnotherRunning) {
     ScratchFolder parent(L"uninstaller-twice");
     const std::wstring installed = InstallInto(parent);
     const std::vector<std::wstring> before = Listing(parent.path());
-    WizardDriver first(installed, false, kWindowClass);
-    ASSERT_TRUE(first.WaitForWindow());
-    const ChildResult second = RunChild(Quoted(installed) + L" /silent", 60000);
-    ASSERT_TRUE(second.started);
-    EXPECT_EQ(second.exitCode, Code(UninstallerExitCode::AnotherRunning));
-    EXPECT_EQ(Listing(parent.path()), before);
-    first.PressKey(VK_ESCAPE);
-    DWORD exitCode = 0;
-    ASSERT_TRUE(first.WaitForExit(kRunTimeout, exitCode));
-    EXPECT_EQ(exitCode, Code(UninstallerExitCode::Cancelled));
+    const struct {
+        const char* name;
+        std::wstring program;
+        const wchar_t* windowClass;
+        unsigned long closedWith;
+    } holders[] = {
+        {"uninstaller", installed, kWindowClass, Code(UninstallerExitCode::Cancelled)},
+        // Escape closes the wizard on its welcome page, which ends it as the wizard always ends.
+        {"install wizard", BuildBinFolder() + L"setup.exe", nullptr, ExitValue(ExitCode::Success)},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        WizardDriver first(holder.program, false, holder.windowClass);
+        ASSERT_TRUE(first.WaitForWindow());
+        const ChildResult second = RunChild(Quoted(installed) + L" /silent", 60000);
+        ASSERT_TRUE(second.started);
+        EXPECT_EQ(second.exitCode, Code(UninstallerExitCode::AnotherRunning)) << second.output;
+        EXPECT_EQ(Listing(parent.path()), before);
+        first.PressKey(VK_ESCAPE);
+        DWORD exitCode = 0;
+        ASSERT_TRUE(first.WaitForExit(kRunTimeout, exitCode));
+        EXPECT_EQ(exitCode, holder.closedWith);
+    }
 }
 
 }  // namespace
