@@ -102,5 +102,5 @@ InstallResult StagingStepResult(const StagingResult& staged, const std::wstring&
     if (staged.ok()) return {};
     const UnpackFailure& failed = staged.failure();
     if (failed.path.empty()) return FolderFailure(installFolder, 0);
-    return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed}, installFolder);
+    return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed, {}}, installFolder);
 }

@@ -15,4 +15,6 @@ struct InstallRequest {
     std::wstring logFile;
     // The channel this copy belongs to, as plain text; enciphered only where it is stored.
     std::wstring channelId;
+    // The installing user's data file, which the program writes once the install has ended.
+    std::wstring userDataFile;
 };

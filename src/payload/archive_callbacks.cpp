@@ -155,7 +155,24 @@ Z7_COM7F_IMF(CArchiveExtractCallback::GetStream(UInt32 index, ISequentialOutStre
         EnsureDirectory(diskPath_);
         return S_OK;
     }
+    RINOK(NoteUnpackedFile(index, *safePath))
     return OpenItemFile(outStream);
+}
+
+HRESULT CArchiveExtractCallback::NoteUnpackedFile(UInt32 index, const std::wstring& safePath) {
+    UnpackedFile file{safePath};
+    NWindows::NCOM::CPropVariant size;
+    RINOK(archive_->GetProperty(index, kpidSize, &size))
+    if (size.vt == VT_UI8) {
+        file.size = size.uhVal.QuadPart;
+    } else if (size.vt == VT_UI4) {
+        file.size = size.ulVal;
+    }
+    NWindows::NCOM::CPropVariant crc;
+    RINOK(archive_->GetProperty(index, kpidCRC, &crc))
+    if (crc.vt == VT_UI4) file.crc = crc.ulVal;
+    unpackedFiles_.push_back(std::move(file));
+    return S_OK;
 }
 
 UniqueFileHandle CArchiveExtractCallback::CreateItemFile() const {

@@ -13,6 +13,7 @@
 #include "payload/extract_progress.h"
 #include "payload/unpack_failure.h"
 #include "payload/file_finisher.h"
+#include "payload/unpacked_file.h"
 
 // Answers the archive library while it opens the payload. The payload is never enciphered, so
 // a password request is refused.
@@ -51,6 +52,8 @@ public:
     // Waits until every unpacked file is finished (time set, closed, attributes set). S_OK, or
     // the first failure; the unpacking is complete only after this.
     HRESULT FinishFiles() { return finisher_.WaitForAll(); }
+    // Every file item handed out for writing, in the archive's order, as the archive describes it.
+    const std::vector<UnpackedFile>& UnpackedFiles() const { return unpackedFiles_; }
 
 private:
     struct ItemProperties {
@@ -63,6 +66,8 @@ private:
 
     HRESULT ReadItemPath(UInt32 index);
     HRESULT ReadItemProperties(UInt32 index);
+    // Notes the current item's size and CRC as the archive gives them, for the file at `safePath`.
+    HRESULT NoteUnpackedFile(UInt32 index, const std::wstring& safePath);
     // Makes the file at the current item's path, which must not exist yet.
     UniqueFileHandle CreateItemFile() const;
     HRESULT OpenItemFile(ISequentialOutStream** outStream);
@@ -92,5 +97,6 @@ private:
     // The folder (below the output folder) the last item was put in, known to exist: the items of
     // one folder come one after another, and it is made or found once for all of them.
     std::wstring lastItemFolder_;
+    std::vector<UnpackedFile> unpackedFiles_;
     FileFinisher finisher_;
 };

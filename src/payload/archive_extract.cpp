@@ -34,7 +34,8 @@ void UseEveryProcessor(IInArchive* archive) {
 
 // Unpacks the archive that `input` reads, as ExtractArchiveFile describes.
 ExtractResult ExtractFromStream(IInStream* input, const std::wstring& outputFolder, ExtractProgressFunction progress,
-                                void* progressTarget, const std::atomic<bool>* cancel, UnpackFailure* writeFailure) {
+                                void* progressTarget, const std::atomic<bool>* cancel, UnpackFailure* writeFailure,
+                                std::vector<UnpackedFile>* unpackedFiles = nullptr) {
     CMyComPtr<IInArchive> archive;
     if (CreateObject(&kClassId7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&archive)) != S_OK || !archive) {
         return ExtractResult::HandlerUnavailable;
@@ -53,6 +54,7 @@ ExtractResult ExtractFromStream(IInStream* input, const std::wstring& outputFold
     if (extracted == S_OK) extracted = finished;
     if (extracted != S_OK && extracted != E_ABORT) extractCallback->NoteStopWhileWriting(extracted);
     if (writeFailure != nullptr) *writeFailure = extractCallback->FirstWriteFailure();
+    if (unpackedFiles != nullptr) *unpackedFiles = extractCallback->UnpackedFiles();
     if (extractCallback->MetUnsafeItemPath()) return ExtractResult::UnsafeItemPath;
     if (cancel != nullptr && cancel->load()) return ExtractResult::Cancelled;
     if (extracted != S_OK) return ExtractResult::ExtractStopped;
@@ -87,7 +89,8 @@ UnpackOutcome UnpackPayload(std::span<const unsigned char> archive, const std::w
     UnpackOutcome outcome;
     if (archive.empty()) return outcome;
     CMyComPtr<IInStream> input(new CArchiveMemoryInStream(archive));
-    outcome.result = ExtractFromStream(input, installFolder, progress, progressTarget, cancel, &outcome.writeFailure);
+    outcome.result = ExtractFromStream(input, installFolder, progress, progressTarget, cancel, &outcome.writeFailure,
+                                       &outcome.files);
     return outcome;
 }
 

@@ -5,10 +5,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/unique_resource.h"
 #include "payload/extract_progress.h"
 #include "payload/unpack_failure.h"
+#include "payload/unpacked_file.h"
 
 // How one unpacking run ended. Values are appended, never renumbered.
 enum class ExtractResult : int {
@@ -41,6 +43,8 @@ ExtractResult ExtractArchiveFile(UniqueFileHandle archive, const std::wstring& o
 struct UnpackOutcome {
     ExtractResult result = ExtractResult::ArchiveNotReadable;
     UnpackFailure writeFailure;
+    // The files written, with the sizes and CRCs the archive gives (checked as they were unpacked).
+    std::vector<UnpackedFile> files;
 };
 
 // Unpacks the payload archive whose bytes are `archive` (the running image's own, read where they

@@ -12,14 +12,15 @@ constexpr wchar_t kEnd = L'\n';
 
 bool TakesPath(JournalAction action) {
     return action == JournalAction::CreatedFolder || action == JournalAction::Replaced ||
-           action == JournalAction::Added;
+           action == JournalAction::Added || action == JournalAction::RemovedFolder;
 }
 
 std::optional<JournalAction> ActionOfTag(wchar_t tag) {
     for (const JournalAction action : {JournalAction::InstallFolder, JournalAction::RunFolders,
                                        JournalAction::CreatedInstallFolder, JournalAction::CreatedFolder,
                                        JournalAction::Replaced, JournalAction::Added, JournalAction::MovedIn,
-                                       JournalAction::Written, JournalAction::Committed}) {
+                                       JournalAction::Written, JournalAction::RemovedFolder,
+                                       JournalAction::StagedRecord, JournalAction::Committed}) {
         if (static_cast<wchar_t>(action) == tag) return action;
     }
     return std::nullopt;

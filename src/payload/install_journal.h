@@ -30,6 +30,11 @@ enum class JournalAction : wchar_t {
     MovedIn = L'M',               // every staged item stands in the install folder
     Written = L'W',               // a file outside the staged items (a link) is written, its
                                   // earlier copy kept in the backup folder
+    RemovedFolder = L'E',         // an empty folder an earlier install made, which the new
+                                  // version no longer has, is removed (a rollback makes it again)
+    StagedRecord = L'N',          // the install's record is written under the run's own name
+                                  // among the installer's records, to replace the earlier one
+                                  // at the commit
     Committed = L'C',             // the install holds: nothing is to be undone any more
 };
 

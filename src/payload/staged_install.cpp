@@ -8,8 +8,12 @@
 #include <utility>
 
 #include "params/product.h"
+#include "payload/held_folders.h"
+#include "payload/install_record_file.h"
+#include "payload/journal_file.h"
 #include "system/admin_only_folder.h"
 #include "system/console_output.h"
+#include "system/file_write.h"
 #include "system/file_find.h"
 #include "system/folder_identity.h"
 #include "system/install_log.h"
@@ -20,77 +24,11 @@
 
 namespace {
 
-// A journal larger than this was not written by an install (a product has far fewer items, and
-// reading it stays quick).
-constexpr LONGLONG kLargestJournal = LONGLONG{64} << 20;
-
-std::wstring Below(const std::wstring& folder, const std::wstring& relative) {
-    return relative.empty() ? folder : folder + L"\\" + relative;
-}
-
-// The folders a relative path lies in, outermost first: "a\b\c" gives "a", "a\b".
-std::vector<std::wstring> EnclosingFolders(const std::wstring& relative) {
-    std::vector<std::wstring> folders;
-    for (std::size_t separator = relative.find(L'\\'); separator != std::wstring::npos;
-         separator = relative.find(L'\\', separator + 1)) {
-        folders.push_back(relative.substr(0, separator));
-    }
-    return folders;
-}
-
-// The folders of the install folder that are being moved through, each held open from the time
-// it was found to be a real folder until the end of the move: none of them can be swapped for a
-// link meanwhile, so a path through them reaches what was checked.
-class HeldFolders {
-public:
-    explicit HeldFolders(std::wstring installFolder) : install_(std::move(installFolder)) {}
-
-    // The install folder itself must be a real folder too: through a link, the moves would land
-    // wherever it leads.
-    bool HoldInstallFolder() {
-        root_ = HoldRealFolder(install_);
-        return root_.valid();
-    }
-
-    bool Hold(const std::wstring& relative) {
-        if (held_.contains(relative)) return true;
-        UniqueFileHandle folder = HoldRealFolder(Below(install_, relative));
-        if (!folder) return false;
-        held_.emplace(relative, std::move(folder));
-        return true;
-    }
-
-    // Holds every folder `relative` lies in; false when one is no real folder (any more).
-    bool HoldEnclosing(const std::wstring& relative) {
-        if (!root_) return false;
-        for (const std::wstring& folder : EnclosingFolders(relative)) {
-            if (!Hold(folder)) return false;
-        }
-        return true;
-    }
-
-    void Release(const std::wstring& relative) { held_.erase(relative); }
-    void ReleaseAll() {
-        held_.clear();
-        root_.reset();
-    }
-
-private:
-    std::wstring install_;
-    UniqueFileHandle root_;
-    std::map<std::wstring, UniqueFileHandle> held_;
-};
-
-struct StagedItem {
-    std::wstring path;  // relative
-    bool isFolder;
-};
-
 // Every item below the staging folder, each folder before its contents. False when the folder
 // holds a link, which the unpacking never makes: someone else put it there.
-bool CollectStagedItems(const std::wstring& staging, const std::wstring& relative, std::vector<StagedItem>& items) {
+bool CollectStagedItems(const std::wstring& staging, const std::wstring& relative, std::vector<StagedItemView>& items) {
     CFileFindEx find;
-    for (bool more = find.BeginSearch(Below(staging, relative) + L"\\*"); more;) {
+    for (bool more = find.BeginSearch(PathBelow(staging, relative) + L"\\*"); more;) {
         more = find.NextEntry();
         if (find.IsDotEntry()) continue;
         if (find.IsLinkEntry() || find.EntryHasAttributes(FILE_ATTRIBUTE_REPARSE_POINT)) return false;
@@ -104,30 +42,26 @@ bool CollectStagedItems(const std::wstring& staging, const std::wstring& relativ
 
 // Makes the folders of the backup folder that `relative` lies in.
 void MakeBackupFolders(const std::wstring& backup, const std::wstring& relative) {
-    for (const std::wstring& folder : EnclosingFolders(relative)) CreateDirectoryW(Below(backup, folder).c_str(), nullptr);
+    for (const std::wstring& folder : EnclosingFolders(relative)) CreateDirectoryW(PathBelow(backup, folder).c_str(), nullptr);
 }
 
-// The journal's text; nothing when it is no plain file or is larger than an install's.
-std::optional<std::wstring> ReadJournalText(const std::wstring& path) {
-    if (InspectEntry(path) != EntryKind::File) return std::nullopt;
-    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestJournal) return std::nullopt;
-    std::wstring text(static_cast<std::size_t>(size.QuadPart) / sizeof(wchar_t), L'\0');
-    DWORD read = 0;
-    const DWORD wanted = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (wanted != 0 && !ReadFile(file.get(), text.data(), wanted, &read, nullptr)) return std::nullopt;
-    text.resize(read / sizeof(wchar_t));
-    return text;
+// Names as the file system compares them: letter case aside.
+std::wstring FoldedName(const std::wstring& name) {
+    std::wstring folded = name;
+    if (!folded.empty()) CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    return folded;
 }
 
-// Keeps a journal as it is, under a name no later run reads as a journal, and says why.
-void SetAsideWithReason(const std::wstring& journal, const std::wstring& reason) {
-    const std::wstring aside = SetAside(ExtendedLengthPath(journal));
-    InstallLog::Get().Line(L"set aside the journal " + journal + (aside.empty() ? L"" : L" as " + PlainPath(aside)) +
-                           L": " + reason);
+bool IsFolderEmpty(const std::wstring& folder) {
+    CFileFindEx find;
+    for (bool more = find.BeginSearch(folder + L"\\*"); more;) {
+        more = find.NextEntry();
+        if (!find.IsDotEntry()) return false;
+    }
+    return true;
 }
+
+std::size_t Depth(const std::wstring& relative) { return static_cast<std::size_t>(std::count(relative.begin(), relative.end(), L'\\')); }
 
 }  // namespace
 
@@ -185,6 +119,7 @@ void StagedInstall::RecoverInterruptedInstalls(const WrittenFileRule& mayRestore
             leftover.begun_ = true;
             if (JournalIsCommitted(leftover.recorded_)) {
                 leftover.finished_ = true;
+                leftover.PutStagedRecordInPlace();
                 leftover.RemoveTransactionFiles();
             } else {
                 leftover.RollBack();
@@ -308,7 +243,7 @@ bool StagedInstall::Record(const std::vector<JournalRecord>& records) {
 }
 
 bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove) {
-    std::vector<StagedItem> items;
+    std::vector<StagedItemView> items;
     if (!CollectStagedItems(folders_.staging, {}, items)) {
         return Refuse("A link stands in the staging folder", folders_.staging);
     }
@@ -317,9 +252,9 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
     // A staged folder whose place in the install folder is free moves in whole, with one rename:
     // what lies below it (the items just after it) needs no move of its own.
     std::wstring movedWithFolder;
-    for (const StagedItem& item : items) {
+    for (const StagedItemView& item : items) {
         if (!movedWithFolder.empty() && item.path.starts_with(movedWithFolder)) continue;
-        const std::wstring target = Below(folders_.install, item.path);
+        const std::wstring target = PathBelow(folders_.install, item.path);
         const EntryKind found = InspectEntry(target);
         // Moving a link aside is not safe on every system (some rename or empty what it leads
         // to), so the install stops here, before anything has been changed.
@@ -335,15 +270,32 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
         plan.push_back({JournalAction::Added, item.path});
         if (item.isFolder) movedWithFolder = item.path + L"\\";
     }
-    std::vector<JournalRecord> records;
+    // What the new version no longer ships goes first, so that the staged items never land in a
+    // folder that is about to be emptied; all of it is journaled with the staged items' moves.
+    const std::vector<JournalRecord> dropped = PlanDroppedFiles(items);
+    std::vector<JournalRecord> records = dropped;
     std::copy_if(plan.begin(), plan.end(), std::back_inserter(records),
                  [](const JournalRecord& step) { return step.action != JournalAction::CreatedFolder; });
     if (!Record(records)) return false;
 
     HeldFolders held(folders_.install);
-    if (!held.HoldInstallFolder()) return false;
+    if (!held.HoldRoot()) return false;
+    for (const JournalRecord& step : dropped) {
+        const std::wstring target = PathBelow(folders_.install, step.path);
+        if (!held.HoldEnclosing(step.path)) return Refuse("Can not use output folder", target);
+        MakeBackupFolders(folders_.backup, step.path);
+        if (!MoveFileExW(target.c_str(), PathBelow(folders_.backup, step.path).c_str(), 0)) {
+            return Refuse("Can not delete output file", target);
+        }
+        InstallLog::Get().Line(L"removed (the new version does not ship it): " + PlainPath(target));
+    }
+    // Folders held while their files were moved out are let go, so the empty ones can be removed.
+    held.ReleaseAll();
+    if (!RemoveEmptyDroppedFolders(DroppedFolders(items))) return false;
+    if (!held.HoldRoot()) return false;
+    NoteInstalledTree(items, plan);
     for (const JournalRecord& step : plan) {
-        const std::wstring target = Below(folders_.install, step.path);
+        const std::wstring target = PathBelow(folders_.install, step.path);
         if (!held.HoldEnclosing(step.path)) {
             return Refuse("Can not use output folder", target);
         }
@@ -354,10 +306,10 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
             case JournalAction::Replaced:
                 MakeBackupFolders(folders_.backup, step.path);
                 // A rename takes a file a program runs from out of the way as well as any other.
-                if (MoveFileExW(target.c_str(), Below(folders_.backup, step.path).c_str(), 0)) break;
+                if (MoveFileExW(target.c_str(), PathBelow(folders_.backup, step.path).c_str(), 0)) break;
                 return Refuse("Can not delete output file", target);
             case JournalAction::Added:
-                if (MoveFileExW(Below(folders_.staging, step.path).c_str(), target.c_str(), 0)) break;
+                if (MoveFileExW(PathBelow(folders_.staging, step.path).c_str(), target.c_str(), 0)) break;
                 return Refuse("Can not open output file", target);
             default:
                 return false;
@@ -365,6 +317,147 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
         if (afterEachMove) afterEachMove();
     }
     return Record({{JournalAction::MovedIn, {}}});
+}
+
+void StagedInstall::RemoveWhatTheNewVersionDrops(InstallRecord previous) {
+    const std::wstring here = plainInstall_ + L"\\";
+    if (CompareStringOrdinal(previous.installFolder.c_str(), -1, here.c_str(), -1, TRUE) != CSTR_EQUAL) {
+        InstallLog::Get().Line(L"the earlier install recorded " + previous.installFolder +
+                               L", not this folder: its files are left as they are");
+        return;
+    }
+    previous_ = std::move(previous);
+}
+
+std::vector<JournalRecord> StagedInstall::PlanDroppedFiles(const std::vector<StagedItemView>& items) {
+    std::vector<JournalRecord> dropped;
+    if (!previous_) return dropped;
+    std::set<std::wstring> stagedFiles;
+    std::set<std::wstring> stagedFolders;
+    for (const StagedItemView& item : items) (item.isFolder ? stagedFolders : stagedFiles).insert(FoldedName(item.path));
+    for (const RecordedFile& file : previous_->files) {
+        const std::wstring folded = FoldedName(file.path);
+        if (stagedFiles.contains(folded) || stagedFolders.contains(folded)) continue;
+        const std::wstring target = PathBelow(folders_.install, file.path);
+        // A staged file in place of one of its folders takes that folder aside whole, this file
+        // with it; a link on the way leads out of the install folder, and is not followed.
+        bool reachable = true;
+        for (const std::wstring& folder : EnclosingFolders(file.path)) {
+            if (stagedFiles.contains(FoldedName(folder)) || InspectEntry(PathBelow(folders_.install, folder)) != EntryKind::Folder) {
+                reachable = false;
+                break;
+            }
+        }
+        if (!reachable) continue;
+        const EntryKind found = InspectEntry(target);
+        if (found == EntryKind::Missing) continue;
+        const std::optional<MeasuredFile> measured = found == EntryKind::File ? MeasureFile(target) : std::nullopt;
+        if (!measured || measured->size != file.size || measured->crc != file.crc) {
+            keptChanged_.push_back(file.path);
+            InstallLog::Get().Line(L"kept (changed since it was installed; the new version does not ship it): " +
+                                   PlainPath(target));
+            continue;
+        }
+        dropped.push_back({JournalAction::Replaced, file.path});
+    }
+    return dropped;
+}
+
+std::vector<std::wstring> StagedInstall::DroppedFolders(const std::vector<StagedItemView>& items) const {
+    std::vector<std::wstring> folders;
+    if (!previous_) return folders;
+    std::set<std::wstring> staged;
+    for (const StagedItemView& item : items) staged.insert(FoldedName(item.path));
+    for (const std::wstring& folder : previous_->folders) {
+        if (!staged.contains(FoldedName(folder))) folders.push_back(folder);
+    }
+    // Deepest first: a folder holding only dropped folders is empty once they are gone.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return Depth(a) > Depth(b); });
+    return folders;
+}
+
+bool StagedInstall::RemoveEmptyDroppedFolders(const std::vector<std::wstring>& folders) {
+    for (const std::wstring& folder : folders) {
+        const std::wstring target = PathBelow(folders_.install, folder);
+        bool reachable = true;
+        for (const std::wstring& enclosing : EnclosingFolders(folder)) {
+            if (InspectEntry(PathBelow(folders_.install, enclosing)) != EntryKind::Folder) reachable = false;
+        }
+        if (!reachable || InspectEntry(target) != EntryKind::Folder || !IsFolderEmpty(target)) continue;
+        if (!Record({{JournalAction::RemovedFolder, folder}})) return false;
+        // Something put there meanwhile keeps it: the folder stays, and the rollback finds it there.
+        if (!RemoveDirectoryW(target.c_str())) {
+            InstallLog::Get().Line(L"left (no longer empty): " + PlainPath(target));
+        }
+    }
+    return true;
+}
+
+void StagedInstall::NoteInstalledTree(const std::vector<StagedItemView>& items, const std::vector<JournalRecord>& plan) {
+    std::set<std::wstring> addedFolders;
+    for (const JournalRecord& step : plan) {
+        if (step.action == JournalAction::Added) addedFolders.insert(step.path);
+    }
+    std::set<std::wstring> folders;
+    std::wstring movedWithFolder;
+    for (const StagedItemView& item : items) {
+        if (!item.isFolder) {
+            installed_.files.push_back(item.path);
+            continue;
+        }
+        // A folder is the move-in's when it moved in whole, or lies in one that did.
+        const bool inMovedFolder = !movedWithFolder.empty() && item.path.starts_with(movedWithFolder);
+        if (!inMovedFolder && addedFolders.contains(item.path)) movedWithFolder = item.path + L"\\";
+        if (inMovedFolder || addedFolders.contains(item.path)) folders.insert(item.path);
+    }
+    // Folders the previous install made stay the product's while they are there.
+    if (previous_) {
+        for (const std::wstring& folder : previous_->folders) {
+            if (InspectEntry(PathBelow(folders_.install, folder)) == EntryKind::Folder) folders.insert(folder);
+        }
+    }
+    installed_.folders.assign(folders.begin(), folders.end());
+}
+
+std::wstring StagedInstall::StagedRecordPath() const {
+    const std::size_t separator = journalPath_.find_last_of(L'\\');
+    if (separator == std::wstring::npos || runName_.empty()) return {};
+    return journalPath_.substr(0, separator + 1) + std::wstring(kInstallRecordFileName) + L"." + runName_;
+}
+
+std::wstring StagedInstall::RecordPath() const {
+    const std::size_t separator = journalPath_.find_last_of(L'\\');
+    if (separator == std::wstring::npos) return {};
+    return journalPath_.substr(0, separator + 1) + std::wstring(kInstallRecordFileName);
+}
+
+StagingResult StagedInstall::StageRecord(const std::string& recordText) { return Outcome(WriteStagedRecord(recordText)); }
+
+bool StagedInstall::WriteStagedRecord(const std::string& recordText) {
+    if (!begun_ || finished_) return false;
+    const std::wstring path = StagedRecordPath();
+    if (path.empty()) return false;
+    // Named in the journal before it is made, so a kill in between leaves nothing unknown.
+    if (!Record({{JournalAction::StagedRecord, {}}})) return false;
+    const UniqueFileHandle file = CreateAdminOnlyFile(path, GENERIC_WRITE, 0);
+    if (!file) return Refuse("Can not create output file", path);
+    if (!WriteAll(file.get(), recordText.data(), recordText.size()) || !FlushFileBuffers(file.get())) {
+        return Refuse("Can not write output file", path);
+    }
+    return true;
+}
+
+void StagedInstall::PutStagedRecordInPlace() {
+    const bool staged = std::any_of(recorded_.begin(), recorded_.end(), [](const JournalRecord& record) {
+        return record.action == JournalAction::StagedRecord;
+    });
+    const std::wstring from = StagedRecordPath();
+    if (!staged || from.empty() || InspectEntry(from) != EntryKind::File) return;
+    const std::wstring to = RecordPath();
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        InstallLog::Get().Line(L"the install record could not be put in place: " + PlainPath(to));
+    }
 }
 
 bool StagedInstall::HasTouchedInstallFolder() const {
@@ -434,6 +527,8 @@ bool StagedInstall::RecordCommit() {
         return false;
     }
     finished_ = true;
+    // The install holds from here: its record replaces the earlier one before anything else.
+    PutStagedRecordInPlace();
     cleanup_ = std::jthread([this] { RemoveTransactionFiles(); });
     return true;
 }
@@ -446,7 +541,7 @@ void StagedInstall::RollBack() {
         if (record.action == JournalAction::Replaced) replaced.insert(record.path);
     }
     const auto movedAside = [this](const std::wstring& path) {
-        return InspectEntry(Below(folders_.backup, path)) != EntryKind::Missing;
+        return InspectEntry(PathBelow(folders_.backup, path)) != EntryKind::Missing;
     };
     bool restoredAll = true;
     std::size_t writtenFiles = 0;
@@ -454,10 +549,10 @@ void StagedInstall::RollBack() {
         if (record.action == JournalAction::Written) ++writtenFiles;
     }
     HeldFolders held(folders_.install);
-    held.HoldInstallFolder();
+    held.HoldRoot();
     for (auto record = recorded_.rbegin(); record != recorded_.rend(); ++record) {
         const std::wstring& path = record->path;
-        const std::wstring target = Below(folders_.install, path);
+        const std::wstring target = PathBelow(folders_.install, path);
         switch (record->action) {
             case JournalAction::Added:
             case JournalAction::CreatedFolder: {
@@ -465,7 +560,7 @@ void StagedInstall::RollBack() {
                 // item that never left the staging folder: neither is this run's to remove.
                 if (replaced.contains(path) && !movedAside(path)) break;
                 if (record->action == JournalAction::Added &&
-                    InspectEntry(Below(folders_.staging, path)) != EntryKind::Missing) {
+                    InspectEntry(PathBelow(folders_.staging, path)) != EntryKind::Missing) {
                     break;
                 }
                 if (!held.HoldEnclosing(path)) break;
@@ -477,7 +572,7 @@ void StagedInstall::RollBack() {
                 if (!movedAside(path) || !held.HoldEnclosing(path)) break;
                 held.Release(path);
                 RemoveTreeNoFollow(target);
-                if (!MoveFileExW(Below(folders_.backup, path).c_str(), target.c_str(), 0)) restoredAll = false;
+                if (!MoveFileExW(PathBelow(folders_.backup, path).c_str(), target.c_str(), 0)) restoredAll = false;
                 break;
             case JournalAction::Written:
                 --writtenFiles;
@@ -488,6 +583,14 @@ void StagedInstall::RollBack() {
                     break;
                 }
                 RestoreWrittenFile(path, writtenFiles);
+                break;
+            case JournalAction::RemovedFolder:
+                if (!held.HoldEnclosing(path)) break;
+                CreateDirectoryW(target.c_str(), nullptr);
+                break;
+            case JournalAction::StagedRecord:
+                // The earlier record was never touched before the commit; only the new one goes.
+                if (InspectEntry(StagedRecordPath()) == EntryKind::File) DeleteFileW(StagedRecordPath().c_str());
                 break;
             case JournalAction::CreatedInstallFolder:
                 held.ReleaseAll();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "base/unique_resource.h"
 #include "payload/install_journal.h"
+#include "payload/install_record.h"
 #include "payload/setup_records.h"
 #include "payload/staging_result.h"
 #include "payload/transaction_folders.h"
@@ -38,6 +40,12 @@ using WrittenFileRule = std::function<bool(const std::wstring& installFolder, co
 // transaction; a link standing where the product has a file or folder fails the move-in before
 // anything is moved, and every folder moved through is held open without delete sharing from
 // its check to the end of its use, so it cannot be swapped for a link in between.
+// A staged item as the move-in sees it: its path below the folder and whether it is a folder.
+struct StagedItemView {
+    std::wstring path;
+    bool isFolder = false;
+};
+
 class StagedInstall {
 public:
     explicit StagedInstall(const std::wstring& installFolder);
@@ -71,11 +79,37 @@ public:
     // True once anything of the install folder may have been changed (the move-in has begun).
     bool HasTouchedInstallFolder() const;
 
+    // Before the move-in: the record of the install this one updates, read from the installer's
+    // records. When it speaks of this install folder, the move-in also takes away what that
+    // install made and the new version no longer ships: each file it lists that the staged tree
+    // lacks goes into the backup folder (a rollback puts it back) when its size and CRC still
+    // match the record — a changed one is kept, and the log names it — and each folder it made
+    // that is then empty goes too. A record of another folder is acted on nowhere; the log says
+    // its files are left.
+    void RemoveWhatTheNewVersionDrops(InstallRecord previous);
+
     // Moves every staged item into the install folder, calling `afterEachMove` (when given) after
     // each file or folder is moved. A failure, before anything is moved, when a link stands at an
     // item's path; a failure at the first item that cannot be moved (a file held without delete
     // sharing, a folder swapped for a link meanwhile).
     StagingResult MoveIn(const std::function<void()>& afterEachMove = {});
+
+    // What the install folder holds of the install after the move-in, below it: every staged file,
+    // and the folders the move-in made together with those the previous install made that are
+    // still there (sorted, so each folder comes before what lies in it).
+    struct InstalledTree {
+        std::vector<std::wstring> files;
+        std::vector<std::wstring> folders;
+    };
+    const InstalledTree& Installed() const { return installed_; }
+    // The files of the previous install that were changed since and so were kept.
+    const std::vector<std::wstring>& KeptChangedFiles() const { return keptChanged_; }
+
+    // Writes the install's record under the run's own name among the installer's records,
+    // recorded in the journal first; the commit puts it in place of the earlier record, and a
+    // rollback (or a run killed before the commit) removes it, so the earlier record stays. A
+    // failure when it cannot be written.
+    StagingResult StageRecord(const std::string& recordText);
 
     // Records that the install is about to write the files at `paths` (outside the staged items:
     // links in the start menu, on the desktop or in the install folder), keeping a copy of what is
@@ -104,7 +138,21 @@ private:
     bool BeginTransaction(bool installFolderMadeByRun);
     bool MoveStagedItemsIn(const std::function<void()>& afterEachMove);
     bool CopyFilesAboutToBeWritten(const std::vector<std::wstring>& paths);
+    bool WriteStagedRecord(const std::string& recordText);
     bool RecordCommit();
+    // The files and folders of the previous record that the staged `items` lack: files to move
+    // aside as journal records (the unchanged ones), folders (deepest first) to remove when empty.
+    std::vector<JournalRecord> PlanDroppedFiles(const std::vector<StagedItemView>& items);
+    std::vector<std::wstring> DroppedFolders(const std::vector<StagedItemView>& items) const;
+    // Removes each of `folders` that is empty, recording it first.
+    bool RemoveEmptyDroppedFolders(const std::vector<std::wstring>& folders);
+    void NoteInstalledTree(const std::vector<StagedItemView>& items, const std::vector<JournalRecord>& plan);
+    // The staged record's path and the record's own, beside the journal.
+    std::wstring StagedRecordPath() const;
+    std::wstring RecordPath() const;
+    // Puts a staged record in place of the earlier one (at the commit, or when a committed
+    // journal is tidied).
+    void PutStagedRecordInPlace();
     // What a step gives back: ok when it is `done`, else the first failure kept.
     StagingResult Outcome(bool done) const;
     // Reports that `path` could not be used, keeps the first such failure; false, so that a step
@@ -135,6 +183,9 @@ private:
     UniqueFileHandle backupHeld_;
     WrittenFileRule mayRestore_;  // a recovered journal's rule; an install's own records need none
     std::vector<JournalRecord> recorded_;
+    std::optional<InstallRecord> previous_;  // of this install folder, when there is one
+    InstalledTree installed_;
+    std::vector<std::wstring> keptChanged_;
     bool begun_ = false;
     bool finished_ = false;
     UnpackFailure failure_;

@@ -26,8 +26,8 @@ bool AppInfoKey::SetValue(const wchar_t* name, const std::wstring& value) {
     return key_.valid() && SetRegistryString(key_.get(), name, value);
 }
 
-bool AppInfoKey::SetAppPath(const std::wstring& installDirectory) { return SetValue(L"AppPath", installDirectory); }
-bool AppInfoKey::SetAppVersion(const std::wstring& version) { return SetValue(L"AppVersion", version); }
+bool AppInfoKey::SetAppPath(const std::wstring& installDirectory) { return SetValue(kAppPathName, installDirectory); }
+bool AppInfoKey::SetAppVersion(const std::wstring& version) { return SetValue(kAppVersionName, version); }
 bool AppInfoKey::SetChannelId(const std::wstring& encipheredChannelId) {
-    return SetValue(L"AppSpreaderID", encipheredChannelId);
+    return SetValue(kChannelIdName, encipheredChannelId);
 }

@@ -15,17 +15,22 @@ public:
     bool Open();
     void Close() { key_.reset(); }
 
+    // The key's path below HKEY_LOCAL_MACHINE.
+    std::wstring SubkeyPath() const;
+
+    // The names of its values.
+    static constexpr const wchar_t* kAppPathName = L"AppPath";
+    static constexpr const wchar_t* kAppVersionName = L"AppVersion";
+    static constexpr const wchar_t* kChannelIdName = L"AppSpreaderID";
+
     // Each writes one REG_SZ value; true when it was written (never when the key is not open).
     bool SetAppPath(const std::wstring& installDirectory);
     bool SetAppVersion(const std::wstring& version);
     bool SetChannelId(const std::wstring& encipheredChannelId);
-
-private:
-    // The key's path below HKEY_LOCAL_MACHINE.
-    std::wstring SubkeyPath() const;
-
+    // Writes the REG_SZ value `name`; the same for any of the names above.
     bool SetValue(const wchar_t* name, const std::wstring& value);
 
+private:
     UniqueRegistryKey key_;
     std::wstring productKeyName_;
 };

@@ -29,3 +29,7 @@ bool SetRegistryString(HKEY key, const wchar_t* name, const std::wstring& value)
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
+
+bool SetRegistryDword(HKEY key, const wchar_t* name, DWORD value) {
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) == ERROR_SUCCESS;
+}

@@ -15,3 +15,6 @@ UniqueRegistryKey CreateRegistryKey(HKEY parent, const std::wstring& path);
 
 // Writes `value` as the REG_SZ value `name` of `key`, terminating null included. True when written.
 bool SetRegistryString(HKEY key, const wchar_t* name, const std::wstring& value);
+
+// Writes `value` as the REG_DWORD value `name` of `key`. True when written.
+bool SetRegistryDword(HKEY key, const wchar_t* name, DWORD value);

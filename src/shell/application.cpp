@@ -16,6 +16,7 @@
 #include "system/crash_dump.h"
 #include "system/install_log.h"
 #include "toolkit/window/paint_manager.h"
+#include "uninstall/uninstall_run.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/wizard_skin.h"
 #include "wizard/wizard_window.h"
@@ -47,6 +48,7 @@ void InstallerApplication::Init(const LaunchOptions& options) {
     request_.silent = options.silent;
     request_.logFile = options.logFile;
     request_.channelId = channelIdentity_->ChannelId();
+    request_.userDataFile = params->GetString(param::kUserDataFilePath);
     // The wizard's page starts from these and makes its own request when the user starts it.
     request_.shortcuts = ShortcutChoicesFrom(*params);
     StartInstallLog(request_.logFile, LogRunFacts{.silent = request_.silent, .channelId = request_.channelId});
@@ -54,8 +56,10 @@ void InstallerApplication::Init(const LaunchOptions& options) {
     // administrators can read, never beside the program.
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
     // A run killed half-way is put right before anything else, whether or not this one goes on
-    // to install, so the install folder is decided and checked as it was before that run.
+    // to install, so the install folder is decided and checked as it was before that run. A
+    // removal killed before it committed puts the product back the same way.
     RecoverInterruptedInstalls();
+    RecoverInterruptedUninstalls();
     LoadSkin();
 }
 

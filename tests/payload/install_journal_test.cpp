@@ -16,6 +16,7 @@ TEST(InstallJournal, EveryRecordReadsBackAsWritten) {
         {JournalAction::Replaced, L"data\\a.txt"},   {JournalAction::Added, L"data\\a.txt"},
         {JournalAction::Added, L"软件 目录\\b c.dll"}, {JournalAction::MovedIn, L""},
         {JournalAction::Written, L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Q\\卸载.lnk"},
+        {JournalAction::RemovedFolder, L"旧\\empty"}, {JournalAction::StagedRecord, L""},
         {JournalAction::Committed, L""},
     };
     std::wstring text;
@@ -47,6 +48,8 @@ TEST(InstallJournal, KeepsOnlySoundRecordsOfADamagedJournal) {
         {"stream name", L"A\tx.txt:evil\n", {}},
         {"item record without a path", L"A\t\n", {}},
         {"folder-wide record with a path", L"R\tC:\\\nC\tx\n", {}},
+        {"staged record with a path", L"N\t..\\install.record\n", {}},
+        {"removed folder outside", L"E\t..\\x\nE\tC:\\Windows\nE\t\n", {}},
         {"written file without a drive", L"W\tx.lnk\nW\t\\\\server\\share\\x.lnk\n", {}},
         {"written file with a parent step", L"W\tC:\\Users\\..\\Windows\\x.dll\n", {}},
         {"install folder not whole", L"I\tProgram Files\\Q\nI\t\\\\server\\share\\Q\nI\tC:\\a\\..\\Windows\n", {}},

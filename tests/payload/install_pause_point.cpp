@@ -1,5 +1,5 @@
 // Compiled only into a test copy of setup.exe: stops its install for good at the point named by
-// QUILLO_PAUSE_AT ("unpacking", "moving-in" or "registering") and sets the event named by
+// QUILLO_PAUSE_AT ("unpacking", "moving-in", "registering" or "recorded") and sets the event named by
 // QUILLO_PAUSED_EVENT, so the test can end the process exactly there, as a power cut would.
 
 #include <windows.h>
@@ -24,6 +24,8 @@ const wchar_t* PhaseName(InstallPhase phase) {
             return L"moving-in";
         case InstallPhase::Registering:
             return L"registering";
+        case InstallPhase::Recorded:
+            return L"recorded";
     }
     return L"";
 }

@@ -22,6 +22,12 @@ touch -d '2019-05-06 07:08:09 UTC' "$tree/readme.txt"
 pack() { (cd "$tree" && 7zz a -t7z -m0=BCJ -m1=LZMA2 -bso0 -bsp0 "$1" '*'); }
 pack "$out/good.7z"
 
+# The next version of the tree, which no longer ships readme.txt, data/nested (with deep.txt) and
+# the empty folder.
+cp -a "$tree" "$out/tree_v2"
+rm -r "$out/tree_v2/readme.txt" "$out/tree_v2/data/nested" "$out/tree_v2/empty"
+(cd "$out/tree_v2" && 7zz a -t7z -m0=LZMA2 -bso0 -bsp0 "$out/dropped.7z" '*')
+
 head -c $(( $(stat -c %s "$out/good.7z") / 2 )) "$out/good.7z" > "$out/truncated.7z"
 printf 'This is not an archive.\n' > "$out/not7z.7z"
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "base/unique_resource.h"
+#include "payload/install_record_file.h"
+#include "payload/setup_records.h"
 #include "payload/transaction_folders.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
@@ -245,6 +247,26 @@ TEST(RollbackInstall, AJournalNeverChangesFilesOutsideTheProduct) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, KilledInstall, testing::Values(L"unpacking", L"moving-in", L"registering"));
+INSTANTIATE_TEST_SUITE_P(Points, KilledInstall, testing::Values(L"unpacking", L"moving-in", L"registering", L"recorded"));
+
+// A run killed once its new record is written, before its commit: the next run removes that
+// record, and the record of the install it updated stays in place byte for byte.
+TEST(RollbackInstall, AnUpdateKilledAfterWritingItsRecordLeavesTheEarlierRecord) {
+    const ScratchFolder parent(L"quillo-rollback-killed-record");
+    const ChildResult first = RunSetupVariant(L"dropped", parent.path());
+    ASSERT_EQ(first.exitCode, ExitValue(ExitCode::Success)) << first.output;
+    const std::optional<std::string> recordBefore = ReadInstallRecordFile(SetupRecords::Hold());
+    ASSERT_TRUE(recordBefore.has_value());
+
+    KillInstallAt(L"recorded", parent.path());
+    const ChildResult next = RunSetupVariant(L"missing", parent.path());
+    EXPECT_EQ(next.exitCode, ExitValue(ExitCode::InstallFailed)) << next.output;
+    EXPECT_EQ(ReadInstallRecordFile(SetupRecords::Hold()), recordBefore);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((SetupRecords::Hold().Folder() + L"\\install.record.*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a new record was left: " << testing::PrintToString(std::wstring(found.cFileName));
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    ExpectNoTransactionLeft(parent / L"ZEVudedEdudev");
+}
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "engine/steps/install_steps.h"
 #include "params/install_params.h"
+#include "payload/install_record.h"
+#include "payload/install_record_file.h"
+#include "payload/setup_records.h"
 #include "registration/registry_reader.h"
 #include "registration/shell_link_reader.h"
 #include "support/child_process.h"
@@ -82,6 +85,21 @@ TEST_F(SilentInstallRegistration, RegistersTheProductInThe32BitViewAndMakesItsLi
     EXPECT_EQ(Read32(kEntryPath, L"DisplayVersion"), L"1.6.2.2111");
     EXPECT_EQ(Read32(kEntryPath, L"Publisher"), L"Quillo Software");
     EXPECT_EQ(Read32(kEntryPath, L"URLInfoAbout"), L"https://www.quillo.example/");
+    EXPECT_EQ(Read32(kEntryPath, L"QuietUninstallString"), L"\"" + kInstallDirectory + L"Unstall.exe\" /silent");
+    EXPECT_EQ(Read32(kEntryPath, L"InstallLocation"), kInstallDirectory);
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    wchar_t date[16] = {};
+    swprintf(date, 16, L"%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    EXPECT_EQ(Read32(kEntryPath, L"InstallDate"), std::wstring(date));
+    // The size the list of programs shows is that of the files the install record lists.
+    const RecordParse record = ParseInstallRecord(ReadInstallRecordFile(SetupRecords::Hold()).value_or(""));
+    ASSERT_TRUE(record.record.has_value()) << record.refusal;
+    ASSERT_GT(record.record->FileBytes(), 0u);
+    EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"EstimatedSize"),
+              static_cast<unsigned long>((record.record->FileBytes() + 1023) / 1024));
+    EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"NoModify"), 1u);
+    EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"NoRepair"), 1u);
     EXPECT_EQ(Read32(kAppInfoPath, L"AppPath"), kInstallDirectory);
     EXPECT_EQ(Read32(kAppInfoPath, L"AppVersion"), L"1.6.2.2111");
     EXPECT_FALSE(Read32(kAppInfoPath, L"AppSpreaderID").value_or(L"").empty());

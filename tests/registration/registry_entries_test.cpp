@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "registration/app_info_key.h"
@@ -30,6 +31,8 @@ UninstallEntry EntryFor(const std::wstring& installDirectory) {
         .uninstallerPath = installDirectory + L"Unstall.exe",
         .publisher = L"Quillo Software",
         .version = L"1.6.2.2111",
+        .installDate = L"20261213",
+        .installedBytes = 5000,
     };
 }
 
@@ -63,11 +66,45 @@ TEST_F(RegistryEntries, UninstallEntryHoldsEveryValueInThe32BitViewOnly) {
     EXPECT_EQ(Entry(L"Publisher"), L"Quillo Software");
     EXPECT_EQ(Entry(L"URLInfoAbout"), L"https://www.quillo.example/");
 
+    // What the list of installed programs and deployment tools read besides.
+    EXPECT_EQ(Entry(L"QuietUninstallString"), L"\"" + directory + L"Unstall.exe\" /silent");
+    EXPECT_EQ(Entry(L"InstallLocation"), directory);
+    EXPECT_EQ(Entry(L"InstallDate"), L"20261213");
+    EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"EstimatedSize"), 5u);
+    EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"NoModify"), 1u);
+    EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"NoRepair"), 1u);
+
     // Stored with the terminating null, as readers of REG_SZ values expect.
     EXPECT_EQ(ReadMachineValueSize(RegistryView::Bits32, kEntryPath, L"DisplayVersion"), (10u + 1u) * sizeof(wchar_t));
 
     EXPECT_FALSE(MachineKeyExists(RegistryView::Bits64, kProductKeyPath));
     EXPECT_FALSE(MachineKeyExists(RegistryView::Bits64, kEntryPath));
+}
+
+// Sizes show in whole kilobytes, a part of one counting as one; a size past what the value holds
+// shows as the largest it can.
+TEST_F(RegistryEntries, EstimatedSizeIsInKilobytesRoundedUp) {
+    struct SizeCase {
+        std::uint64_t bytes;
+        unsigned long kilobytes;
+    };
+    for (const SizeCase c : {SizeCase{0, 0}, SizeCase{1, 1}, SizeCase{1024, 1}, SizeCase{1025, 2},
+                             SizeCase{(std::uint64_t{1} << 42) - 1, 0xFFFFFFFFul}, SizeCase{~std::uint64_t{0}, 0xFFFFFFFFul}}) {
+        UninstallEntry entry = EntryFor(L"C:\\Sized\\");
+        entry.installedBytes = c.bytes;
+        ASSERT_TRUE(WriteUninstallEntry(entry));
+        EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"EstimatedSize"), c.kilobytes) << c.bytes;
+    }
+}
+
+// The quiet command is the longest value: when it alone would not fit, the entry is written
+// without it, and still uninstalls through "UninstallString".
+TEST_F(RegistryEntries, AQuietCommandThatDoesNotFitIsLeftOut) {
+    const std::size_t folderLength = kUninstallValueCapacity - 1 - 2 - std::wstring(L"Unstall.exe").size();
+    const std::wstring directory = L"C:\\" + std::wstring(folderLength - 4, L'q') + L"\\";
+    ASSERT_TRUE(WriteUninstallEntry(EntryFor(directory)));
+    EXPECT_EQ(Entry(L"UninstallString"), L"\"" + directory + L"Unstall.exe\"");
+    EXPECT_FALSE(Entry(L"QuietUninstallString").has_value());
 }
 
 TEST_F(RegistryEntries, WritingAgainReplacesTheValues) {

@@ -57,3 +57,15 @@ std::optional<unsigned long> ReadMachineValueSize(RegistryView view, const std::
     }
     return bytes;
 }
+
+std::optional<unsigned long> ReadMachineDword(RegistryView view, const std::wstring& keyPath, const wchar_t* name) {
+    const UniqueRegistryKey key = OpenForReading(view, keyPath);
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD bytes = sizeof(value);
+    if (!key || RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) != ERROR_SUCCESS ||
+        type != REG_DWORD || bytes != sizeof(value)) {
+        return std::nullopt;
+    }
+    return value;
+}

@@ -20,3 +20,6 @@ void DeleteMachineKeyTree(RegistryView view, const std::wstring& keyPath);
 
 // The stored size in bytes of a value under HKEY_LOCAL_MACHINE; empty when it is missing.
 std::optional<unsigned long> ReadMachineValueSize(RegistryView view, const std::wstring& keyPath, const wchar_t* name);
+
+// A REG_DWORD value under HKEY_LOCAL_MACHINE; empty when it is missing or of another type.
+std::optional<unsigned long> ReadMachineDword(RegistryView view, const std::wstring& keyPath, const wchar_t* name);

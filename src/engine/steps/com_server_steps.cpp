@@ -8,5 +8,6 @@ InstallResult RemoveComServersStep(InstallContext& context) {
 
 InstallResult RegisterComServersStep(InstallContext& context) {
     ReregisterComServers(context.installDirectory);
+    RecordComServers(context);
     return {};
 }

@@ -3,9 +3,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/install_request.h"
+#include "payload/install_record.h"
 #include "payload/staged_install.h"
+#include "payload/unpacked_file.h"
 #include "system/permissions.h"
 
 class InstallRunner;
@@ -26,6 +29,10 @@ struct InstallContext {
     // and its items' owners and access lists before.
     std::wstring folderClosedToOthers;
     TreeAccessLists folderAccessBefore;
+    // The files the unpacking wrote, with the sizes and CRCs the archive gives for them.
+    std::vector<UnpackedFile> unpackedFiles;
+    // What the install made, gathered by the steps that make it, written just before the commit.
+    InstallRecord record;
     // Loads the report's modules on the side; declared last, so it is joined first.
     std::jthread reportPreparation;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/install_result.h"
 #include "engine/steps/install_context.h"
+#include "registration/registry_entries.h"
 
 // The install's steps, in the order the install sequence runs them. Each does one thing and says
 // why it could not; a step whose failure leaves the install as it is always goes through.
@@ -33,8 +35,11 @@ InstallResult StartReportPreparationStep(InstallContext& context);
 InstallResult EndProductProgramsStep(InstallContext& context);
 // Unregisters the COM servers of the version being replaced.
 InstallResult RemoveComServersStep(InstallContext& context);
-// Moves the staged items into the install folder.
+// Moves the staged items into the install folder, taking away what the earlier install of this
+// folder made and the new version no longer ships.
 InstallResult MoveInStep(InstallContext& context);
+// Notes each file moved in (with the archive's size and CRC) and the folders made, for the record.
+InstallResult GatherInstalledFilesStep(InstallContext& context);
 // Says the files are in and the install environment is being written.
 InstallResult AnnounceRegistrationStep(InstallContext& context);
 // Registers the product's COM servers.
@@ -47,12 +52,24 @@ InstallResult CreateShortcutsStep(InstallContext& context);
 InstallResult WriteUninstallEntryStep(InstallContext& context);
 // Opens every file and folder of the install to everyone, as the product expects.
 InstallResult OpenToEveryoneStep(InstallContext& context);
+// Writes the install's record among the installer's records, to replace the earlier one at the commit.
+InstallResult WriteInstallRecordStep(InstallContext& context);
 // Commits the transaction: from here on the new version stands.
 InstallResult CommitStep(InstallContext& context);
 // Records the product's path, version and channel in its application key.
 InstallResult WriteAppInfoStep(InstallContext& context);
 // Sends the statistics report.
 InstallResult SendReportStep(InstallContext& context);
+
+// The record of the earlier install, when there is a sound one, handed to the transaction so the
+// move-in takes away what the new version no longer ships; the log says why one is not used.
+void ReadPreviousInstallRecord(InstallContext& context);
+// Each notes in the context's record what its step made.
+void RecordComServers(InstallContext& context);
+void RecordShortcuts(InstallContext& context, const std::vector<std::wstring>& touched);
+void RecordUninstallEntry(InstallContext& context, const UninstallEntry& entry);
+// The values of the application information key, as the install writes them.
+std::vector<std::pair<const wchar_t*, std::wstring>> AppInfoValues(const InstallContext& context);
 
 // After a failure: undoes what the transaction changed, gives the install folder's items their
 // access lists back, and answers the failure to report: the cancel when the user asked for one

@@ -11,16 +11,24 @@ InstallResult AnnounceRegistrationStep(InstallContext& context) {
 }
 
 InstallResult WriteUninstallEntryStep(InstallContext& context) {
-    UninstallEntryStep(context.installDirectory);
+    const UninstallEntry entry = ProductUninstallEntry(context.installDirectory, context.record.installDate,
+                                                       context.record.FileBytes());
+    // Nothing is returned: the install goes on whatever the registry allowed.
+    WriteUninstallEntry(entry);
+    RecordUninstallEntry(context, entry);
     return {};
+}
+
+std::vector<std::pair<const wchar_t*, std::wstring>> AppInfoValues(const InstallContext& context) {
+    return {{AppInfoKey::kChannelIdName, EncipheredChannelId(context.request.channelId)},
+            {AppInfoKey::kAppPathName, context.installDirectory},
+            {AppInfoKey::kAppVersionName, std::wstring(product::kVersion)}};
 }
 
 InstallResult WriteAppInfoStep(InstallContext& context) {
     AppInfoKey appInfo{std::wstring(product::kFolderName)};
     appInfo.Open();
-    appInfo.SetChannelId(EncipheredChannelId(context.request.channelId));
-    appInfo.SetAppPath(context.installDirectory);
-    appInfo.SetAppVersion(std::wstring(product::kVersion));
+    for (const auto& [name, data] : AppInfoValues(context)) appInfo.SetValue(name, data);
     appInfo.Close();
     return {};
 }

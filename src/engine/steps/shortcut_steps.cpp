@@ -44,11 +44,11 @@ void CreateProductShortcuts(const std::wstring& installDirectory, const Shortcut
 
 InstallResult CreateShortcutsStep(InstallContext& context) {
     // A link found where one is to be written is not written through.
-    const InstallResult protectedFiles = StagingStepResult(
-        context.staged->ProtectFiles(ProductShortcutFiles(context.installDirectory, context.request.shortcuts)),
-        context.request.folder);
+    const std::vector<std::wstring> touched = ProductShortcutFiles(context.installDirectory, context.request.shortcuts);
+    const InstallResult protectedFiles = StagingStepResult(context.staged->ProtectFiles(touched), context.request.folder);
     if (!protectedFiles.ok()) return protectedFiles;
     CreateProductShortcuts(context.installDirectory, context.request.shortcuts);
+    RecordShortcuts(context, touched);
     ReachInstallPhase(InstallPhase::Registering);
     return {};
 }

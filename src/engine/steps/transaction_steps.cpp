@@ -11,6 +11,7 @@ InstallResult BeginTransactionStep(InstallContext& context) {
 }
 
 InstallResult MoveInStep(InstallContext& context) {
+    ReadPreviousInstallRecord(context);
     return StagingStepResult(context.staged->MoveIn([] { ReachInstallPhase(InstallPhase::MovingIn); }),
                              context.request.folder);
 }

@@ -22,8 +22,9 @@ InstallResult UnpackStep(InstallContext& context) {
     InstallRunner& runner = context.runner;
     runner.PostProgress(L"正在创建解压文件...", 0);
     runner.PostProgress(L"开始解压文件...", 0);
-    const UnpackOutcome unpacked = UnpackPayload(PayloadBytes(), context.staged->StagingFolder(), &PostUnpackProgress,
+    UnpackOutcome unpacked = UnpackPayload(PayloadBytes(), context.staged->StagingFolder(), &PostUnpackProgress,
                                                  &runner, runner.CancelFlag());
     if (unpacked.result != ExtractResult::Completed) return UnpackFailureReason(unpacked, context.request.folder);
+    context.unpackedFiles = std::move(unpacked.files);
     return {};
 }

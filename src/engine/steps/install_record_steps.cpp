@@ -1,0 +1,129 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+
+#include "base/path_join.h"
+#include "base/utf8_text.h"
+#include "engine/failure_diagnosis.h"
+#include "engine/install_phases.h"
+#include "engine/steps/install_steps.h"
+#include "params/product.h"
+#include "payload/install_record_file.h"
+#include "registration/app_info_key.h"
+#include "registration/registry_entries.h"
+#include "system/install_log.h"
+#include "system/link_safe_files.h"
+
+namespace {
+
+std::wstring LocalDateText() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t text[16] = {};
+    swprintf(text, std::size(text), L"%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L'\\');
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
+}
+
+std::wstring NameOf(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L'\\');
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+void ReadPreviousInstallRecord(InstallContext& context) {
+    const SetupRecords records = SetupRecords::Hold();
+    if (!records.valid()) return;
+    const std::optional<std::string> text = ReadInstallRecordFile(records);
+    if (!text) return;
+    RecordParse parsed = ParseInstallRecord(*text);
+    if (!parsed.record) {
+        InstallLog::Get().Line(L"the earlier install record is not used (" +
+                               TryUtf16FromUtf8(parsed.refusal).value_or(L"unreadable") +
+                               L"): nothing of the earlier install is removed");
+        return;
+    }
+    context.staged->RemoveWhatTheNewVersionDrops(std::move(*parsed.record));
+}
+
+InstallResult GatherInstalledFilesStep(InstallContext& context) {
+    // Each file's size and CRC come from the archive, which checked them as they were unpacked;
+    // only a file the install wrote itself into the staging folder is read again.
+    std::map<std::wstring, const UnpackedFile*> unpacked;
+    for (const UnpackedFile& file : context.unpackedFiles) unpacked[file.path] = &file;
+    InstallRecord& record = context.record;
+    record.installDate = LocalDateText();
+    const StagedInstall::InstalledTree& installed = context.staged->Installed();
+    for (const std::wstring& path : installed.files) {
+        if (const auto found = unpacked.find(path); found != unpacked.end()) {
+            record.files.push_back({path, found->second->size, found->second->crc});
+        } else if (const std::optional<MeasuredFile> measured = MeasureFile(JoinPath(context.installDirectory, path))) {
+            record.files.push_back({path, measured->size, measured->crc});
+        } else {
+            InstallLog::Get().Line(L"not recorded (could not be read): " + context.installDirectory + path);
+        }
+    }
+    record.folders = installed.folders;
+    return {};
+}
+
+void RecordComServers(InstallContext& context) {
+    for (const std::wstring_view module : product::kComServerModules) {
+        if (InspectEntry(JoinPath(context.installDirectory, std::wstring(module))) == EntryKind::File) {
+            context.record.comServers.emplace_back(module);
+        }
+    }
+}
+
+void RecordShortcuts(InstallContext& context, const std::vector<std::wstring>& touched) {
+    for (const std::wstring& path : touched) {
+        if (InspectEntry(path) != EntryKind::File) continue;
+        context.record.links.push_back(path);
+        // The product's own start-menu folder, named after it, holds its links; the desktop and
+        // the install folder are not the links'.
+        const std::wstring folder = FolderOf(path);
+        if (NameOf(folder) == product::kDisplayName && InspectEntry(folder) == EntryKind::Folder &&
+            std::find(context.record.linkFolders.begin(), context.record.linkFolders.end(), folder) ==
+                context.record.linkFolders.end()) {
+            context.record.linkFolders.push_back(folder);
+        }
+    }
+}
+
+void RecordUninstallEntry(InstallContext& context, const UninstallEntry& entry) {
+    for (const std::wstring& key : UninstallEntryKeys(entry)) context.record.keys.push_back({RecordedHive::LocalMachine32, key});
+    for (const EntryString& value : UninstallEntryStrings(entry)) {
+        context.record.values.push_back({RecordedHive::LocalMachine32, value.key, value.name, value.data});
+    }
+}
+
+InstallResult WriteInstallRecordStep(InstallContext& context) {
+    InstallRecord& record = context.record;
+    record.installFolder = context.installDirectory;
+    record.version = std::wstring(product::kVersion);
+    // Written after the commit, known now.
+    const AppInfoKey appInfo{std::wstring(product::kFolderName)};
+    record.keys.push_back({RecordedHive::LocalMachine32, appInfo.SubkeyPath()});
+    for (const auto& [name, data] : AppInfoValues(context)) {
+        record.values.push_back({RecordedHive::LocalMachine32, appInfo.SubkeyPath(), name, data});
+    }
+    const std::wstring versionFile = VersionFile(context.request.folder);
+    if (InspectEntry(versionFile) == EntryKind::File) record.versionFile = versionFile;
+    // The record holds drive paths only; a data file elsewhere is left to its user.
+    const std::wstring& userDataFile = context.request.userDataFile;
+    if (userDataFile.size() > 3 && userDataFile[1] == L':' && userDataFile[2] == L'\\') {
+        record.userDataFile = userDataFile;
+    } else if (!userDataFile.empty()) {
+        InstallLog::Get().Line(L"the user's data file is not recorded (no drive path): " + userDataFile);
+    }
+    const InstallResult staged =
+        StagingStepResult(context.staged->StageRecord(SerializeInstallRecord(record)), context.request.folder);
+    if (staged.ok()) ReachInstallPhase(InstallPhase::Recorded);
+    return staged;
+}

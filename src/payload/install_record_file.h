@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "payload/setup_records.h"
+
+// The install record's file among the installer's records: one per product, beside the journals,
+// where only administrators can write. Only an install's transaction writes it (see
+// StagedInstall::StageRecord): under a new name first, put in place at the commit.
+
+inline constexpr std::wstring_view kInstallRecordFileName = L"install.record";
+
+// The record's path among `records`; empty when they name no folder.
+std::wstring InstallRecordPath(const SetupRecords& records);
+
+// The name an install's new record is written under until its commit, for the run `runName`.
+std::wstring StagedInstallRecordPath(const SetupRecords& records, const std::wstring& runName);
+
+// The record's bytes as they are on disk (ParseInstallRecord judges them). Nothing when there is
+// no record; also when what stands at its name is no plain file, or is far larger than any
+// install's record, or cannot be read — the log then says why.
+std::optional<std::string> ReadInstallRecordFile(const SetupRecords& records);
+
+// The size and CRC-32 of the plain file at `path`, read whole; nothing when it is no plain file
+// (a link is not followed) or cannot be read.
+struct MeasuredFile {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+std::optional<MeasuredFile> MeasureFile(const std::wstring& path);
