@@ -78,6 +78,14 @@ int RunSilently() {
     return Code(ExitCodeFor(outcome.end));
 }
 
+// Hands the exit code to the first run and, once it has ended, deletes its file, which the
+// removal could only move aside while the first run was waiting (a removal that has committed is
+// finished like one a kill interrupted). An install or uninstall begun since finishes it instead.
+void FinishAfterFirstRun(FirstRunHandOver& handOver, int code) {
+    if (!handOver.GiveExitCode(code) || !handOver.WaitForFirstRunToEnd()) return;
+    if (const InstallLock lock = TryAcquireInstallLock()) RecoverInterruptedUninstalls();
+}
+
 }  // namespace
 
 std::vector<std::wstring> ProgramArguments() {
@@ -90,6 +98,8 @@ std::vector<std::wstring> ProgramArguments() {
 }
 
 int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
+    // Before anything ends the product's programs: the first run waits for this copy's code.
+    FirstRunHandOver handOver(options.handOver);
     StartUninstallLog(options.silent, options.startedFrom);
     // Only a folder administrators alone can change may hold what this elevated program runs.
     if (!RunsFromProtectedFolder()) {
@@ -98,8 +108,8 @@ int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
         return Code(UninstallerExitCode::Failed);
     }
     ScheduleOwnRemovalAtRestart();
-    // One install or uninstall at a time on the machine, held until the process ends.
-    const InstallLock lock = TryAcquireInstallLock();
+    // One install or uninstall at a time on the machine.
+    InstallLock lock = TryAcquireInstallLock();
     if (!lock) {
         constexpr wchar_t kAnotherRunning[] = L"another install or uninstall of the product is running";
         InstallLog::Get().Line(kAnotherRunning);
@@ -115,6 +125,9 @@ int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
     RecoverInterruptedUninstalls();
     const int code = options.silent ? RunSilently() : RunWindow(instance);
+    // The caller may install again as soon as the first run answers: the lock goes first.
+    lock = InstallLock();
+    FinishAfterFirstRun(handOver, code);
     EndUninstallLog(code);
     return code;
 }

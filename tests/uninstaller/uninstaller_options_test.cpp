@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct OptionsCase {
     bool silent;
     std::wstring startedFrom;
     std::vector<std::wstring> passedOn;
+    std::optional<HandOverHandles> handOver = std::nullopt;
 };
 
 TEST(UninstallerOptions, ReadsSilentAndTheCopysMarker) {
@@ -32,6 +34,11 @@ TEST(UninstallerOptions, ReadsSilentAndTheCopysMarker) {
          {L"/silent"}},
         {"first marker counts", {L"/FROM=C:\\a", L"/from=C:\\b"}, false, L"C:\\a", {}},
         {"empty marker marks nothing", {L"/from="}, false, L"", {}},
+        {"hand-over handles kept out", {L"/handover=108,112", L"/silent"}, true, L"", {L"/silent"}, HandOverHandles{108, 112}},
+        {"hand-over needs two handles", {L"/handover=108"}, false, L"", {}},
+        {"zero is no handle", {L"/handover=0,112"}, false, L"", {}},
+        {"hand-over handles are decimal", {L"/handover=0x6c,112"}, false, L"", {}},
+        {"first hand-over counts even unread", {L"/handover=x,1", L"/handover=4,8"}, false, L"", {}},
     };
     for (const OptionsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,6 +46,7 @@ TEST(UninstallerOptions, ReadsSilentAndTheCopysMarker) {
         EXPECT_EQ(options.silent, c.silent);
         EXPECT_EQ(options.startedFrom, c.startedFrom);
         EXPECT_EQ(options.passedOn, c.passedOn);
+        EXPECT_EQ(options.handOver, c.handOver);
     }
 }
 

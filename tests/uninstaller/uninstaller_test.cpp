@@ -16,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
+#include "system/process_control.h"
 #include "uninstaller/uninstaller_exit_code.h"
 #include "wizard/wizard_driver.h"
 
@@ -29,6 +30,12 @@ constexpr auto kRunTimeout = 120s;
 unsigned long Code(UninstallerExitCode code) { return static_cast<unsigned long>(code); }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+std::string Utf8(const std::wstring& text) {
+    std::string bytes(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+    return bytes;
+}
 
 // Installs silently into `parent`; the installed uninstaller.
 std::wstring InstallInto(const ScratchFolder& parent) {
@@ -50,7 +57,7 @@ std::vector<std::wstring> LeftCopies() {
     std::vector<std::wstring> found;
     WIN32_FIND_DATAW entry{};
     const std::wstring records = SetupRecords::Hold().Folder();
-    HANDLE search = FindFirstFileW((records + L"\\uninstall-*").c_str(), &entry);
+    HANDLE search = FindFirstFileW((records + L"\\uninstaller-*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return found;
     do {
         found.push_back(entry.cFileName);
@@ -114,25 +121,21 @@ TEST_F(Uninstaller, WithNoInstallRecordedItAnswersNotInstalled) {
     EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::NotInstalled));
 }
 
-// The work is done by a copy in a folder only administrators can change, which goes when done
-// (and was scheduled to go at the next restart in case it could not).
-TEST_F(Uninstaller, WorksFromAProtectedCopyThatGoesAfterwards) {
+// The work is done by a copy in a folder only administrators can change; the copy outlives the
+// first run (it finishes the removal once the first run has its exit code) and goes at the next
+// restart.
+TEST_F(Uninstaller, WorksFromAProtectedCopyThatGoesAtTheNextRestart) {
     ScratchFolder parent(L"uninstaller-copy");
     const std::wstring installed = InstallInto(parent);
-    const std::wstring pendingBefore = PendingRemovals();
     const ChildResult run = RunChild(Quoted(installed) + L" /silent", 120000);
     ASSERT_TRUE(run.started);
-    EXPECT_TRUE(LeftCopies().empty());
-    // Each run's copy has a folder of its own, so the run added one more to the list.
-    const auto copiesNamed = [](const std::wstring& pending) {
-        std::size_t count = 0;
-        const std::wstring copyFolder = SetupRecords::Hold().Folder() + L"\\uninstall-";
-        for (std::size_t at = pending.find(copyFolder); at != std::wstring::npos; at = pending.find(copyFolder, at + 1)) {
-            ++count;
-        }
-        return count;
-    };
-    EXPECT_GT(copiesNamed(PendingRemovals()), copiesNamed(pendingBefore)) << PendingRemovals();
+    ASSERT_TRUE(WaitUntil([] { return FindProcessIdsByName(L"Unstall.exe").empty(); }, 60s));
+    const std::wstring pending = PendingRemovals();
+    for (const std::wstring& copy : LeftCopies()) {
+        const std::wstring folder = SetupRecords::Hold().Folder() + L"\\" + copy;
+        EXPECT_NE(pending.find(folder + L"\\Unstall.exe\n"), std::wstring::npos) << Utf8(pending);
+        EXPECT_NE(pending.find(folder + L"\n"), std::wstring::npos) << Utf8(pending);
+    }
 }
 
 // Started as a copy (with the marker) from a folder others can write to, it does nothing.

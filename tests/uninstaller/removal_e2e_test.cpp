@@ -1,0 +1,94 @@
+// The installed uninstaller taking the product off for real, silently and through its window
+// driven by keys: the prefix is as it was before the install apart from the logs and the copy
+// that goes at the next restart, and Wine's list of installed programs no longer shows it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "payload/setup_records.h"
+#include "support/child_process.h"
+#include "support/exit_values.h"
+#include "support/prefix_snapshot.h"
+#include "support/scratch_folder.h"
+#include "system/known_folders.h"
+#include "system/process_control.h"
+#include "uninstall/installed_product.h"
+#include "uninstaller/uninstaller_exit_code.h"
+#include "wizard/wizard_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr wchar_t kWindowClass[] = L"QuilloUninstallWindow";
+
+unsigned long Code(UninstallerExitCode code) { return static_cast<unsigned long>(code); }
+
+SnapshotIgnored Noise() {
+    const std::wstring temp = GetTempDirectory();
+    // Logs, what Wine keeps changing while programs run, and the uninstaller's copy with the
+    // system's list of what to delete at the next restart, where the copy is named.
+    return {{temp.substr(0, temp.size() - 1), L"HKLM\\System\\CurrentControlSet\\Services",
+             L"HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib", L"HKLM\\Hardware", L"HKCU\\Software\\Wine",
+             L"HKLM\\System\\CurrentControlSet\\Control\\Session Manager", L"HKCU\\Volatile Environment",
+             L"C:\\windows\\Fonts", SetupRecords::Hold().Folder() + L"\\uninstaller-"}};
+}
+
+std::string InstalledProgramsList() { return RunChild(L"uninstaller.exe --list", 60000).output; }
+
+// A machine without the product, a scratch parent folder, and the product installed into it.
+class Removal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RemoveProductTraces();
+        before_ = TakePrefixSnapshot(Noise());
+        const ChildResult install = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent_.path() + L"\"", 120000);
+        ASSERT_EQ(install.exitCode, ExitValue(ExitCode::Success)) << install.output;
+        ASSERT_NE(InstalledProgramsList().find("Quillo"), std::string::npos);
+        // The demo's first-run program notes its start beside itself; the product's own would not.
+        DeleteFileW((parent_ / L"ZEVudedEdudev\\demo.log").c_str());
+    }
+
+    // The copy finishes after the first run has answered: what it leaves is seen once it ends.
+    void ExpectMachineAsBefore() {
+        EXPECT_TRUE(WaitUntil([] { return FindProcessIdsByName(L"Unstall.exe").empty(); }, 60s));
+        std::wstring differences;
+        for (const std::wstring& line : SnapshotDifferences(before_, TakePrefixSnapshot(Noise()))) {
+            // The scratch parent folder is the test's own.
+            if (line.find(parent_.path()) == std::wstring::npos) differences += line + L"\n";
+        }
+        EXPECT_EQ(differences, L"");
+        EXPECT_EQ(InstalledProgramsList().find("Quillo"), std::string::npos);
+    }
+
+    std::wstring Installed() const { return parent_ / L"ZEVudedEdudev\\Unstall.exe"; }
+
+    ScratchFolder parent_{L"uninstaller-removal"};
+    PrefixSnapshot before_;
+};
+
+TEST_F(Removal, SilentRunLeavesTheMachineAsBefore) {
+    const ChildResult run = RunChild(L"\"" + Installed() + L"\" /silent", 120000);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
+    ExpectMachineAsBefore();
+}
+
+// Enter answers the question (the uninstall button has the focus); Enter closes the end page.
+TEST_F(Removal, WindowDrivenByKeysLeavesTheMachineAsBefore) {
+    WizardDriver window(Installed(), false, kWindowClass);
+    ASSERT_TRUE(window.WaitForWindow());
+    window.PressKey(VK_RETURN);
+    DWORD exitCode = 0;
+    // The end page shows once the removal has ended; until then Enter does nothing.
+    for (int attempt = 0; attempt < 60 && !window.WaitForExit(1s, exitCode); ++attempt) window.PressKey(VK_RETURN);
+    ASSERT_TRUE(window.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, Code(UninstallerExitCode::Removed));
+    ExpectMachineAsBefore();
+}
+
+}  // namespace
