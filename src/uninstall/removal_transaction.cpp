@@ -102,15 +102,12 @@ bool RemovalTransaction::Begin(const std::vector<std::wstring>& tidyFolders) {
 }
 
 RemovalTransaction::Move RemovalTransaction::MoveAside(HeldFolders& held, const std::wstring& relative,
-                                                       const std::wstring& to, const RemovalRecord& record,
-                                                       bool folderAllowed) {
-    const std::wstring target = PathBelow(record.action == RemovalAction::File ? extendedInstall_
-                                                                               : ExtendedLengthPath(ParentOf(record.path)),
-                                          record.action == RemovalAction::File ? relative : NameOf(record.path));
+                                                       const std::wstring& target, const std::wstring& to,
+                                                       const RemovalRecord& record, bool folderAllowed) {
     const std::wstring shown = PlainPath(target);
     if (!held.HoldEnclosing(relative)) {
         if (InspectEntry(target) == EntryKind::Missing) return Move::Missing;
-        InstallLog::Get().Line(L"left untouched: " + shown + L" (a folder on its way is a link)");
+        InstallLog::Get().Line(L"left untouched: " + shown + L" (a folder on its way is no real folder)");
         return Move::Refused;
     }
     const EntryKind found = InspectEntry(target);
@@ -134,16 +131,18 @@ RemovalTransaction::Move RemovalTransaction::MoveAside(HeldFolders& held, const 
 
 RemovalTransaction::Move RemovalTransaction::MoveFileAside(const std::wstring& relative) {
     if (InspectEntry(extendedInstall_) == EntryKind::Missing) return Move::Missing;
-    return MoveAside(installTree_, relative, backup_ + L"\\f\\" + relative, {RemovalAction::File, relative}, false);
+    return MoveAside(installTree_, relative, PathBelow(extendedInstall_, relative), FileCopy(relative),
+                     {RemovalAction::File, relative}, false);
 }
 
+std::wstring RemovalTransaction::FileCopy(const std::wstring& relative) const { return backup_ + L"\\f\\" + relative; }
 std::wstring RemovalTransaction::LinkCopy(std::size_t index) const { return backup_ + L"\\l" + std::to_wstring(index); }
 std::wstring RemovalTransaction::UserDataCopy() const { return backup_ + L"\\u"; }
 
 RemovalTransaction::Move RemovalTransaction::MoveLinkAside(const std::wstring& path) {
     HeldFolders folder(ExtendedLengthPath(ParentOf(path)));
     if (!folder.HoldRoot()) return InspectEntry(ExtendedLengthPath(path)) == EntryKind::Missing ? Move::Missing : Move::Refused;
-    const Move moved = MoveAside(folder, NameOf(path), LinkCopy(links_), {RemovalAction::Link, path}, false);
+    const Move moved = MoveAside(folder, NameOf(path), ExtendedLengthPath(path), LinkCopy(links_), {RemovalAction::Link, path}, false);
     // Every link record names its copy by its place among them, moved or not.
     if (moved == Move::Done || moved == Move::Held || moved == Move::Failed) ++links_;
     return moved;
@@ -157,23 +156,8 @@ RemovalTransaction::Move RemovalTransaction::MoveUserDataAside(const std::wstrin
         if (!relative) continue;
         HeldFolders held(ExtendedLengthPath(profile));
         if (!held.HoldRoot()) return Move::Refused;
-        RemovalRecord record{RemovalAction::UserData, path};
-        const std::wstring target = ExtendedLengthPath(path);
-        if (!held.HoldEnclosing(*relative)) {
-            return InspectEntry(target) == EntryKind::Missing ? Move::Missing : Move::Refused;
-        }
-        const EntryKind found = InspectEntry(target);
-        if (found == EntryKind::Missing) return Move::Missing;
-        if (found == EntryKind::Link || (found == EntryKind::Folder) != wholeFolder) {
-            InstallLog::Get().Line(L"left untouched: " + path + L" (not what the record says it is)");
-            return Move::Refused;
-        }
-        if (!Record({record})) return Move::Failed;
-        if (MoveFileExW(target.c_str(), UserDataCopy().c_str(), wholeFolder ? 0 : MOVEFILE_COPY_ALLOWED)) return Move::Done;
-        const DWORD error = GetLastError();
-        if (!wholeFolder && IsHeldError(error)) return Move::Held;
-        Fail(WithError(L"could not move " + path + L" aside", error));
-        return Move::Failed;
+        return MoveAside(held, *relative, ExtendedLengthPath(path), UserDataCopy(), {RemovalAction::UserData, path},
+                         wholeFolder);
     }
     InstallLog::Get().Line(L"left untouched: " + path + L" (in no user's profile)");
     return Move::Refused;
@@ -245,7 +229,7 @@ void RemovalTransaction::RollBack() {
         DWORD flags = 0;
         switch (record.action) {
             case RemovalAction::File:
-                copy = backup_ + L"\\f\\" + record.path;
+                copy = FileCopy(record.path);
                 if (InspectEntry(copy) == EntryKind::Missing) continue;
                 if (!install.HoldEnclosing(record.path)) {
                     restoredAll = false;

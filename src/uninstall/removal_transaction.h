@@ -76,9 +76,12 @@ private:
     bool AdoptJournal(const std::wstring& journal);
     bool Record(const std::vector<RemovalRecord>& records);
     bool Fail(const std::wstring& reason);
-    // Moves `from` (held in `held` below its root, `relative`) to `to` once the journal holds `record`.
-    Move MoveAside(HeldFolders& held, const std::wstring& relative, const std::wstring& to, const RemovalRecord& record,
-                   bool folderAllowed);
+    // Moves `target`, which is `relative` below the root of `held`, to `to` once the journal holds
+    // `record`, every folder on its way held as a real folder meanwhile.
+    Move MoveAside(HeldFolders& held, const std::wstring& relative, const std::wstring& target, const std::wstring& to,
+                   const RemovalRecord& record, bool folderAllowed);
+    // Where the backup keeps a moved file, the `index`-th link and the user's data.
+    std::wstring FileCopy(const std::wstring& relative) const;
     std::wstring LinkCopy(std::size_t index) const;
     std::wstring UserDataCopy() const;
     void FinishCommitted();

@@ -15,9 +15,12 @@
 #include "support/prefix_snapshot.h"
 #include "support/scratch_folder.h"
 #include "support/system_reads.h"
+#include "system/admin_only_folder.h"
+#include "system/link_safe_files.h"
 #include "system/install_log.h"
 #include "system/known_folders.h"
 #include "uninstall/installed_product.h"
+#include "uninstall/removal_journal.h"
 #include "uninstall/uninstall_run.h"
 
 namespace {
@@ -63,7 +66,7 @@ void ExpectNoTransactionLeft(const std::wstring& parent) {
     EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a backup folder is left: " << Utf8(found.cFileName);
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
     const std::wstring records = InstalledProduct::RecordPath();
-    search = FindFirstFileW((records.substr(0, records.find_last_of(L'\\')) + L"\\uninstall-*").c_str(), &found);
+    search = FindFirstFileW((records.substr(0, records.find_last_of(L'\\')) + L"\\uninstall-*.journal").c_str(), &found);
     EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a journal is left: " << Utf8(found.cFileName);
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
@@ -220,6 +223,21 @@ TEST(Uninstall, ADamagedRecordIsRefusedWithItsReasonAndNothingIsTouched) {
     }
 }
 
+// The install folder a record names passes the installer's own rule: a system folder is never
+// removed from, whatever the record lists in it.
+TEST(Uninstall, ARecordWhoseInstallFolderTheRuleRefusesTouchesNothing) {
+    InstalledProduct product(kParent);
+    const std::vector<std::wstring> installed = product.WhatIsThere();
+    for (const std::wstring& folder : {GetSystemFolder() + L"\\", std::wstring(L"C:\\"), std::wstring(L"relative\\")}) {
+        product.Record().installFolder = folder;
+        product.WriteRecord();
+        const UninstallOutcome outcome = Uninstall();
+        EXPECT_EQ(outcome.end, UninstallEnd::Failed) << Utf8(folder);
+        EXPECT_FALSE(outcome.reason.empty()) << Utf8(folder);
+        EXPECT_EQ(product.WhatIsThere(), installed) << Utf8(folder);
+    }
+}
+
 TEST(Uninstall, WithoutARecordTheProductIsNotInstalled) {
     DeleteFileW(InstalledProduct::RecordPath().c_str());
     const UninstallOutcome outcome = Uninstall();
@@ -245,6 +263,67 @@ TEST(Uninstall, ACancelOrAKillBeforeTheCommitPutsEverythingBack) {
         EXPECT_EQ(JoinedLines(product.WhatIsThere()), JoinedLines(installed)) << "killed at " << at;
         ExpectNoTransactionLeft(kParent);
     }
+}
+
+// What a removal killed half-way leaves: its administrators-only backup folder, holding `copies`
+// (name, bytes), and its journal among the installer's records, which begins with the install
+// folder and the run's name; `records` follow.
+void PlantKilledRemoval(const std::wstring& install, const std::vector<std::pair<std::wstring, std::string>>& copies,
+                        const std::vector<RemovalRecord>& records) {
+    const std::wstring run = L"00000000000000bb";
+    const std::wstring backup = install.substr(0, install.find_last_of(L'\\')) + L"\\.ZEVudedEdudev.~backup-" + run;
+    UniqueFileHandle held = MakeAdminOnlyFolder(backup);
+    ASSERT_TRUE(held.valid()) << Utf8(backup) << " error " << GetLastError();
+    held.reset();
+    for (const auto& [name, bytes] : copies) WriteWholeFile(backup + L"\\" + name, bytes);
+    std::wstring text = FormatRemovalRecord({RemovalAction::InstallFolder, install}) +
+                        FormatRemovalRecord({RemovalAction::RunFolder, run});
+    for (const RemovalRecord& record : records) text += FormatRemovalRecord(record);
+    const std::wstring journal = InstalledProduct::RecordPath().substr(0, InstalledProduct::RecordPath().find_last_of(L'\\')) +
+                                 L"\\uninstall-00000000000000bb.journal";
+    const UniqueFileHandle file = CreateAdminOnlyFile(journal, GENERIC_WRITE, 0);
+    ASSERT_TRUE(file.valid());
+    ASSERT_TRUE(AppendAndFlush(file.get(), text));
+}
+
+// A journal lies among administrators' files, but one read back puts back or removes only what is
+// the product's: a file elsewhere is not overwritten from the backup, another program's key is not
+// made, a folder elsewhere is not removed.
+TEST(Uninstall, ARecoveredJournalActsOnlyOnTheProductsPlaces) {
+    InstalledProduct product(kParent);
+    CreateDirectoryW(kVictims.c_str(), nullptr);
+    const std::wstring victim = kVictims + L"\\victim.txt";
+    WriteWholeFile(victim, "victim");
+    DeleteMachineKey(L"Software\\QuilloVictim");
+    PlantKilledRemoval(product.Folder(), {{L"l0", "planted"}, {L"u", "planted"}},
+                       {{RemovalAction::Link, victim},
+                        {RemovalAction::UserData, victim},
+                        {RemovalAction::Key, L"Software\\QuilloVictim", RecordedHive::LocalMachine32}});
+    RecoverInterruptedUninstalls();
+    EXPECT_EQ(ReadOrEmpty(victim), "victim");
+    EXPECT_FALSE(MachineValueExists(L"Software\\QuilloVictim"));
+    // What it names is dropped with the backup: none of it was ever the removal's.
+    ExpectNoTransactionLeft(kParent);
+
+    CreateDirectoryW((kVictims + L"\\empty").c_str(), nullptr);
+    PlantKilledRemoval(product.Folder(), {}, {{RemovalAction::TidyFolder, kVictims + L"\\empty"}, {RemovalAction::Committed}});
+    RecoverInterruptedUninstalls();
+    EXPECT_TRUE(IsDirectoryPath(kVictims + L"\\empty"));
+    ExpectNoTransactionLeft(kParent);
+    RemoveTree(kVictims);
+}
+
+// Killed after its commit: the next run finishes it, removing the backup and the folders left empty.
+TEST(Uninstall, TheNextRunFinishesARemovalKilledAfterItsCommit) {
+    InstalledProduct product(kParent);
+    const std::wstring inner = product.Folder() + L"\\数据\\深";
+    DeleteFileW((inner + L"\\b.dat").c_str());
+    PlantKilledRemoval(product.Folder(), {{L"f", ""}},
+                       {{RemovalAction::TidyFolder, inner}, {RemovalAction::File, L"数据\\深\\b.dat"}, {RemovalAction::Committed}});
+    RecoverInterruptedUninstalls();
+    EXPECT_FALSE(PathExists(inner));
+    EXPECT_TRUE(IsFilePath(product.Folder() + L"\\Launcher.exe")) << "a committed journal puts nothing back";
+    ExpectNoTransactionLeft(kParent);
 }
 
 TEST(Uninstall, EndsTheProductsRunningProgramFirst) {
