@@ -124,13 +124,26 @@ case "$uninstall_status" in
 esac
 
 heading "What is left of the product"
+# The uninstaller's copy finishes the removal once the program it was started from has answered.
+for _ in $(seq 60); do pgrep -f 'uninstaller-[0-9a-f]*.Unstall\.exe' >/dev/null || break; sleep 0.5; done
 # Every file and folder of the prefix that names the product, the logs set apart, and its keys.
+# The installer's records folder stays; the uninstaller's copy in it goes at the next restart.
+records="$drive_c/ProgramData/ZEVudedEdudev Setup"
 leftovers=0
 logs=0
 while IFS= read -r -d '' entry; do
   case "$entry" in
     *.log) logs=$((logs + 1)); echo "  log: ${entry#"$drive_c/"}" ;;
-    *) leftovers=$((leftovers + 1)); echo "  left: ${entry#"$drive_c/"}" ;;
+    "$records") echo "  the installer's records folder: ${entry#"$drive_c/"}" ;;
+    "$records"/uninstaller-*) echo "  at the next restart: ${entry#"$drive_c/"}" ;;
+    *)
+      # A folder kept only for the logs in it (the removal keeps what the install did not make).
+      if [ -d "$entry" ] && [ -z "$(find "$entry" -type f ! -name '*.log' -print -quit)" ] &&
+         [ -n "$(find "$entry" -type f -name '*.log' -print -quit)" ]; then
+        echo "  kept for its logs: ${entry#"$drive_c/"}"
+      else
+        leftovers=$((leftovers + 1)); echo "  left: ${entry#"$drive_c/"}"
+      fi ;;
   esac
 done < <(find "$drive_c" \( -iname '*ZEVudedEdudev*' -o -iname '*Quillo*' \) -prune -print0 |
          xargs -0 -r -I{} find {} -print0 | sort -z -u)
