@@ -1,15 +1,14 @@
 #include "uninstaller/uninstall_window.h"
 
 #include <memory>
-#include <utility>
 
-#include "params/product.h"
+#include "params/install_params.h"
 #include "system/install_log.h"
-#include "uninstall/uninstall_run.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress.h"
+#include "uninstall/uninstall_run.h"
 #include "uninstaller/outcome_text.h"
 
 namespace {
@@ -53,6 +52,10 @@ bool UninstallWindow::OnWindowReady() {
     ShowProgramIcon(GetHWND());
     SetWindowTextW(GetHWND(), kWindowTitle);
     progress_.BindWindow(GetHWND());
+    // The choice starts as the parameter table says (off unless a default says otherwise).
+    if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) {
+        box->SetCheck(GetInstallParams()->GetInt(param::kDeleteUserData) != 0);
+    }
     ShowPage(Page::Question);
     FocusControl(L"btnUninstall");
     return true;
@@ -140,10 +143,11 @@ LRESULT UninstallWindow::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM
 
 void UninstallWindow::StartRemoval() {
     if (removing_) return;
-    UninstallRequest request;
     if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) {
-        request.deleteUserData = box->GetCheck();
+        GetInstallParams()->SetInt(param::kDeleteUserData, box->GetCheck() ? 1 : 0);
     }
+    UninstallRequest request;
+    request.deleteUserData = GetInstallParams()->GetInt(param::kDeleteUserData) != 0;
     // A held file stops the removal and is put back, so the user can close its program and retry.
     request.removeHeldAtRestart = false;
     InstallLog::Get().Line(request.deleteUserData ? L"removing, the user's data too" : L"removing, keeping the user's data");

@@ -8,6 +8,7 @@
 #include "base/ansi_text.h"
 #include "base/unique_com.h"
 #include "base/unique_resource.h"
+#include "params/install_params.h"
 #include "payload/payload_resource.h"
 #include "payload/setup_records.h"
 #include "system/console_output.h"
@@ -45,6 +46,8 @@ int RunWindow(HINSTANCE instance) {
     if (!com.usable()) return Code(UninstallerExitCode::Failed);
     SkinUI::CPaintManagerUI::SetInstance(instance);
     LoadUninstallerSkin();
+    // The window's choice to delete the user's data is the "DeleteUserDat" parameter.
+    GetInstallParams()->ApplyDefaults();
     UninstallWindow window;
     // A layout that cannot be loaded has been shown to the user, and no window was made.
     if (window.Create(nullptr, kBoxTitle, kWindowStyle, 0) == nullptr) return Code(UninstallerExitCode::Failed);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "params/product.h"
 #include "payload/setup_records.h"
 #include "support/child_process.h"
 #include "support/exit_values.h"
@@ -89,6 +90,24 @@ TEST_F(Removal, WindowDrivenByKeysLeavesTheMachineAsBefore) {
     ASSERT_TRUE(window.WaitForExit(10s, exitCode));
     EXPECT_EQ(exitCode, Code(UninstallerExitCode::Removed));
     ExpectMachineAsBefore();
+}
+
+// The check box, chosen with the keyboard, has the removal take the user's whole data folder;
+// left alone, what the user keeps there stays.
+TEST_F(Removal, TheCheckBoxChosenByKeysDeletesTheUsersDataToo) {
+    const std::wstring dataFolder = GetLocalAppDataPath() + L"\\" + std::wstring(product::kUserFolderName);
+    ASSERT_TRUE(WriteWholeFile(dataFolder + L"\\recordings.txt", "mine"));
+    WizardDriver window(Installed(), false, kWindowClass);
+    ASSERT_TRUE(window.WaitForWindow());
+    // The box comes before the uninstall button, which has the focus; Space ticks it.
+    window.PressKey(VK_TAB, VK_SHIFT);
+    window.PressKey(VK_SPACE);
+    window.PressKey(VK_RETURN);
+    DWORD exitCode = 0;
+    for (int attempt = 0; attempt < 60 && !window.WaitForExit(1s, exitCode); ++attempt) window.PressKey(VK_RETURN);
+    ASSERT_TRUE(window.WaitForExit(10s, exitCode));
+    EXPECT_EQ(exitCode, Code(UninstallerExitCode::Removed));
+    EXPECT_FALSE(PathExists(dataFolder));
 }
 
 }  // namespace
