@@ -106,7 +106,9 @@ int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
     StartUninstallLog(options.silent, options.startedFrom);
     // Only a folder administrators alone can change may hold what this elevated program runs.
     if (!RunsFromProtectedFolder()) {
-        InstallLog::Get().Line(L"refused: the uninstaller does not run from a folder only administrators can change");
+        constexpr wchar_t kRefused[] = L"refused: the uninstaller does not run from a folder only administrators can change";
+        InstallLog::Get().Line(kRefused);
+        if (options.silent) PrintOutcome(kRefused);
         EndUninstallLog(Code(UninstallerExitCode::Failed));
         return Code(UninstallerExitCode::Failed);
     }
