@@ -190,92 +190,98 @@ bool IsDate(std::wstring_view date) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-// Reads the entries between the first line and the closing one; the first refusal ends it.
-class EntryReader {
-public:
-    // Empty when the entry is sound, otherwise why not.
-    std::string Read(std::string_view line) {
-        const std::vector<std::string_view> raw = SplitFields(line);
-        const std::string_view kind = raw.front();
-        std::vector<std::wstring> fields;
-        for (std::size_t i = 1; i < raw.size(); ++i) {
-            auto field = UnescapedField(raw[i]);
-            if (!field) return "an entry \"" + std::string(kind) + "\" holds a bad escape or text that is not UTF-8";
-            fields.push_back(std::move(*field));
-        }
-        const auto expect = [&](std::size_t count) { return fields.size() == count; };
-        const std::string wrongCount = "an entry \"" + std::string(kind) + "\" has the wrong number of fields";
+enum class RecordEntry { Folder, Version, Date, File, Dir, Com, Link, LinkDir, VersionFile, UserData, Key, Value };
 
-        if (kind == "folder") {
-            if (!expect(1)) return wrongCount;
-            if (seenFolder_) return "the install folder is named twice";
-            if (!IsAbsoluteDrivePath(fields[0], true)) return "the install folder is not an absolute folder ending in a backslash";
-            record_.installFolder = fields[0];
-            seenFolder_ = true;
-        } else if (kind == "version") {
-            if (!expect(1)) return wrongCount;
-            if (seenVersion_) return "the version is named twice";
-            if (!IsProductVersion(fields[0])) return "the version is not four dot-separated numbers below 65536";
-            record_.version = fields[0];
-            seenVersion_ = true;
-        } else if (kind == "date") {
-            if (!expect(1)) return wrongCount;
-            if (seenDate_) return "the install date is named twice";
-            if (!IsDate(fields[0])) return "the install date is not a date written yyyymmdd";
-            record_.installDate = fields[0];
-            seenDate_ = true;
-        } else if (kind == "file") {
-            if (!expect(3)) return wrongCount;
-            if (!IsPathBelowFolder(fields[0])) return "a file's path is not a plain path below the install folder";
+struct EntryShape {
+    std::string_view name;
+    RecordEntry kind;
+    std::size_t fields;  // after the kind
+};
+
+constexpr EntryShape kEntryShapes[] = {
+    {"folder", RecordEntry::Folder, 1},   {"version", RecordEntry::Version, 1},
+    {"date", RecordEntry::Date, 1},       {"file", RecordEntry::File, 3},
+    {"dir", RecordEntry::Dir, 1},         {"com", RecordEntry::Com, 1},
+    {"link", RecordEntry::Link, 1},       {"linkdir", RecordEntry::LinkDir, 1},
+    {"versionfile", RecordEntry::VersionFile, 1}, {"userdata", RecordEntry::UserData, 1},
+    {"key", RecordEntry::Key, 2},         {"value", RecordEntry::Value, 4},
+};
+
+// Takes `value` for a field that a record names at most once; false when it was named before.
+bool TakeOnce(std::wstring& field, std::wstring value) {
+    if (!field.empty()) return false;
+    field = std::move(value);
+    return true;
+}
+
+// Reads one entry into `record`: nothing when it is sound, otherwise why not.
+const char* ReadEntry(std::string_view line, InstallRecord& record) {
+    const std::vector<std::string_view> raw = SplitFields(line);
+    const EntryShape* shape = nullptr;
+    for (const EntryShape& candidate : kEntryShapes) {
+        if (candidate.name == raw.front()) shape = &candidate;
+    }
+    if (shape == nullptr) return "an entry is of an unknown kind";
+    if (raw.size() != shape->fields + 1) return "an entry has the wrong number of fields";
+    std::vector<std::wstring> fields;
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        std::optional<std::wstring> field = UnescapedField(raw[i]);
+        if (!field) return "an entry holds a bad escape or text that is not UTF-8";
+        fields.push_back(std::move(*field));
+    }
+    std::wstring& first = fields.front();
+    switch (shape->kind) {
+        case RecordEntry::Folder:
+            if (!IsAbsoluteDrivePath(first, true)) return "the install folder is not an absolute folder ending in a backslash";
+            if (!TakeOnce(record.installFolder, std::move(first))) return "the install folder is named twice";
+            break;
+        case RecordEntry::Version:
+            if (!IsProductVersion(first)) return "the version is not four dot-separated numbers below 65536";
+            if (!TakeOnce(record.version, std::move(first))) return "the version is named twice";
+            break;
+        case RecordEntry::Date:
+            if (!IsDate(first)) return "the install date is not a date written yyyymmdd";
+            if (!TakeOnce(record.installDate, std::move(first))) return "the install date is named twice";
+            break;
+        case RecordEntry::File: {
             const auto size = ParseNumber<std::uint64_t>(raw[2], 10);
-            if (!size || (raw[2].size() > 1 && raw[2][0] == '0')) return "a file's size is not a number in range";
             const auto crc = ParseNumber<std::uint32_t>(raw[3], 16, 8);
+            if (!size || (raw[2].size() > 1 && raw[2][0] == '0')) return "a file's size is not a number in range";
             if (!crc) return "a file's CRC is not 8 hexadecimal digits";
-            record_.files.push_back({fields[0], *size, *crc});
-        } else if (kind == "dir" || kind == "com") {
-            if (!expect(1)) return wrongCount;
-            if (!IsPathBelowFolder(fields[0])) return "an entry \"" + std::string(kind) + "\" is not a plain path below the install folder";
-            (kind == "dir" ? record_.folders : record_.comServers).push_back(fields[0]);
-        } else if (kind == "link" || kind == "linkdir") {
-            if (!expect(1)) return wrongCount;
-            if (!IsAbsoluteDrivePath(fields[0], false)) return "an entry \"" + std::string(kind) + "\" is not an absolute path";
-            (kind == "link" ? record_.links : record_.linkFolders).push_back(fields[0]);
-        } else if (kind == "versionfile" || kind == "userdata") {
-            if (!expect(1)) return wrongCount;
-            std::wstring& target = kind == "versionfile" ? record_.versionFile : record_.userDataFile;
-            if (!target.empty()) return "an entry \"" + std::string(kind) + "\" is named twice";
-            if (!IsAbsoluteDrivePath(fields[0], false)) return "an entry \"" + std::string(kind) + "\" is not an absolute path";
-            target = fields[0];
-        } else if (kind == "key" || kind == "value") {
-            if (!expect(kind == "key" ? 2 : 4)) return wrongCount;
-            const auto hive = ParseHive(raw[1]);
+            if (!IsPathBelowFolder(first)) return "a path is not a plain path below the install folder";
+            record.files.push_back({std::move(first), *size, *crc});
+            break;
+        }
+        case RecordEntry::Dir:
+        case RecordEntry::Com:
+            if (!IsPathBelowFolder(first)) return "a path is not a plain path below the install folder";
+            (shape->kind == RecordEntry::Dir ? record.folders : record.comServers).push_back(std::move(first));
+            break;
+        case RecordEntry::Link:
+        case RecordEntry::LinkDir:
+            if (!IsAbsoluteDrivePath(first, false)) return "a link's path is not an absolute path";
+            (shape->kind == RecordEntry::Link ? record.links : record.linkFolders).push_back(std::move(first));
+            break;
+        case RecordEntry::VersionFile:
+        case RecordEntry::UserData:
+            if (!IsAbsoluteDrivePath(first, false)) return "a file's path is not an absolute path";
+            if (!TakeOnce(shape->kind == RecordEntry::VersionFile ? record.versionFile : record.userDataFile, std::move(first)))
+                return "a file outside the install folder is named twice";
+            break;
+        case RecordEntry::Key:
+        case RecordEntry::Value: {
+            const std::optional<RecordedHive> hive = ParseHive(raw[1]);
             if (!hive) return "a registry entry names an unknown hive";
             if (!IsKeyPath(fields[1])) return "a registry entry's key path is empty or malformed";
-            if (kind == "key")
-                record_.keys.push_back({*hive, fields[1]});
+            if (shape->kind == RecordEntry::Key)
+                record.keys.push_back({*hive, std::move(fields[1])});
             else
-                record_.values.push_back({*hive, fields[1], fields[2], fields[3]});
-        } else {
-            return "an entry of unknown kind \"" + std::string(kind.substr(0, 40)) + "\"";
+                record.values.push_back({*hive, std::move(fields[1]), std::move(fields[2]), std::move(fields[3])});
+            break;
         }
-        return {};
     }
-
-    std::string Finish() const {
-        if (!seenFolder_) return "the record names no install folder";
-        if (!seenVersion_) return "the record names no version";
-        if (!seenDate_) return "the record names no install date";
-        return {};
-    }
-
-    InstallRecord Take() { return std::move(record_); }
-
-private:
-    InstallRecord record_;
-    bool seenFolder_ = false;
-    bool seenVersion_ = false;
-    bool seenDate_ = false;
-};
+    return nullptr;
+}
 
 RecordParse Refused(std::string reason) { return {std::nullopt, std::move(reason)}; }
 
@@ -333,14 +339,14 @@ RecordParse ParseInstallRecord(std::string_view text) {
     const std::string_view covered = text.substr(0, closingStart);
     if (TextCrc(covered) != *crc) return Refused("it is damaged: its checksum does not match its content");
 
-    EntryReader reader;
-    std::size_t start = firstEnd + 1;
-    while (start < closingStart) {
+    InstallRecord record;
+    for (std::size_t start = firstEnd + 1; start < closingStart;) {
         const std::size_t end = text.find('\n', start);
-        const std::string reason = reader.Read(text.substr(start, end - start));
-        if (!reason.empty()) return Refused(reason);
+        if (const char* reason = ReadEntry(text.substr(start, end - start), record)) return Refused(reason);
         start = end + 1;
     }
-    if (std::string reason = reader.Finish(); !reason.empty()) return Refused(std::move(reason));
-    return {reader.Take(), {}};
+    if (record.installFolder.empty()) return Refused("the record names no install folder");
+    if (record.version.empty()) return Refused("the record names no version");
+    if (record.installDate.empty()) return Refused("the record names no install date");
+    return {std::move(record), {}};
 }

@@ -27,35 +27,24 @@ std::wstring InstallRecordPath(const SetupRecords& records) {
     return records.Folder() + L"\\" + std::wstring(kInstallRecordFileName);
 }
 
-std::wstring StagedInstallRecordPath(const SetupRecords& records, const std::wstring& runName) {
-    if (records.Folder().empty()) return {};
-    return records.Folder() + L"\\" + std::wstring(kInstallRecordFileName) + L"." + runName;
-}
-
 std::optional<std::string> ReadInstallRecordFile(const SetupRecords& records) {
     const std::wstring path = InstallRecordPath(records);
     if (path.empty()) return std::nullopt;
     const std::wstring extended = ExtendedLengthPath(path);
-    const EntryKind found = InspectEntry(extended);
-    if (found == EntryKind::Missing) return std::nullopt;
-    if (found != EntryKind::File) {
-        InstallLog::Get().Line(L"the install record " + path + L" is no plain file; not read");
-        return std::nullopt;
-    }
+    if (InspectEntry(extended) == EntryKind::Missing) return std::nullopt;
     const UniqueFileHandle file = OpenPlainFileForReading(extended);
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestRecord) {
-        InstallLog::Get().Line(L"the install record " + path + L" could not be read or is too large; not read");
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                           got != bytes.size())) {
-        InstallLog::Get().Line(L"the install record " + path + L" could not be read; not read");
-        return std::nullopt;
+    std::string bytes;
+    if (file && GetFileSizeEx(file.get(), &size) && size.QuadPart <= kLargestRecord) {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        if (bytes.empty() || (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                              got == bytes.size())) {
+            return bytes;
+        }
     }
-    return bytes;
+    InstallLog::Get().Line(L"the install record is no plain file, is too large or could not be read: " + path);
+    return std::nullopt;
 }
 
 std::optional<MeasuredFile> MeasureFile(const std::wstring& path) {

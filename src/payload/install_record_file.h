@@ -16,12 +16,9 @@ inline constexpr std::wstring_view kInstallRecordFileName = L"install.record";
 // The record's path among `records`; empty when they name no folder.
 std::wstring InstallRecordPath(const SetupRecords& records);
 
-// The name an install's new record is written under until its commit, for the run `runName`.
-std::wstring StagedInstallRecordPath(const SetupRecords& records, const std::wstring& runName);
-
 // The record's bytes as they are on disk (ParseInstallRecord judges them). Nothing when there is
 // no record; also when what stands at its name is no plain file, or is far larger than any
-// install's record, or cannot be read — the log then says why.
+// install's record, or cannot be read — the log then says so.
 std::optional<std::string> ReadInstallRecordFile(const SetupRecords& records);
 
 // The size and CRC-32 of the plain file at `path`, read whole; nothing when it is no plain file

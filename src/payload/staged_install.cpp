@@ -61,8 +61,6 @@ bool IsFolderEmpty(const std::wstring& folder) {
     return true;
 }
 
-std::size_t Depth(const std::wstring& relative) { return static_cast<std::size_t>(std::count(relative.begin(), relative.end(), L'\\')); }
-
 }  // namespace
 
 StagedInstall::StagedInstall(const std::wstring& installFolder) {
@@ -368,12 +366,11 @@ std::vector<std::wstring> StagedInstall::DroppedFolders(const std::vector<Staged
     if (!previous_) return folders;
     std::set<std::wstring> staged;
     for (const StagedItemView& item : items) staged.insert(FoldedName(item.path));
-    for (const std::wstring& folder : previous_->folders) {
-        if (!staged.contains(FoldedName(folder))) folders.push_back(folder);
+    // The record lists parents first, so backwards each folder comes before its parent, which is
+    // then empty once its dropped folders are gone.
+    for (auto folder = previous_->folders.rbegin(); folder != previous_->folders.rend(); ++folder) {
+        if (!staged.contains(FoldedName(*folder))) folders.push_back(*folder);
     }
-    // Deepest first: a folder holding only dropped folders is empty once they are gone.
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::wstring& a, const std::wstring& b) { return Depth(a) > Depth(b); });
     return folders;
 }
 
@@ -420,16 +417,15 @@ void StagedInstall::NoteInstalledTree(const std::vector<StagedItemView>& items, 
     installed_.folders.assign(folders.begin(), folders.end());
 }
 
-std::wstring StagedInstall::StagedRecordPath() const {
-    const std::size_t separator = journalPath_.find_last_of(L'\\');
-    if (separator == std::wstring::npos || runName_.empty()) return {};
-    return journalPath_.substr(0, separator + 1) + std::wstring(kInstallRecordFileName) + L"." + runName_;
-}
-
 std::wstring StagedInstall::RecordPath() const {
     const std::size_t separator = journalPath_.find_last_of(L'\\');
     if (separator == std::wstring::npos) return {};
     return journalPath_.substr(0, separator + 1) + std::wstring(kInstallRecordFileName);
+}
+
+std::wstring StagedInstall::StagedRecordPath() const {
+    const std::wstring record = RecordPath();
+    return record.empty() || runName_.empty() ? std::wstring() : record + L"." + runName_;
 }
 
 StagingResult StagedInstall::StageRecord(const std::string& recordText) { return Outcome(WriteStagedRecord(recordText)); }
@@ -590,7 +586,9 @@ void StagedInstall::RollBack() {
                 break;
             case JournalAction::StagedRecord:
                 // The earlier record was never touched before the commit; only the new one goes.
-                if (InspectEntry(StagedRecordPath()) == EntryKind::File) DeleteFileW(StagedRecordPath().c_str());
+                if (const std::wstring staged = StagedRecordPath(); InspectEntry(staged) == EntryKind::File) {
+                    DeleteFileW(staged.c_str());
+                }
                 break;
             case JournalAction::CreatedInstallFolder:
                 held.ReleaseAll();

@@ -137,7 +137,12 @@ RemovalTransaction::Move RemovalTransaction::MoveFileAside(const std::wstring& r
 
 std::wstring RemovalTransaction::FileCopy(const std::wstring& relative) const { return backup_ + L"\\f\\" + relative; }
 std::wstring RemovalTransaction::LinkCopy(std::size_t index) const { return backup_ + L"\\l" + std::to_wstring(index); }
-std::wstring RemovalTransaction::UserDataCopy() const { return backup_ + L"\\u"; }
+std::wstring RemovalTransaction::UserDataCopy(const std::wstring& path) const {
+    // A whole data folder is set aside beside itself, under a name of this run: a folder cannot be
+    // moved to another volume, and the profile often lies on another than the install folder.
+    if (IsUserDataFolder(scope_, path)) return ExtendedLengthPath(ParentOf(path) + L"\\." + NameOf(path) + L".~removed-" + runName_);
+    return backup_ + L"\\u";
+}
 
 RemovalTransaction::Move RemovalTransaction::MoveLinkAside(const std::wstring& path) {
     HeldFolders folder(ExtendedLengthPath(ParentOf(path)));
@@ -156,7 +161,7 @@ RemovalTransaction::Move RemovalTransaction::MoveUserDataAside(const std::wstrin
         if (!relative) continue;
         HeldFolders held(ExtendedLengthPath(profile));
         if (!held.HoldRoot()) return Move::Refused;
-        return MoveAside(held, *relative, ExtendedLengthPath(path), UserDataCopy(), {RemovalAction::UserData, path},
+        return MoveAside(held, *relative, ExtendedLengthPath(path), UserDataCopy(path), {RemovalAction::UserData, path},
                          wholeFolder);
     }
     InstallLog::Get().Line(L"left untouched: " + path + L" (in no user's profile)");
@@ -201,6 +206,11 @@ void RemovalTransaction::FinishCommitted() {
     backupHeld_.reset();
     const bool backupGone = RemoveTreeNoFollow(backup_);
     for (const RemovalRecord& record : recorded_) {
+        if (record.action == RemovalAction::UserData && IsUserDataFolder(scope_, record.path)) {
+            RemoveTreeNoFollow(UserDataCopy(record.path));
+        }
+    }
+    for (const RemovalRecord& record : recorded_) {
         if (record.action != RemovalAction::TidyFolder || !IsTidyableFolder(scope_, record.path)) continue;
         const std::wstring folder = ExtendedLengthPath(record.path);
         // Only an empty real folder goes: what a user keeps there keeps its folder.
@@ -240,8 +250,6 @@ void RemovalTransaction::RollBack() {
             case RemovalAction::Link:
             case RemovalAction::UserData: {
                 const bool isLink = record.action == RemovalAction::Link;
-                copy = isLink ? LinkCopy(linkIndex[index]) : UserDataCopy();
-                if (InspectEntry(copy) == EntryKind::Missing) continue;
                 // A journal read back names only the product's own places here; anything else
                 // was never this removal's to put back.
                 if (isLink ? !IsProductLink(scope_, record.path)
@@ -249,6 +257,8 @@ void RemovalTransaction::RollBack() {
                     InstallLog::Get().Line(L"left untouched: " + record.path + L" (not one of the product's places)");
                     continue;
                 }
+                copy = isLink ? LinkCopy(linkIndex[index]) : UserDataCopy(record.path);
+                if (InspectEntry(copy) == EntryKind::Missing) continue;
                 if (!HoldRealFolder(ExtendedLengthPath(ParentOf(record.path)))) {
                     restoredAll = false;
                     continue;

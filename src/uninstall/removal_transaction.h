@@ -80,10 +80,11 @@ private:
     // `record`, every folder on its way held as a real folder meanwhile.
     Move MoveAside(HeldFolders& held, const std::wstring& relative, const std::wstring& target, const std::wstring& to,
                    const RemovalRecord& record, bool folderAllowed);
-    // Where the backup keeps a moved file, the `index`-th link and the user's data.
+    // Where the backup keeps a moved file, the `index`-th link and the user's data file (or where
+    // the user's whole data folder at `path` is set aside).
     std::wstring FileCopy(const std::wstring& relative) const;
     std::wstring LinkCopy(std::size_t index) const;
-    std::wstring UserDataCopy() const;
+    std::wstring UserDataCopy(const std::wstring& path) const;
     void FinishCommitted();
     void RemoveTransactionFiles();
 

@@ -104,7 +104,6 @@ public:
             if (!transaction_.DeleteKey(key.hive, key.path)) return Undone(UninstallEnd::Failed, transaction_.Failure());
         }
         if (progress_.CancelRequested()) return Undone(UninstallEnd::Cancelled);
-        if (!held_.empty() && !request_.removeHeldAtRestart) return Stopped();
         progress_.Status(L"正在完成卸载");
         if (!transaction_.Commit()) return Undone(UninstallEnd::Failed, transaction_.Failure());
         return Committed();

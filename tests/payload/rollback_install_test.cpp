@@ -262,10 +262,7 @@ TEST(RollbackInstall, AnUpdateKilledAfterWritingItsRecordLeavesTheEarlierRecord)
     const ChildResult next = RunSetupVariant(L"missing", parent.path());
     EXPECT_EQ(next.exitCode, ExitValue(ExitCode::InstallFailed)) << next.output;
     EXPECT_EQ(ReadInstallRecordFile(SetupRecords::Hold()), recordBefore);
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((SetupRecords::Hold().Folder() + L"\\install.record.*").c_str(), &found);
-    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a new record was left: " << testing::PrintToString(std::wstring(found.cFileName));
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    EXPECT_EQ(StagedInstallRecordsLeft(), std::vector<std::wstring>{});
     ExpectNoTransactionLeft(parent / L"ZEVudedEdudev");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/unique_resource.h"
+#include "payload/setup_records.h"
 #include "payload/staged_install.h"
 #include "payload/transaction_folders.h"
 #include "support/access_list.h"
@@ -220,6 +221,51 @@ TEST(StagedInstall, TheNextRunOnlyTidiesACommittedInstall) {
     Recover(install);
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(install + L"\\a.txt", bytes) && bytes == "a version 2");
+    ExpectNoTransactionLeft(install);
+}
+
+// A run killed with its new record written: recovery removes it and leaves the earlier record,
+// unless the run had committed, when it puts the new one in place.
+TEST(StagedInstall, TheNextRunKeepsTheEarlierRecordUnlessTheKilledRunCommitted) {
+    struct KilledCase {
+        const wchar_t* records;
+        std::string recordAfter;
+    };
+    const std::wstring recordPath = SetupRecords::Hold().Folder() + L"\\install.record";
+    const std::wstring stagedPath = recordPath + L".00000000000000aa";
+    for (const KilledCase& c : {KilledCase{L"N\t\n", "earlier record"}, KilledCase{L"N\t\nC\t\n", "new record"}}) {
+        const ScratchFolder scratch(L"staged-recover-record");
+        const std::wstring install = scratch / L"ZEVudedEdudev";
+        ASSERT_TRUE(EnsureDirectory(install));
+        PlantKilledRun(install, c.records);
+        ASSERT_TRUE(WriteWholeFile(recordPath, "earlier record"));
+        ASSERT_TRUE(WriteWholeFile(stagedPath, "new record"));
+
+        Recover(install);
+        EXPECT_EQ(ReadOrEmpty(recordPath), c.recordAfter) << testing::PrintToString(std::wstring(c.records));
+        EXPECT_FALSE(PathExists(stagedPath));
+        ExpectNoTransactionLeft(install);
+    }
+    DeleteFileW(recordPath.c_str());
+}
+
+// An update killed after taking away a file the new version drops and the folder it left empty:
+// both come back.
+TEST(StagedInstall, TheNextRunPutsBackWhatAKilledUpdateTookAway) {
+    const ScratchFolder scratch(L"staged-recover-dropped");
+    const std::wstring install = scratch / L"ZEVudedEdudev";
+    InstallVersionOne(install);
+    ASSERT_TRUE(EnsureDirectory(install + L"\\old\\older"));
+    ASSERT_TRUE(WriteWholeFile(install + L"\\old\\dropped.txt", "dropped by version 2"));
+    const auto versionOne = SnapshotTree(install);
+    const TransactionFolders folders = PlantKilledRun(install, L"B\told\\dropped.txt\nE\told\\older\nE\told\n");
+    ASSERT_TRUE(EnsureDirectory(folders.backup + L"\\old"));
+    ASSERT_TRUE(MoveFileExW((install + L"\\old\\dropped.txt").c_str(), (folders.backup + L"\\old\\dropped.txt").c_str(), 0));
+    ASSERT_TRUE(RemoveDirectoryW((install + L"\\old\\older").c_str()));
+    ASSERT_TRUE(RemoveDirectoryW((install + L"\\old").c_str()));
+
+    Recover(install);
+    EXPECT_EQ(SnapshotTree(install), versionOne);
     ExpectNoTransactionLeft(install);
 }
 

@@ -7,6 +7,7 @@
 #include "base/unique_resource.h"
 #include "payload/setup_records.h"
 #include "payload/transaction_folders.h"
+#include "system/file_find.h"
 #include "system/folder_identity.h"
 #include "support/scratch_folder.h"
 
@@ -102,4 +103,15 @@ std::wstring JournalPathFor(const std::wstring& install) {
 void ExpectNoTransactionLeft(const std::wstring& install) {
     EXPECT_EQ(TransactionLeftovers(install), std::vector<std::wstring>{});
     EXPECT_FALSE(PathExists(JournalPathFor(install)));
+}
+
+std::vector<std::wstring> StagedInstallRecordsLeft() {
+    std::vector<std::wstring> left;
+    CFileFindEx find;
+    for (bool more = find.BeginSearch(SetupRecords::Hold().Folder() + L"\\install.record.*"); more;) {
+        more = find.NextEntry();
+        // The system's pattern matches the record's own name too.
+        if (!find.IsDotEntry() && find.EntryName().starts_with(L"install.record.")) left.push_back(find.EntryName());
+    }
+    return left;
 }

@@ -34,3 +34,7 @@ std::vector<std::wstring> TransactionLeftovers(const std::wstring& install);
 // Where the installer keeps the journal of an install into `install` (the folder is made when it
 // is missing).
 std::wstring JournalPathFor(const std::wstring& install);
+
+// The install records an install wrote under its run's own name among the installer's records and
+// never put in place.
+std::vector<std::wstring> StagedInstallRecordsLeft();

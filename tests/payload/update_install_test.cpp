@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@
 #include "support/child_process.h"
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
-#include "system/file_find.h"
 #include "tree_compare.h"
 
 namespace {
@@ -33,17 +33,6 @@ InstallRecord ReadRecord() {
     const RecordParse parsed = ParseInstallRecord(RecordBytes());
     EXPECT_TRUE(parsed.record.has_value()) << parsed.refusal;
     return parsed.record.value_or(InstallRecord{});
-}
-
-// Records an install wrote under its own name and never put in place.
-std::vector<std::wstring> StagedRecordsLeft() {
-    std::vector<std::wstring> left;
-    CFileFindEx find;
-    for (bool more = find.BeginSearch(SetupRecords::Hold().Folder() + L"\\install.record.*"); more;) {
-        more = find.NextEntry();
-        if (!find.IsDotEntry()) left.push_back(find.EntryName());
-    }
-    return left;
 }
 
 std::uint32_t Crc(const std::string& bytes) {
@@ -79,7 +68,7 @@ TEST(InstallRecordOfAnInstall, ListsEveryFileWithItsSizeAndCrcAndWhatWasRegister
     EXPECT_EQ(record.installFolder, install + L"\\");
     EXPECT_EQ(record.version, L"1.6.2.2111");
     EXPECT_EQ(record.installDate, Today());
-    EXPECT_TRUE(StagedRecordsLeft().empty());
+    EXPECT_EQ(StagedInstallRecordsLeft(), std::vector<std::wstring>{});
 
     // Every file of the payload is listed, and every file listed is in the folder as recorded.
     const std::map<std::wstring, RecordedFile> files = FilesByPath(record);
@@ -162,16 +151,20 @@ TEST(UpdateOverARecordedInstall, AFailedUpdateKeepsTheEarlierRecordAndFiles) {
     const auto versionOne = SnapshotTree(install);
     const std::string recordOne = RecordBytes();
     ASSERT_FALSE(recordOne.empty());
+    const ScratchFolder logFolder(L"quillo-record-update-failed-log");
+    const std::wstring log = logFolder / L"install.log";
     {
         const UniqueFileHandle held(CreateFileW((install + L"\\data\\blob.bin").c_str(), GENERIC_READ,
                                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held.valid());
-        const ChildResult update = RunSetupVariant(L"dropped", parent.path());
+        const ChildResult update = RunSetupVariant(L"dropped", parent.path(), L"\"/log=" + log + L"\"");
         EXPECT_EQ(update.exitCode, ExitValue(ExitCode::InstallFailed)) << update.output;
     }
+    EXPECT_NE(ReadOrEmpty(log).find("removed (the new version does not ship it)"), std::string::npos)
+        << "the update failed before it took anything away: " << ReadOrEmpty(log);
     EXPECT_EQ(SnapshotTree(install), versionOne);
     EXPECT_EQ(RecordBytes(), recordOne);
-    EXPECT_TRUE(StagedRecordsLeft().empty());
+    EXPECT_EQ(StagedInstallRecordsLeft(), std::vector<std::wstring>{});
     ExpectNoTransactionLeft(install);
 }
 
@@ -188,6 +181,47 @@ TEST(UpdateOverARecordedInstall, ARecordOfAnotherFolderRemovesNothingThere) {
     ASSERT_EQ(other.exitCode, ExitValue(ExitCode::Success)) << other.output;
     EXPECT_EQ(SnapshotTree(parent / L"ZEVudedEdudev"), firstInstall);
     EXPECT_EQ(ReadRecord().installFolder, otherParent / L"ZEVudedEdudev\\");
+}
+
+// A record that is damaged — here one that would send the update outside the install folder, its
+// checksum made right again, and one cut short — is refused whole: the update removes nothing of
+// the earlier install, and the log says why.
+TEST(UpdateOverARecordedInstall, ARefusedRecordRemovesNothing) {
+    const ScratchFolder parent(L"quillo-record-refused");
+    const std::wstring install = parent / L"ZEVudedEdudev";
+    const ScratchFolder outside(L"quillo-record-refused-outside");
+    ASSERT_TRUE(WriteWholeFile(outside / L"victim.txt", "not the product's"));
+    const ChildResult first = RunSetupVariant(L"good", parent.path());
+    ASSERT_EQ(first.exitCode, ExitValue(ExitCode::Success)) << first.output;
+    const std::string sound = RecordBytes();
+    const std::wstring recordPath = SetupRecords::Hold().Folder() + L"\\install.record";
+
+    // The outside file named as the product's, with its true size and CRC, from a path that climbs.
+    std::string body = sound.substr(0, sound.rfind("end\t"));
+    std::wstring climb;
+    for (std::size_t depth = std::count(install.begin(), install.end(), L'\\'); depth > 0; --depth) climb += L"..\\";
+    const std::string victim = "not the product's";
+    std::string climbing;
+    for (const wchar_t c : climb + outside.path().substr(3) + L"\\victim.txt") climbing += c == L'\\' ? "\\\\" : std::string(1, static_cast<char>(c));
+    char line[64];
+    std::snprintf(line, sizeof line, "\t%zu\t%08lx\n", victim.size(), static_cast<unsigned long>(Crc(victim)));
+    body += "file\t" + climbing + line;
+    std::snprintf(line, sizeof line, "end\t%08lx\n", static_cast<unsigned long>(Crc(body)));
+    const std::string climbingRecord = body + line;
+    ASSERT_FALSE(ParseInstallRecord(climbingRecord).record.has_value());
+
+    for (const std::string& damaged : {climbingRecord, sound.substr(0, sound.size() / 2)}) {
+        ASSERT_TRUE(WriteWholeFile(recordPath, damaged));
+        const ScratchFolder logFolder(L"quillo-record-refused-log");
+        const std::wstring log = logFolder / L"install.log";
+        const ChildResult update = RunSetupVariant(L"dropped", parent.path(), L"\"/log=" + log + L"\"");
+        ASSERT_EQ(update.exitCode, ExitValue(ExitCode::Success)) << update.output;
+        EXPECT_TRUE(IsFilePath(install + L"\\readme.txt")) << "a file of the earlier install was removed";
+        EXPECT_EQ(ReadOrEmpty(outside / L"victim.txt"), victim);
+        EXPECT_NE(ReadOrEmpty(log).find("the earlier install record is not used"), std::string::npos) << ReadOrEmpty(log);
+        // The update's own record replaced the damaged one.
+        EXPECT_TRUE(ParseInstallRecord(RecordBytes()).record.has_value());
+    }
 }
 
 }  // namespace

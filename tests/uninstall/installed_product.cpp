@@ -91,6 +91,9 @@ void RemoveProductTraces() {
     RemoveTree(StartMenuFolder());
     DeleteFileW((ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Quillo屏幕录制.lnk").c_str());
     RemoveTree(UserDataFolderPath());
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle aside(FindFirstFileW((GetLocalAppDataPath() + L"\\.ZEVudedEdudevUser.~*").c_str(), &found));
+    if (aside) RemoveTree(GetLocalAppDataPath() + L"\\" + found.cFileName);
     DeleteMachineKey(kAppInfoKey);
     DeleteMachineKey(kProductKey);
     DeleteMachineKey(kUninstallEntry);

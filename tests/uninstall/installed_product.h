@@ -35,7 +35,7 @@ private:
 };
 
 // Takes away every trace an install of the product may have left in the prefix (its keys, links,
-// start-menu folder, user data folder and record), so that a test starts from a machine without it.
+// start-menu folder, user data folder, one a removal set aside, and record), so that a test starts from a machine without it.
 void RemoveProductTraces();
 
 // The registry key `key` in the 32-bit machine view holds `name` (empty: the key exists).

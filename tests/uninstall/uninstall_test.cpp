@@ -142,6 +142,11 @@ TEST(Uninstall, DeletingUserDataTakesTheWholeDataFolder) {
     InstalledProduct product(kParent);
     const std::wstring dataFolder = GetLocalAppDataPath() + L"\\ZEVudedEdudevUser";
     WriteWholeFile(dataFolder + L"\\settings.json", "{}");
+    // Cancelled once the folder is set aside (the first key is asked about after it): all of it comes back.
+    const UninstallOutcome cancelled = Uninstall({.deleteUserData = true}, 9);
+    EXPECT_EQ(cancelled.end, UninstallEnd::Cancelled);
+    EXPECT_EQ(ReadOrEmpty(dataFolder + L"\\settings.json"), "{}");
+    EXPECT_TRUE(IsFilePath(dataFolder + L"\\ZEVudedEdudevUser.ini"));
     for (const bool deleteUserData : {false, true}) {
         product.WriteRecord();
         WriteWholeFile(dataFolder + L"\\ZEVudedEdudevUser.ini", "[Globals]\r\n");
@@ -152,6 +157,9 @@ TEST(Uninstall, DeletingUserDataTakesTheWholeDataFolder) {
         EXPECT_EQ(PathExists(dataFolder + L"\\settings.json"), !deleteUserData);
         EXPECT_EQ(PathExists(dataFolder), !deleteUserData);
     }
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle aside(FindFirstFileW((GetLocalAppDataPath() + L"\\.ZEVudedEdudevUser.~*").c_str(), &found));
+    EXPECT_FALSE(aside.valid()) << "the set-aside data folder is left: " << Utf8(found.cFileName);
 }
 
 struct Planted {

@@ -1,7 +1,6 @@
 #include <windows.h>
 
-#include <algorithm>
-#include <map>
+#include <set>
 
 #include "base/path_join.h"
 #include "base/utf8_text.h"
@@ -54,16 +53,18 @@ void ReadPreviousInstallRecord(InstallContext& context) {
 
 InstallResult GatherInstalledFilesStep(InstallContext& context) {
     // Each file's size and CRC come from the archive, which checked them as they were unpacked;
-    // only a file the install wrote itself into the staging folder is read again.
-    std::map<std::wstring, const UnpackedFile*> unpacked;
-    for (const UnpackedFile& file : context.unpackedFiles) unpacked[file.path] = &file;
+    // only a file the install wrote itself into the staging folder is read again. An archive
+    // that names a file twice leaves its last copy.
     InstallRecord& record = context.record;
     record.installDate = LocalDateText();
+    std::set<std::wstring> unpacked;
+    for (auto file = context.unpackedFiles.rbegin(); file != context.unpackedFiles.rend(); ++file) {
+        if (unpacked.insert(file->path).second) record.files.push_back({file->path, file->size, file->crc});
+    }
     const StagedInstall::InstalledTree& installed = context.staged->Installed();
     for (const std::wstring& path : installed.files) {
-        if (const auto found = unpacked.find(path); found != unpacked.end()) {
-            record.files.push_back({path, found->second->size, found->second->crc});
-        } else if (const std::optional<MeasuredFile> measured = MeasureFile(JoinPath(context.installDirectory, path))) {
+        if (unpacked.contains(path)) continue;
+        if (const std::optional<MeasuredFile> measured = MeasureFile(JoinPath(context.installDirectory, path))) {
             record.files.push_back({path, measured->size, measured->crc});
         } else {
             InstallLog::Get().Line(L"not recorded (could not be read): " + context.installDirectory + path);
@@ -87,11 +88,10 @@ void RecordShortcuts(InstallContext& context, const std::vector<std::wstring>& t
         context.record.links.push_back(path);
         // The product's own start-menu folder, named after it, holds its links; the desktop and
         // the install folder are not the links'.
+        std::vector<std::wstring>& linkFolders = context.record.linkFolders;
         const std::wstring folder = FolderOf(path);
-        if (NameOf(folder) == product::kDisplayName && InspectEntry(folder) == EntryKind::Folder &&
-            std::find(context.record.linkFolders.begin(), context.record.linkFolders.end(), folder) ==
-                context.record.linkFolders.end()) {
-            context.record.linkFolders.push_back(folder);
+        if (NameOf(folder) == product::kDisplayName && (linkFolders.empty() || linkFolders.back() != folder)) {
+            linkFolders.push_back(folder);
         }
     }
 }
