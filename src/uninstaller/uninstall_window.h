@@ -31,6 +31,8 @@ public:
     LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void OnWindowFinal(HWND window) override;
 
+    SkinUI::CPaintManagerUI& PaintManager() { return paintManager_; }
+
     // The program's exit code for how the window ended: the question closed unanswered is a
     // cancel; otherwise the removal's last outcome decides.
     int ExitCode() const { return exitCode_; }

@@ -46,29 +46,41 @@ class Removal : public ::testing::Test {
 protected:
     void SetUp() override {
         RemoveProductTraces();
+        RemoveTree(kParent);
+        ASSERT_TRUE(CreateDirectoryW(kParent.c_str(), nullptr));
         before_ = TakePrefixSnapshot(Noise());
-        const ChildResult install = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + parent_.path() + L"\"", 120000);
+        const ChildResult install = RunChild(QuotedSetupPath() + L" /silent \"/dir=" + kParent + L"\"", 120000);
         ASSERT_EQ(install.exitCode, ExitValue(ExitCode::Success)) << install.output;
         ASSERT_NE(InstalledProgramsList().find("Quillo"), std::string::npos);
         // The demo's first-run program notes its start beside itself; the product's own would not.
-        DeleteFileW((parent_ / L"ZEVudedEdudev\\demo.log").c_str());
+        DeleteFileW((kParent + L"\\ZEVudedEdudev\\demo.log").c_str());
     }
+
+    void TearDown() override { RemoveTree(kParent); }
 
     // The copy finishes after the first run has answered: what it leaves is seen once it ends.
     void ExpectMachineAsBefore() {
         EXPECT_TRUE(WaitUntil([] { return FindProcessIdsByName(L"Unstall.exe").empty(); }, 60s));
         std::wstring differences;
         for (const std::wstring& line : SnapshotDifferences(before_, TakePrefixSnapshot(Noise()))) {
-            // The scratch parent folder is the test's own.
-            if (line.find(parent_.path()) == std::wstring::npos) differences += line + L"\n";
+            if (!MadeByOtherTests(line)) differences += line + L"\n";
         }
         EXPECT_EQ(differences, L"");
         EXPECT_EQ(InstalledProgramsList().find("Quillo"), std::string::npos);
     }
 
-    std::wstring Installed() const { return parent_ / L"ZEVudedEdudev\\Unstall.exe"; }
+    // Tests running beside this one make their own folders under C:\ and crash dumps among the
+    // installer's records: a difference line ("+ <path>: ...") about those is theirs.
+    static bool MadeByOtherTests(const std::wstring& line) {
+        const std::wstring path = line.substr(2, line.find(L": ") - 2);
+        const std::wstring dumps = SetupRecords::Hold().Folder() + L"\\crash_probe-";
+        return (path.rfind(L"C:\\quillo-", 0) == 0 && path.rfind(kParent, 0) != 0) || path.rfind(dumps, 0) == 0;
+    }
 
-    ScratchFolder parent_{L"uninstaller-removal"};
+    std::wstring Installed() const { return kParent + L"\\ZEVudedEdudev\\Unstall.exe"; }
+
+    // Outside the temporary folder, which the snapshot leaves out: the install folder is compared.
+    inline static const std::wstring kParent = L"C:\\quillo-uninstaller-removal";
     PrefixSnapshot before_;
 };
 
