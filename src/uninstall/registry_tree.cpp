@@ -5,11 +5,10 @@
 #include <utility>
 
 #include "base/unique_resource.h"
+#include "uninstall/registry_hive.h"
 
 namespace {
 
-HKEY RootOf(RecordedHive hive) { return hive == RecordedHive::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
-REGSAM ViewOf(RecordedHive hive) { return hive == RecordedHive::CurrentUser ? 0 : KEY_WOW64_32KEY; }
 
 UniqueRegistryKey OpenKey(RecordedHive hive, const std::wstring& key, REGSAM access) {
     HKEY opened = nullptr;
@@ -131,16 +130,4 @@ bool DeleteValue(RecordedHive hive, const std::wstring& key, const std::wstring&
     if (!opened) return true;
     const LSTATUS status = RegDeleteValueW(opened.get(), name.c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
-}
-
-bool RestoreRegistryRecord(const RemovalRecord& record) {
-    HKEY created = nullptr;
-    if (RegCreateKeyExW(RootOf(record.hive), record.path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE | ViewOf(record.hive), nullptr, &created, nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    const UniqueRegistryKey key(created);
-    if (record.action != RemovalAction::Value) return true;
-    return RegSetValueExW(key.get(), record.name.c_str(), 0, record.type, record.data.data(),
-                          static_cast<DWORD>(record.data.size())) == ERROR_SUCCESS;
 }

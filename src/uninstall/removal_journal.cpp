@@ -10,21 +10,6 @@ namespace {
 constexpr wchar_t kSeparator = L'\t';
 constexpr wchar_t kEnd = L'\n';
 
-std::wstring Escaped(std::wstring_view field) {
-    std::wstring text;
-    text.reserve(field.size());
-    for (const wchar_t unit : field) {
-        switch (unit) {
-            case L'\\': text += L"\\\\"; break;
-            case L'\t': text += L"\\t"; break;
-            case L'\n': text += L"\\n"; break;
-            case L'\r': text += L"\\r"; break;
-            default: text += unit;
-        }
-    }
-    return text;
-}
-
 std::optional<std::wstring> Unescaped(std::wstring_view field) {
     std::wstring text;
     text.reserve(field.size());
@@ -57,15 +42,6 @@ std::vector<std::wstring_view> SplitFields(std::wstring_view line) {
 
 constexpr std::wstring_view kHexDigits = L"0123456789abcdef";
 
-std::wstring HexOf(const std::vector<std::uint8_t>& bytes) {
-    std::wstring text;
-    for (const std::uint8_t byte : bytes) {
-        text += kHexDigits[byte >> 4];
-        text += kHexDigits[byte & 0xF];
-    }
-    return text;
-}
-
 std::optional<std::vector<std::uint8_t>> BytesOfHex(std::wstring_view text) {
     if (text.size() % 2 != 0) return std::nullopt;
     std::vector<std::uint8_t> bytes;
@@ -94,8 +70,6 @@ std::optional<RecordedHive> HiveOf(std::wstring_view tag) {
     if (tag == L"U") return RecordedHive::CurrentUser;
     return std::nullopt;
 }
-
-std::wstring_view HiveTag(RecordedHive hive) { return hive == RecordedHive::CurrentUser ? L"U" : L"M"; }
 
 // A whole path from a drive's root, each name after it as safe as an archive item's.
 bool IsSafeWholePath(std::wstring_view path) {
@@ -191,33 +165,6 @@ std::optional<RemovalRecord> ParseLine(std::wstring_view line) {
 }
 
 }  // namespace
-
-std::wstring FormatRemovalRecord(const RemovalRecord& record) {
-    std::wstring line(1, static_cast<wchar_t>(record.action));
-    const auto field = [&line](std::wstring_view text) {
-        line += kSeparator;
-        line += Escaped(text);
-    };
-    switch (record.action) {
-        case RemovalAction::Committed:
-            break;
-        case RemovalAction::Key:
-            field(HiveTag(record.hive));
-            field(record.path);
-            break;
-        case RemovalAction::Value:
-            field(HiveTag(record.hive));
-            field(record.path);
-            field(record.name);
-            field(std::to_wstring(record.type));
-            field(HexOf(record.data));
-            break;
-        default:
-            field(record.path);
-    }
-    line += kEnd;
-    return line;
-}
 
 std::optional<std::vector<RemovalRecord>> ParseRemovalJournal(std::wstring_view text) {
     std::vector<RemovalRecord> records;

@@ -211,5 +211,3 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
     EndProcessesByName(product::kExecutables);
     return Removal(request, progress, scope, std::move(plan)).Run();
 }
-
-void RecoverInterruptedUninstalls() { RemovalTransaction::RecoverInterrupted(); }
