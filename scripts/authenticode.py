@@ -4,6 +4,8 @@ Signing checks the certificate first, so that a file that is not a PKCS#12 certi
 password or a certificate not made for code signing each get their own message, and it writes
 the signed copy beside the output and renames it into place, so a failure leaves no output file.
 The password reaches openssl and osslsigncode through a private file, never a command line.
+The uninstaller an installer carries is signed first, by the same signer, and the signed copy
+carries it signed (packed again), so the product's uninstaller verifies like its installer.
 """
 import collections
 import os
@@ -12,11 +14,17 @@ import struct
 import subprocess
 import tempfile
 
+import pe_resources
+
 # What the signature's description and link show in Windows' signature details.
 PRODUCT_NAME = "Quillo屏幕录制"
 PRODUCT_WEB_PAGE = "https://www.quillo.example/"
 
 CODE_SIGNING_PURPOSE = "Code Signing"
+# The uninstaller setup.exe carries, packed as a 7z archive of the one program.
+UNINSTALLER_RESOURCE = ("ZIPRES", "IDR_UNINSTALLER")
+UNINSTALLER_NAME = "Unstall.exe"
+_SCRIPTS = os.path.dirname(os.path.abspath(__file__))
 _SECURITY_DIRECTORY = 4
 
 
@@ -126,10 +134,62 @@ def _output_folder(output):
     return folder
 
 
+def _sign_file(source, signed, signer, password_file):
+    command = [_tool("osslsigncode"), "sign", "-pkcs12", signer.certificate, *password_file.osslsigncode_options(),
+               "-h", "sha256", "-n", PRODUCT_NAME, "-i", PRODUCT_WEB_PAGE]
+    if signer.timestamp_url:
+        command += ["-ts", signer.timestamp_url]
+    result = _run(command + ["-in", source, "-out", signed])
+    if result.returncode != 0 or not os.path.isfile(signed):
+        raise SigningError(f"osslsigncode could not sign {source}: {_last_lines(result)}")
+
+
+def _with_signed_uninstaller(source, scratch, signer, password_file):
+    """The installer to sign: source itself, or, when the uninstaller it carries (packed) is not
+    signed yet, a copy of it carrying that uninstaller signed by the same signer and packed again —
+    what the installer installs must be as trustworthy as the installer."""
+    with open(source, "rb") as f:
+        image = f.read()
+    try:
+        packed = pe_resources.read_resource(image, *UNINSTALLER_RESOURCE)
+    except pe_resources.ResourceError:
+        return source
+    unpacked, package = os.path.join(scratch, "uninstaller"), os.path.join(scratch, "uninstaller-signed")
+    archive = os.path.join(scratch, "uninstaller.7z")
+    with open(archive, "wb") as f:
+        f.write(packed)
+    listing = _run([_tool("7zz"), "x", "-y", f"-o{unpacked}", archive])
+    program = os.path.join(unpacked, UNINSTALLER_NAME)
+    if listing.returncode != 0 or os.listdir(unpacked) != [UNINSTALLER_NAME]:
+        raise SigningError(f"the uninstaller {source} carries cannot be unpacked: {_last_lines(listing)}")
+    if is_signed(program):
+        return source
+    os.makedirs(package)
+    _sign_file(program, os.path.join(package, UNINSTALLER_NAME), signer, password_file)
+    repacked = os.path.join(scratch, "uninstaller-signed.7z")
+    packing = _run([os.path.join(_SCRIPTS, "make-payload.sh"), package, repacked])
+    if packing.returncode != 0:
+        raise SigningError(f"the signed uninstaller could not be packed: {_last_lines(packing)}")
+    if is_signed(source):
+        remove_signature(source, os.path.join(scratch, "unsigned.exe"))
+        with open(os.path.join(scratch, "unsigned.exe"), "rb") as f:
+            image = f.read()
+    with open(repacked, "rb") as f:
+        try:
+            image = pe_resources.replace_resource(image, *UNINSTALLER_RESOURCE, f.read())
+        except pe_resources.ResourceError as e:
+            raise SigningError(f"the signed uninstaller cannot be put into {source}: {e}") from e
+    carrying = os.path.join(scratch, "with-signed-uninstaller.exe")
+    with open(carrying, "wb") as f:
+        f.write(image)
+    return carrying
+
+
 def sign(source, output, signer):
     """Writes output as source with the signer's SHA-256 Authenticode signature, replacing any
-    signature source already has."""
-    osslsigncode = _tool("osslsigncode")
+    signature source already has. An uninstaller source carries unsigned is signed first, by the
+    same signer, and the copy carries it signed."""
+    _tool("osslsigncode")
     folder = _output_folder(output)
     if not os.path.isfile(source):
         raise SigningError(f"{source} does not exist")
@@ -139,13 +199,7 @@ def sign(source, output, signer):
         _check_certificate(signer.certificate, password_file)
         with tempfile.TemporaryDirectory(dir=folder, prefix=".sign-") as scratch:
             signed = os.path.join(scratch, "signed.exe")
-            command = [osslsigncode, "sign", "-pkcs12", signer.certificate, *password_file.osslsigncode_options(),
-                       "-h", "sha256", "-n", PRODUCT_NAME, "-i", PRODUCT_WEB_PAGE]
-            if signer.timestamp_url:
-                command += ["-ts", signer.timestamp_url]
-            result = _run(command + ["-in", source, "-out", signed])
-            if result.returncode != 0 or not os.path.isfile(signed):
-                raise SigningError(f"osslsigncode could not sign {source}: {_last_lines(result)}")
+            _sign_file(_with_signed_uninstaller(source, scratch, signer, password_file), signed, signer, password_file)
             os.chmod(signed, os.stat(source).st_mode & 0o777)
             os.replace(signed, output)
 

@@ -24,6 +24,7 @@ USES = {
     "toolkit": ["base"],
     "wizard": ["engine", "toolkit"],
     "shell": ["wizard", "uninstall"],
+    "uninstaller": ["uninstall", "toolkit"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

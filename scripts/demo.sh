@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the built installer silently into a fresh Wine prefix, with a statistics service of
 # its own on 127.0.0.1, and shows what it did: the report as received and deciphered, the files,
-# the INI files, the registry, the shortcuts, the install log, and a summary.
+# the INI files, the registry, the shortcuts, the install log, and a summary. Then it uninstalls
+# the product silently with the installed uninstaller and shows what is left of it (the logs).
 # usage: demo.sh <build-dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -104,4 +105,51 @@ printf '  %-22s %s\n' "exit code" "$status $( [ "$status" = 0 ] && echo '(comple
   "registry keys" "$registry_found of 2" \
   "shortcuts" "$shortcut_count" \
   "install log" "$( [ -f "$log_file" ] && echo "$(grep -c . "$log_file") lines" || echo missing)"
-exit "$status"
+[ "$status" = 0 ] || exit "$status"
+
+heading "Unstall.exe /silent, the uninstaller the install wrote"
+set +e
+wine "$install_dir/Unstall.exe" /silent </dev/null >/dev/null 2>&1
+uninstall_status=$?
+set -e
+# Linux sees only the low byte of a Windows exit code.
+case "$uninstall_status" in
+  0) echo "  exit code 0: removed" ;;
+  194) echo "  exit code 3010: removed; files programs held go at the next restart" ;;
+  66) echo "  exit code 1602: cancelled" ;;
+  67) echo "  exit code 1603: failed, everything put back (see the uninstall log)" ;;
+  69) echo "  exit code 1605: the product is not installed" ;;
+  82) echo "  exit code 1618: another install or uninstall is running" ;;
+  *) echo "  exit code $uninstall_status (low byte)" ;;
+esac
+
+heading "What is left of the product"
+# The uninstaller's copy finishes the removal once the program it was started from has answered.
+for _ in $(seq 60); do pgrep -f 'uninstaller-[0-9a-f]*.Unstall\.exe' >/dev/null || break; sleep 0.5; done
+# Every file and folder of the prefix that names the product, the logs set apart, and its keys.
+# The installer's records folder stays; the uninstaller's copy in it goes at the next restart.
+records="$drive_c/ProgramData/ZEVudedEdudev Setup"
+leftovers=0
+logs=0
+while IFS= read -r -d '' entry; do
+  case "$entry" in
+    *.log) logs=$((logs + 1)); echo "  log: ${entry#"$drive_c/"}" ;;
+    "$records") echo "  the installer's records folder: ${entry#"$drive_c/"}" ;;
+    "$records"/uninstaller-*) echo "  at the next restart: ${entry#"$drive_c/"}" ;;
+    *)
+      # A folder kept only for the logs in it (the removal keeps what the install did not make).
+      if [ -d "$entry" ] && [ -z "$(find "$entry" -type f ! -name '*.log' -print -quit)" ] &&
+         [ -n "$(find "$entry" -type f -name '*.log' -print -quit)" ]; then
+        echo "  kept for its logs: ${entry#"$drive_c/"}"
+      else
+        leftovers=$((leftovers + 1)); echo "  left: ${entry#"$drive_c/"}"
+      fi ;;
+  esac
+done < <(find "$drive_c" \( -iname '*ZEVudedEdudev*' -o -iname '*Quillo*' \) -prune -print0 |
+         xargs -0 -r -I{} find {} -print0 | sort -z -u)
+for key in 'HKLM\Software\ZEVudedEdudev' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillo屏幕录制' \
+           'HKCU\Software\ZEVudedEdudev'; do
+  if wine reg query "$key" /reg:32 >/dev/null 2>&1; then leftovers=$((leftovers + 1)); echo "  left: $key"; fi
+done
+if [ "$leftovers" = 0 ]; then echo "  nothing but the $logs logs"; else echo "  $leftovers items besides the $logs logs"; fi
+[ "$uninstall_status" = 0 ] && [ "$leftovers" = 0 ]

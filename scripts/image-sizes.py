@@ -4,7 +4,8 @@
     image-sizes.py [--limit BYTES [--without-payload]] <setup.exe>
 
 Parts: code (.text), unwind tables (.eh_frame), data (every other section but the resources),
-resources other than the payload (manifest, skin), the payload archive, and the PE headers.
+resources other than the payload and the uninstaller (manifest, skin), the uninstaller the
+installer carries (packed), the payload archive, and the PE headers.
 With --limit the exit status is 1 when the file is larger than BYTES; --without-payload applies
 the limit to the file less its payload archive (for a build with a product's own payload).
 """
@@ -14,6 +15,7 @@ import sys
 
 PAYLOAD = ("ZIPRES", "IDR_STEP7ZRES")
 SKIN = ("ZIPRES", "IDR_ZIPRES")
+UNINSTALLER = ("ZIPRES", "IDR_UNINSTALLER")
 
 
 class ImageError(Exception):
@@ -112,7 +114,9 @@ def main():
             parts["data"] += raw_size
     payload = named.get(PAYLOAD, 0)
     skin = named.get(SKIN, 0)
-    parts["resources"] -= payload
+    uninstaller = named.get(UNINSTALLER, 0)
+    parts["resources"] -= payload + uninstaller
+    parts["uninstaller"] = uninstaller
     first_section = min((s[4] for s in section_list if s[1]), default=len(data))
     parts["headers"] = first_section
 

@@ -6,7 +6,8 @@ usage: sign-setup.py CERT SETUP OUT
 CERT is a PKCS#12 (.pfx) file holding a code-signing certificate and its private key; its
 password, if it has one, is read from the environment variable QUILLO_SIGN_PASS. The signature
 is time-stamped by the RFC 3161 service at QUILLO_SIGN_TIMESTAMP_URL when that is set, and not
-at all otherwise. A signature SETUP already has is replaced.
+at all otherwise. A signature SETUP already has is replaced. The uninstaller SETUP carries is
+signed first (unless it is signed already) and the copy carries the signed one.
 """
 import os
 import sys

@@ -23,6 +23,7 @@ constexpr SequencedStep kInstallSteps[] = {
     {CloseFolderToOthersStep},
     {RecordVersionStep, "preparation"},
     {UnpackStep},
+    {WriteUninstallerStep},
     {CancelPointStep, "unpacking"},
     {StartReportPreparationStep},
     {EndProductProgramsStep},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -59,6 +60,10 @@ std::vector<UniqueHandle> EndProcessesOnce(std::span<const std::wstring_view> ex
     return ending;
 }
 
+// The processes LeaveRunningWhenEnding named.
+std::mutex leftRunningMutex;
+std::set<DWORD> leftRunning;
+
 DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<DWORD>(std::max<long long>(0, left.count()));
@@ -73,14 +78,23 @@ std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
 
 void EndProcessesByName(std::span<const std::wstring_view> exeNames) {
     const auto deadline = std::chrono::steady_clock::now() + kEndWaitLimit;
-    // Never this process, whatever this copy of the installer is named.
+    // Never this process, whatever this copy of the installer is named, nor one it waits on.
     std::set<DWORD> tried{GetCurrentProcessId()};
+    {
+        const std::lock_guard<std::mutex> lock(leftRunningMutex);
+        tried.insert(leftRunning.begin(), leftRunning.end());
+    }
     // Sweep until a sweep ends nothing new: a program being ended may have started another.
     for (std::vector<UniqueHandle> ending = EndProcessesOnce(exeNames, tried); !ending.empty();
          ending = EndProcessesOnce(exeNames, tried)) {
         for (const UniqueHandle& process : ending) WaitForSingleObject(process.get(), MillisecondsUntil(deadline));
         if (MillisecondsUntil(deadline) == 0) break;
     }
+}
+
+void LeaveRunningWhenEnding(unsigned long processId) {
+    const std::lock_guard<std::mutex> lock(leftRunningMutex);
+    leftRunning.insert(processId);
 }
 
 StartedProgram StartCommandLine(const std::wstring& commandLine, bool show) {

@@ -16,9 +16,13 @@ std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName);
 // FindProcessIdsByName does) and waits up to 5 s in all for them to exit, so their files are free
 // when the install replaces them. A process started by one that was ended is caught by a later
 // sweep within the same time. Processes the installer may not end (another user's) are left
-// running, and so is this process, whatever its name. Nothing is returned: the install goes on
-// whether or not every process ended in time.
+// running, and so are this process, whatever its name, and the processes LeaveRunningWhenEnding
+// named. Nothing is returned: the install goes on whether or not every process ended in time.
 void EndProcessesByName(std::span<const std::wstring_view> exeNames);
+
+// From now on EndProcessesByName leaves the process `processId` running in this process: the
+// uninstaller's first run, which waits for the copy doing the work to hand it the exit code.
+void LeaveRunningWhenEnding(unsigned long processId);
 
 // A program started from a command line: the error of the failed start (0 when it started) and
 // the started process, valid only on success.

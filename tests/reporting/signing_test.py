@@ -5,7 +5,8 @@ usage: signing_test.py SETUP LOOPBACK OUTDIR
 
 SETUP is the built setup.exe and LOOPBACK the built setup_loopback.exe. The signed copies the
 install tests run are left in OUTDIR: setup_signed.exe (SETUP signed) and channel_signed.exe
-(LOOPBACK signed, then stamped with channel "signed01" and signed again).
+(LOOPBACK signed, then stamped with channel "signed01" and signed again), with the certificate of
+the authority that signed them, trusted-authority.pem.
 """
 import os
 import shutil
@@ -16,6 +17,10 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "..", "scripts")
+sys.path.insert(0, SCRIPTS)
+import pe_resources  # noqa: E402
+
+UNINSTALLER = ("ZIPRES", "IDR_UNINSTALLER")
 SIGN_TOOL = os.path.join(SCRIPTS, "sign-setup.py")
 STAMP_TOOL = os.path.join(SCRIPTS, "stamp-channel.py")
 if len(sys.argv) != 4:
@@ -82,6 +87,11 @@ def changes_besides_checksum(original, changed):
     return [i for i in range(len(original)) if original[i] != changed[i] and not checksum <= i < checksum + 4]
 
 
+def with_built_uninstaller(image, built):
+    """The image with the uninstaller the built image carries in place of the signed one."""
+    return pe_resources.replace_resource(image, *UNINSTALLER, pe_resources.read_resource(built, *UNINSTALLER))
+
+
 def unsigned_bytes(path, scratch):
     unsigned = os.path.join(scratch, "unsigned-" + os.path.basename(path))
     subprocess.run(["osslsigncode", "remove-signature", "-in", path, "-out", unsigned], check=True,
@@ -104,6 +114,7 @@ class Signing(unittest.TestCase):
         result = run(SIGN_TOOL, cls.code_signing, LOOPBACK, cls.signed_loopback)
         assert result.returncode == 0, result.stderr
         os.makedirs(OUTDIR, exist_ok=True)
+        shutil.copyfile(cls.authority.certificate, os.path.join(OUTDIR, "trusted-authority.pem"))
 
     @classmethod
     def tearDownClass(cls):
@@ -119,10 +130,27 @@ class Signing(unittest.TestCase):
         self.assertIn("https://www.quillo.example/", verified.stdout)
         self.assertIn("sha256", verified.stdout.lower())
         self.assertNotEqual(verify(signed, self.stranger).returncode, 0, "verified against an authority it never met")
-        # The signature is added to the image, which is otherwise the one that was built.
-        original, unsigned = read(SETUP), unsigned_bytes(signed, self.scratch)
+        # The signature is added to the image, which is otherwise the one that was built but for
+        # the uninstaller it carries, now signed.
+        original = read(SETUP)
+        unsigned = with_built_uninstaller(unsigned_bytes(signed, self.scratch), original)
         self.assertEqual(len(original), len(unsigned))
         self.assertEqual(changes_besides_checksum(original, unsigned), [])
+
+    def test_signed_copy_carries_its_uninstaller_signed_by_the_same_signer(self):
+        signed = os.path.join(self.scratch, "setup_signed_uninstaller.exe")
+        self.assertEqual(run(SIGN_TOOL, self.code_signing, SETUP, signed).returncode, 0)
+        for name, image in (("built", SETUP), ("signed", signed)):
+            folder = os.path.join(self.scratch, f"uninstaller-{name}")
+            archive = folder + ".7z"
+            with open(archive, "wb") as f:
+                f.write(pe_resources.read_resource(read(image), *UNINSTALLER))
+            subprocess.run(["7zz", "x", "-y", f"-o{folder}", archive], check=True, capture_output=True)
+            self.assertEqual(os.listdir(folder), ["Unstall.exe"])
+        self.assertNotEqual(verify(os.path.join(self.scratch, "uninstaller-built", "Unstall.exe"), self.authority).returncode, 0)
+        verified = verify(os.path.join(self.scratch, "uninstaller-signed", "Unstall.exe"), self.authority)
+        self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
+        self.assertIn("Quillo屏幕录制", verified.stdout)
 
     def test_bad_certificates_and_outputs_are_refused_and_write_nothing(self):
         missing_folder = os.path.join(self.scratch, "no such folder", "setup-signed.exe")
@@ -173,7 +201,8 @@ class Signing(unittest.TestCase):
                 verified = verify(output, self.authority)
                 self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
 
-                original, stamped = read(LOOPBACK), unsigned_bytes(output, self.scratch)
+                original = read(LOOPBACK)
+                stamped = with_built_uninstaller(unsigned_bytes(output, self.scratch), original)
                 self.assertEqual(len(original), len(stamped))
                 field = original.index(b"qstart:c121764ed09c:qend") + len(b"qstart:")
                 differing = changes_besides_checksum(original, stamped)

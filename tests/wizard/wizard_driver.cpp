@@ -25,7 +25,8 @@ private:
 };
 
 struct WindowSearch {
-    DWORD processId;
+    DWORD processId;  // 0: any process
+    const wchar_t* windowClass;
     HWND found;
 };
 
@@ -35,7 +36,8 @@ BOOL CALLBACK MatchWizardWindow(HWND window, LPARAM context) {
     GetWindowThreadProcessId(window, &owner);
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
-    if (owner == search->processId && wcscmp(className, kWizardClass) == 0 && IsWindowVisible(window)) {
+    const bool ownerMatches = search->processId == 0 || owner == search->processId;
+    if (ownerMatches && wcscmp(className, search->windowClass) == 0 && IsWindowVisible(window)) {
         search->found = window;
         return FALSE;
     }
@@ -68,7 +70,8 @@ BOOL CALLBACK TakeLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR fo
 
 }  // namespace
 
-WizardDriver::WizardDriver(const std::wstring& setupPath, bool stayVariable) {
+WizardDriver::WizardDriver(const std::wstring& setupPath, bool stayVariable, const wchar_t* windowClass)
+    : windowClass_(windowClass) {
     if (stayVariable) SetEnvironmentVariableW(kStayVariable, L"1");
     std::wstring commandLine = L"\"" + setupPath + L"\"";
     STARTUPINFOW startup{};
@@ -92,7 +95,8 @@ WizardDriver::~WizardDriver() {
 bool WizardDriver::WaitForWindow(std::chrono::milliseconds timeout) {
     return WaitUntil(
         [this] {
-            WindowSearch search{processId_, nullptr};
+            WindowSearch search = windowClass_ ? WindowSearch{0, windowClass_, nullptr}
+                                               : WindowSearch{processId_, kWizardClass, nullptr};
             EnumWindows(MatchWizardWindow, reinterpret_cast<LPARAM>(&search));
             window_ = search.found;
             return window_ != nullptr;

@@ -14,8 +14,10 @@
 class WizardDriver {
 public:
     // Starts `setupPath` with no arguments; `stayVariable` set makes the demo payload's programs
-    // keep running once started (so the install's first-run step holds it for a while).
-    explicit WizardDriver(const std::wstring& setupPath, bool stayVariable = false);
+    // keep running once started (so the install's first-run step holds it for a while). With
+    // `windowClass`, the window driven is the one of that class whichever process shows it (the
+    // uninstaller shows its window from a copy it starts), otherwise the wizard's of the program.
+    explicit WizardDriver(const std::wstring& setupPath, bool stayVariable = false, const wchar_t* windowClass = nullptr);
     ~WizardDriver();
     WizardDriver(const WizardDriver&) = delete;
     WizardDriver& operator=(const WizardDriver&) = delete;
@@ -52,6 +54,7 @@ private:
 
     UniqueHandle process_;
     DWORD processId_ = 0;
+    const wchar_t* windowClass_ = nullptr;
     HWND window_ = nullptr;
 };
 

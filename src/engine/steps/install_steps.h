@@ -24,6 +24,9 @@ InstallResult CloseFolderToOthersStep(InstallContext& context);
 InstallResult RecordVersionStep(InstallContext& context);
 // Unpacks the payload into the staging folder, reporting its progress.
 InstallResult UnpackStep(InstallContext& context);
+// Stages the uninstaller this installer carries as the product's uninstaller, unless the payload
+// brings its own.
+InstallResult WriteUninstallerStep(InstallContext& context);
 // Stops the install when the user asked to cancel (waiting while they are being asked).
 InstallResult CancelPointStep(InstallContext& context);
 // Starts loading the report's network and security modules on the side.

@@ -1,0 +1,213 @@
+#include "uninstaller/uninstall_window.h"
+
+#include <memory>
+
+#include "params/install_params.h"
+#include "system/install_log.h"
+#include "toolkit/controls/button.h"
+#include "toolkit/controls/container.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/progress.h"
+#include "uninstall/uninstall_run.h"
+#include "uninstaller/outcome_text.h"
+
+namespace {
+
+constexpr wchar_t kWindowTitle[] = L"卸载Quillo屏幕录制";
+constexpr wchar_t kProgramIcon[] = L"IDI_PRODUCT";
+constexpr std::uint32_t kFailedTitleColor = 0xFFFFE0E0;
+
+// The question box is the dialog window this thread shows over the uninstaller's window.
+BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && std::wstring(className) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, IDNO, 0);
+    }
+    return TRUE;
+}
+
+// Shared icons belong to the system and live as long as the module, so no owner frees them.
+void ShowProgramIcon(HWND window) {
+    const HINSTANCE instance = SkinUI::CPaintManagerUI::GetInstance();
+    const struct {
+        WPARAM kind;
+        int metric;
+    } sizes[] = {{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}};
+    for (const auto& size : sizes) {
+        const int pixels = GetSystemMetrics(size.metric);
+        if (HANDLE icon = LoadImageW(instance, kProgramIcon, IMAGE_ICON, pixels, pixels, LR_DEFAULTCOLOR | LR_SHARED)) {
+            SendMessageW(window, WM_SETICON, size.kind, reinterpret_cast<LPARAM>(icon));
+        }
+    }
+}
+
+}  // namespace
+
+UninstallWindow::~UninstallWindow() {
+    if (removal_.joinable()) removal_.join();
+}
+
+bool UninstallWindow::OnWindowReady() {
+    ShowProgramIcon(GetHWND());
+    SetWindowTextW(GetHWND(), kWindowTitle);
+    progress_.BindWindow(GetHWND());
+    // The choice starts as the parameter table says (off unless a default says otherwise).
+    if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) {
+        box->SetCheck(GetInstallParams()->GetInt(param::kDeleteUserData) != 0);
+    }
+    ShowPage(Page::Question);
+    FocusControl(L"btnUninstall");
+    return true;
+}
+
+SkinUI::CControlUI* UninstallWindow::Find(const wchar_t* control) const {
+    return paintManager_.FindControlByName(control);
+}
+
+void UninstallWindow::SetText(const wchar_t* control, const std::wstring& text) {
+    if (SkinUI::CControlUI* found = Find(control)) found->SetText(text);
+}
+
+void UninstallWindow::SetVisible(const wchar_t* control, bool visible) {
+    if (SkinUI::CControlUI* found = Find(control)) found->SetVisible(visible);
+}
+
+void UninstallWindow::FocusControl(const wchar_t* control) {
+    if (SkinUI::CControlUI* found = Find(control)) found->SetFocus();
+}
+
+void UninstallWindow::ShowPage(Page page) {
+    page_ = page;
+    if (auto* tabs = dynamic_cast<SkinUI::CTabLayoutUI*>(Find(L"pageTabs"))) tabs->SelectTab(static_cast<int>(page));
+}
+
+void UninstallWindow::Notify(SkinUI::TNotifyUI& msg) {
+    const std::wstring sender = msg.sender != nullptr ? msg.sender->GetName() : std::wstring();
+    if (msg.type == L"click") {
+        if (sender == L"btnUninstall" || sender == L"btnRetry") return StartRemoval();
+        if (sender == L"btnCancel" || sender == L"btnClose") return CloseOrAskToCancel();
+        if (sender == L"btnFinish") return Close();
+        if (sender == L"btnMin") {
+            SendMsg(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            return;
+        }
+    }
+    WindowImplBase::Notify(msg);
+}
+
+bool UninstallWindow::OnDefaultKey(WPARAM key) {
+    if (key == VK_RETURN) {
+        // Enter takes the page's main button: uninstall on the question, close at the end.
+        if (page_ == Page::Question) StartRemoval();
+        if (page_ == Page::End) Close();
+    } else if (key == VK_ESCAPE) {
+        CloseOrAskToCancel();
+    }
+    return WindowImplBase::OnDefaultKey(key);
+}
+
+LRESULT UninstallWindow::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
+    // Closing from the system menu or with Alt+F4 must not abandon a removal half-way.
+    handled = (wParam & 0xFFF0) == SC_CLOSE && removing_;
+    if (handled) CloseOrAskToCancel();
+    return 0;
+}
+
+LRESULT UninstallWindow::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    switch (message) {
+        case kRemovalStatusMessage: {
+            const std::unique_ptr<std::wstring> status(reinterpret_cast<std::wstring*>(lParam));
+            ShowProgress(status.get(), -1);
+            return 0;
+        }
+        case kRemovalPercentMessage:
+            ShowProgress(nullptr, static_cast<int>(wParam));
+            return 0;
+        case kRemovalEndMessage: {
+            const std::unique_ptr<UninstallOutcome> outcome(reinterpret_cast<UninstallOutcome*>(lParam));
+            ShowOutcome(*outcome);
+            return 0;
+        }
+        case WM_QUERYENDSESSION:
+            if (!removing_) break;
+            // Logging off cancels the removal as the user's own cancel does, and is refused
+            // until it has been put back (or, after its commit, until it has ended).
+            progress_.RequestCancel();
+            return FALSE;
+        default:
+            break;
+    }
+    return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
+}
+
+void UninstallWindow::StartRemoval() {
+    if (removing_) return;
+    if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) {
+        GetInstallParams()->SetInt(param::kDeleteUserData, box->GetCheck() ? 1 : 0);
+    }
+    UninstallRequest request;
+    request.deleteUserData = GetInstallParams()->GetInt(param::kDeleteUserData) != 0;
+    // A held file stops the removal and is put back, so the user can close its program and retry.
+    request.removeHeldAtRestart = false;
+    InstallLog::Get().Line(request.deleteUserData ? L"removing, the user's data too" : L"removing, keeping the user's data");
+    if (removal_.joinable()) removal_.join();
+    removing_ = true;
+    SetText(L"labStatus", L"正在准备卸载...");
+    ShowProgress(nullptr, 0);
+    ShowPage(Page::Progress);
+    const HWND window = GetHWND();
+    removal_ = std::jthread([this, request, window] {
+        auto outcome = std::make_unique<UninstallOutcome>(RunUninstall(request, progress_));
+        if (PostMessageW(window, kRemovalEndMessage, 0, reinterpret_cast<LPARAM>(outcome.get()))) outcome.release();
+    });
+}
+
+void UninstallWindow::ShowProgress(const std::wstring* status, int percent) {
+    if (status != nullptr) SetText(L"labStatus", *status);
+    if (percent < 0) return;
+    SetText(L"labPercent", std::to_wstring(percent) + L"%");
+    if (auto* bar = dynamic_cast<SkinUI::CProgressUI*>(Find(L"progRemoval"))) bar->SetValue(percent);
+}
+
+void UninstallWindow::ShowOutcome(const UninstallOutcome& outcome) {
+    removing_ = false;
+    if (askingToCancel_) EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
+    exitCode_ = static_cast<int>(ExitCodeFor(outcome.end));
+    InstallLog::Get().Line(L"outcome: " + PlainOutcomeText(outcome));
+    if (outcome.end == UninstallEnd::Cancelled) {
+        // Put back as it was: the window closes as the user asked.
+        Close();
+        return;
+    }
+    const EndPageText text = EndPageTextFor(outcome);
+    SetText(L"labEndTitle", text.title);
+    SetText(L"labEndSubtitle", text.subtitle);
+    SetText(L"labEndDetails", text.details);
+    SetVisible(L"imgEndBadge", text.succeeded);
+    if (auto* title = dynamic_cast<SkinUI::CLabelUI*>(Find(L"labEndTitle"))) {
+        if (!text.succeeded) title->SetTextColor(kFailedTitleColor);
+    }
+    SetVisible(L"btnRetry", text.offerRetry);
+    SetText(L"btnFinish", text.succeeded ? L"完成" : L"关闭");
+    ShowPage(Page::End);
+    FocusControl(text.offerRetry ? L"btnRetry" : L"btnFinish");
+}
+
+void UninstallWindow::CloseOrAskToCancel() {
+    if (!removing_) {
+        Close();
+        return;
+    }
+    if (askingToCancel_ || progress_.CancelRequested()) return;
+    askingToCancel_ = true;
+    const int answer = MessageBoxW(GetHWND(), L"确定要取消卸载吗？", kWindowTitle, MB_YESNO | MB_ICONQUESTION);
+    askingToCancel_ = false;
+    // A removal that ended while the question was open has nothing left to cancel.
+    if (answer == IDYES && removing_) progress_.RequestCancel();
+}
+
+void UninstallWindow::OnWindowFinal(HWND window) {
+    WindowImplBase::OnWindowFinal(window);
+    PostQuitMessage(0);
+}
