@@ -4,6 +4,7 @@
 
 #include "params/install_params.h"
 #include "system/install_log.h"
+#include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/label.h"
@@ -29,7 +30,7 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
 
 // Shared icons belong to the system and live as long as the module, so no owner frees them.
 void ShowProgramIcon(HWND window) {
-    const HINSTANCE instance = SkinUI::CPaintManagerUI::GetInstance();
+    const HINSTANCE instance = SkinUI::SkinResources::Get().Instance();
     const struct {
         WPARAM kind;
         int metric;

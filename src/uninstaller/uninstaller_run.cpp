@@ -15,7 +15,8 @@
 #include "system/crash_dump.h"
 #include "system/install_lock.h"
 #include "system/install_log.h"
-#include "toolkit/window/paint_manager.h"
+#include "toolkit/archive/skin_resources.h"
+#include "toolkit/window/message_loop.h"
 #include "uninstall/uninstall_run.h"
 #include "uninstaller/outcome_text.h"
 #include "uninstaller/protected_copy.h"
@@ -35,8 +36,9 @@ constexpr int Code(UninstallerExitCode code) { return static_cast<int>(code); }
 // The skin is a plain zip among the program's resources, read in place for the whole run.
 void LoadUninstallerSkin() {
     const std::span<const unsigned char> skin = FindResourceBytes(L"IDR_UNINSTALLSKIN", L"ZIPRES");
-    SkinUI::CPaintManagerUI::SetResourceZipBuffer(skin.data(), skin.size(), nullptr);
-    SkinUI::CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
+    SkinUI::SkinResources& resources = SkinUI::SkinResources::Get();
+    resources.SetResourceZipBuffer({skin.data(), skin.size()}, nullptr);
+    resources.LoadResourceIndex(L"res.xml", nullptr);
 }
 
 int RunWindow(HINSTANCE instance) {
@@ -44,7 +46,7 @@ int RunWindow(HINSTANCE instance) {
     // through it).
     const ComApartmentScope com;
     if (!com.usable()) return Code(UninstallerExitCode::Failed);
-    SkinUI::CPaintManagerUI::SetInstance(instance);
+    SkinUI::SkinResources::Get().SetInstance(instance);
     LoadUninstallerSkin();
     // The window's choice to delete the user's data is the "DeleteUserDat" parameter.
     GetInstallParams()->ApplyDefaults();
@@ -53,7 +55,7 @@ int RunWindow(HINSTANCE instance) {
     if (window.Create(nullptr, kBoxTitle, kWindowStyle, 0) == nullptr) return Code(UninstallerExitCode::Failed);
     window.CenterWindow();
     ::ShowWindow(window.GetHWND(), SW_SHOW);
-    SkinUI::CPaintManagerUI::RunMessageLoop();
+    SkinUI::RunMessageLoop();
     return window.ExitCode();
 }
 

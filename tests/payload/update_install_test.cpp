@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "params/product.h"
 #include "base/unique_resource.h"
 #include "payload/install_record.h"
 #include "payload/install_record_file.h"
@@ -66,7 +67,7 @@ TEST(InstallRecordOfAnInstall, ListsEveryFileWithItsSizeAndCrcAndWhatWasRegister
 
     const InstallRecord record = ReadRecord();
     EXPECT_EQ(record.installFolder, install + L"\\");
-    EXPECT_EQ(record.version, L"1.6.2.2111");
+    EXPECT_EQ(record.version, product::kVersion);
     EXPECT_EQ(record.installDate, Today());
     EXPECT_EQ(StagedInstallRecordsLeft(), std::vector<std::wstring>{});
 

@@ -7,6 +7,7 @@
 
 #include "engine/steps/install_steps.h"
 #include "params/install_params.h"
+#include "params/product.h"
 #include "payload/install_record.h"
 #include "payload/install_record_file.h"
 #include "payload/setup_records.h"
@@ -82,7 +83,7 @@ TEST_F(SilentInstallRegistration, RegistersTheProductInThe32BitViewAndMakesItsLi
     EXPECT_EQ(Read32(kEntryPath, L"DisplayName"), L"Quillo屏幕录制");
     EXPECT_EQ(Read32(kEntryPath, L"UninstallString"), L"\"" + kInstallDirectory + L"Unstall.exe\"");
     EXPECT_EQ(Read32(kEntryPath, L"DisplayIcon"), kInstallDirectory + L"Launcher.exe");
-    EXPECT_EQ(Read32(kEntryPath, L"DisplayVersion"), L"1.6.2.2111");
+    EXPECT_EQ(Read32(kEntryPath, L"DisplayVersion"), std::wstring(product::kVersion));
     EXPECT_EQ(Read32(kEntryPath, L"Publisher"), L"Quillo Software");
     EXPECT_EQ(Read32(kEntryPath, L"URLInfoAbout"), L"https://www.quillo.example/");
     EXPECT_EQ(Read32(kEntryPath, L"QuietUninstallString"), L"\"" + kInstallDirectory + L"Unstall.exe\" /silent");
@@ -101,7 +102,7 @@ TEST_F(SilentInstallRegistration, RegistersTheProductInThe32BitViewAndMakesItsLi
     EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"NoModify"), 1u);
     EXPECT_EQ(ReadMachineDword(RegistryView::Bits32, kEntryPath, L"NoRepair"), 1u);
     EXPECT_EQ(Read32(kAppInfoPath, L"AppPath"), kInstallDirectory);
-    EXPECT_EQ(Read32(kAppInfoPath, L"AppVersion"), L"1.6.2.2111");
+    EXPECT_EQ(Read32(kAppInfoPath, L"AppVersion"), std::wstring(product::kVersion));
     EXPECT_FALSE(Read32(kAppInfoPath, L"AppSpreaderID").value_or(L"").empty());
     EXPECT_FALSE(MachineKeyExists(RegistryView::Bits64, kProductKeyPath));
     EXPECT_FALSE(MachineKeyExists(RegistryView::Bits64, kEntryPath));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/window/paint_manager.h"
 #include "uninstaller/removal_progress.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using SkinUI::CPaintManagerUI;
+using SkinUI::SkinResources;
 
 std::vector<unsigned char>& SkinArchive() {
     static std::vector<unsigned char> archive;
@@ -30,7 +31,7 @@ class UninstallerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
         const std::wstring program = BuildBinFolder() + L"Unstall.exe";
         if (HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
             if (HRSRC found = FindResourceW(image, L"IDR_UNINSTALLSKIN", L"ZIPRES")) {
@@ -39,8 +40,8 @@ protected:
             }
             FreeLibrary(image);
         }
-        CPaintManagerUI::SetResourceZipBuffer(SkinArchive().data(), SkinArchive().size(), nullptr);
-        CPaintManagerUI::LoadResourceIndex(L"res.xml", nullptr);
+        SkinResources::Get().SetResourceZipBuffer({SkinArchive().data(), SkinArchive().size()}, nullptr);
+        SkinResources::Get().LoadResourceIndex(L"res.xml", nullptr);
     }
 
     void SetUp() override {
