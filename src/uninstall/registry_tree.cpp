@@ -9,7 +9,6 @@
 
 namespace {
 
-
 UniqueRegistryKey OpenKey(RecordedHive hive, const std::wstring& key, REGSAM access) {
     HKEY opened = nullptr;
     if (RegOpenKeyExW(RootOf(hive), key.c_str(), 0, access | ViewOf(hive), &opened) != ERROR_SUCCESS) return {};
@@ -19,7 +18,7 @@ UniqueRegistryKey OpenKey(RecordedHive hive, const std::wstring& key, REGSAM acc
 bool KeyIsMissing(RecordedHive hive, const std::wstring& key) {
     HKEY probe = nullptr;
     const LSTATUS status = RegOpenKeyExW(RootOf(hive), key.c_str(), 0, KEY_READ | ViewOf(hive), &probe);
-    if (status == ERROR_SUCCESS) RegCloseKey(probe);
+    const UniqueRegistryKey opened(status == ERROR_SUCCESS ? probe : nullptr);
     return status == ERROR_FILE_NOT_FOUND;
 }
 

@@ -15,6 +15,7 @@
 #include "system/link_safe_files.h"
 #include "system/process_control.h"
 #include "system/random_name.h"
+#include "uninstall/path_parts.h"
 #include "uninstaller/uninstaller_exit_code.h"
 
 namespace {
@@ -25,12 +26,6 @@ constexpr std::uint64_t kLargestProgram = 64ull << 20;
 constexpr DWORD kFirstRunEndWait = 30000;
 
 constexpr int kFailedCode = static_cast<int>(UninstallerExitCode::Failed);
-
-// The folder part of `path`, without the trailing separator.
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
 
 // This program's bytes, read from its file opened so that nobody can write it while it is read.
 // Empty when it cannot be read whole.
@@ -186,7 +181,7 @@ CopyRun RunCopy(const std::wstring& copy, const std::wstring& copyFolder, const 
 
 int RunProtectedCopy(const UninstallerOptions& options) {
     const std::wstring program = GetExecutablePath();
-    const std::wstring startedFrom = FolderOf(program);
+    const std::wstring startedFrom = ParentOf(program);
     const SetupRecords records = SetupRecords::Hold();
     if (program.empty() || startedFrom.empty() || !records.valid()) return kFailedCode;
     const std::vector<char> bytes = ReadOwnProgram(program);
@@ -205,7 +200,7 @@ int RunProtectedCopy(const UninstallerOptions& options) {
 }
 
 bool RunsFromProtectedFolder() {
-    const std::wstring folder = FolderOf(GetExecutablePath());
+    const std::wstring folder = ParentOf(GetExecutablePath());
     if (folder.empty()) return false;
     const UniqueFileHandle held = HoldRealFolder(folder, FILE_READ_ATTRIBUTES | READ_CONTROL);
     return held && IsAdminOnly(held.get());
@@ -213,7 +208,7 @@ bool RunsFromProtectedFolder() {
 
 void ScheduleOwnRemovalAtRestart() {
     const std::wstring program = GetExecutablePath();
-    const std::wstring folder = FolderOf(program);
+    const std::wstring folder = ParentOf(program);
     if (program.empty() || folder.empty()) return;
     // The file first: a folder is removed at restart only once it is empty.
     if (!MoveFileExW(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ||

@@ -4,18 +4,17 @@
 
 #include "params/install_params.h"
 #include "system/install_log.h"
-#include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress.h"
+#include "toolkit/window/window_icon.h"
 #include "uninstall/uninstall_run.h"
 #include "uninstaller/outcome_text.h"
 
 namespace {
 
 constexpr wchar_t kWindowTitle[] = L"卸载Quillo屏幕录制";
-constexpr wchar_t kProgramIcon[] = L"IDI_PRODUCT";
 constexpr std::uint32_t kFailedTitleColor = 0xFFFFE0E0;
 
 // The question box is the dialog window this thread shows over the uninstaller's window.
@@ -26,21 +25,6 @@ BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
         PostMessageW(window, WM_COMMAND, IDNO, 0);
     }
     return TRUE;
-}
-
-// Shared icons belong to the system and live as long as the module, so no owner frees them.
-void ShowProgramIcon(HWND window) {
-    const HINSTANCE instance = SkinUI::SkinResources::Get().Instance();
-    const struct {
-        WPARAM kind;
-        int metric;
-    } sizes[] = {{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}};
-    for (const auto& size : sizes) {
-        const int pixels = GetSystemMetrics(size.metric);
-        if (HANDLE icon = LoadImageW(instance, kProgramIcon, IMAGE_ICON, pixels, pixels, LR_DEFAULTCOLOR | LR_SHARED)) {
-            SendMessageW(window, WM_SETICON, size.kind, reinterpret_cast<LPARAM>(icon));
-        }
-    }
 }
 
 }  // namespace

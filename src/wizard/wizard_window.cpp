@@ -19,7 +19,7 @@
 #include "wizard/progress_page_view.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_page_view.h"
-#include "wizard/window_icon.h"
+#include "toolkit/window/window_icon.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/child_process.h"
 #include "base/unique_resource.h"
 #include "toolkit/archive/skin_resources.h"
-#include "wizard/window_icon.h"
+#include "toolkit/window/window_icon.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "wizard/window_icon.h"
+#include "toolkit/window/window_icon.h"
 
 #include "toolkit/archive/skin_resources.h"
 
 namespace {
 
-// The icon group setup.exe's resource script names; it is also the file's icon in Explorer.
+// The icon group each program's resource script names; it is also the file's icon in Explorer.
 constexpr wchar_t kProgramIcon[] = L"IDI_PRODUCT";
 
 // Shared icons belong to the system and live as long as the module, so no owner frees them.
