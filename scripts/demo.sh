@@ -107,9 +107,12 @@ printf '  %-22s %s\n' "exit code" "$status $( [ "$status" = 0 ] && echo '(comple
   "install log" "$( [ -f "$log_file" ] && echo "$(grep -c . "$log_file") lines" || echo missing)"
 [ "$status" = 0 ] || exit "$status"
 
-heading "Unstall.exe /silent, the uninstaller the install wrote"
+# The uninstall entry names the uninstaller the install kept among its administrators-only records.
+quiet_uninstall=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillo屏幕录制' \
+                    /v QuietUninstallString /reg:32 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *"\([^"]*\)".*/\1/p')
+heading "The uninstall entry's QuietUninstallString: $quiet_uninstall /silent"
 set +e
-wine "$install_dir/Unstall.exe" /silent </dev/null >/dev/null 2>&1
+wine "$quiet_uninstall" /silent </dev/null >/dev/null 2>&1
 uninstall_status=$?
 set -e
 # Linux sees only the low byte of a Windows exit code.
@@ -123,19 +126,17 @@ case "$uninstall_status" in
   *) echo "  exit code $uninstall_status (low byte)" ;;
 esac
 
-heading "What is left of the product"
-# The uninstaller's copy finishes the removal once the program it was started from has answered.
+heading "What is left of the product after a restart"
 for _ in $(seq 60); do pgrep -f 'uninstaller-[0-9a-f]*.Unstall\.exe' >/dev/null || break; sleep 0.5; done
+# The uninstaller, its folder and the then empty records folder go at the next restart.
+wineboot -r </dev/null >/dev/null 2>&1 || true
+wineserver -w
 # Every file and folder of the prefix that names the product, the logs set apart, and its keys.
-# The installer's records folder stays; the uninstaller's copy in it goes at the next restart.
-records="$drive_c/ProgramData/ZEVudedEdudev Setup"
 leftovers=0
 logs=0
 while IFS= read -r -d '' entry; do
   case "$entry" in
     *.log) logs=$((logs + 1)); echo "  log: ${entry#"$drive_c/"}" ;;
-    "$records") echo "  the installer's records folder: ${entry#"$drive_c/"}" ;;
-    "$records"/uninstaller-*) echo "  at the next restart: ${entry#"$drive_c/"}" ;;
     *)
       # A folder kept only for the logs in it (the removal keeps what the install did not make).
       if [ -d "$entry" ] && [ -z "$(find "$entry" -type f ! -name '*.log' -print -quit)" ] &&

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/path_join.h"
-#include "params/product.h"
+#include "base/same_text.h"
 #include "system/file_find.h"
 #include "system/final_path.h"
 #include "system/known_folders.h"
@@ -45,26 +45,25 @@ SystemFolders ResolvedSystemFolders() {
     return system;
 }
 
-// Whether the existing folder holds entries but not the product's version file (a real file: a
-// link in its place marks nothing); nothing when its entries cannot be listed.
-std::optional<bool> HoldsOtherFilesThanTheProduct(const std::wstring& folder) {
+// Whether the existing folder holds any entry; nothing when its entries cannot be listed.
+std::optional<bool> HoldsEntries(const std::wstring& folder) {
     CFileFindEx find;
-    bool holdsEntries = false;
-    bool holdsVersionFile = false;
     if (!find.BeginSearch(JoinPath(ExtendedLengthPath(folder), L"*"))) {
         return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional<bool>(false) : std::nullopt;
     }
     for (bool more = true; more;) {
         more = find.NextEntry();
-        if (find.IsDotEntry()) continue;
-        holdsEntries = true;
-        if (CompareStringOrdinal(find.EntryName().c_str(), -1, std::wstring(product::kVersionFileName).c_str(), -1,
-                                 TRUE) == CSTR_EQUAL) {
-            // Asked of the entry's own handle: the search's attributes do not show every link.
-            holdsVersionFile = InspectEntry(find.EntryPath()) == EntryKind::File;
-        }
+        if (!find.IsDotEntry()) return true;
     }
-    return holdsEntries && !holdsVersionFile;
+    return false;
+}
+
+// Whether `finalPath` is the folder the install record names, as the file system names both.
+bool IsProductFolder(const std::wstring& finalPath, const std::optional<std::wstring>& productFolder) {
+    if (!productFolder || productFolder->empty()) return false;
+    const std::wstring a = NormalizeTypedFolder(finalPath);
+    const std::wstring b = NormalizeTypedFolder(Resolved(*productFolder));
+    return SameTextIgnoringCase(a, b);
 }
 
 CheckedInstallFolder Refused(InstallFolderVerdict verdict, const std::wstring& candidate, bool exists = false) {
@@ -73,7 +72,8 @@ CheckedInstallFolder Refused(InstallFolderVerdict verdict, const std::wstring& c
 
 }  // namespace
 
-CheckedInstallFolder CheckInstallFolderOnDisk(const std::wstring& candidate) {
+CheckedInstallFolder CheckInstallFolderOnDisk(const std::wstring& candidate,
+                                              const std::optional<std::wstring>& productFolder) {
     if (const InstallFolderVerdict text = CheckInstallFolderText(candidate); text != InstallFolderVerdict::Accepted) {
         return Refused(text, candidate);
     }
@@ -87,9 +87,9 @@ CheckedInstallFolder CheckInstallFolderOnDisk(const std::wstring& candidate) {
 
     InstallFolderOnDisk onDisk{.finalPath = *finalPath, .isLink = kind == EntryKind::Link};
     if (kind == EntryKind::Folder) {
-        const std::optional<bool> holdsOtherFiles = HoldsOtherFilesThanTheProduct(*finalPath);
-        if (!holdsOtherFiles) return Refused(InstallFolderVerdict::Unresolvable, candidate, exists);
-        onDisk.holdsOtherFiles = *holdsOtherFiles;
+        const std::optional<bool> holdsEntries = HoldsEntries(*finalPath);
+        if (!holdsEntries) return Refused(InstallFolderVerdict::Unresolvable, candidate, exists);
+        onDisk.holdsOtherFiles = *holdsEntries && !IsProductFolder(*finalPath, productFolder);
     }
     const InstallFolderVerdict verdict = CheckInstallFolder(onDisk, ResolvedSystemFolders());
     if (verdict != InstallFolderVerdict::Accepted) return Refused(verdict, candidate, exists);

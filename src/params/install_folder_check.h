@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "params/install_folder_rules.h"
@@ -16,5 +17,9 @@ struct CheckedInstallFolder {
     bool exists = false;
 };
 
-// Checks `candidate` on disk. Reads only: nothing is created, opened for writing or changed.
-CheckedInstallFolder CheckInstallFolderOnDisk(const std::wstring& candidate);
+// Checks `candidate` on disk. `productFolder` is the folder the installer's administrators-only
+// install record names, when there is one: the only existing folder holding files that counts as
+// the product's (a file in a folder, the version file included, is something anyone could have
+// put there). Reads only: nothing is created, opened for writing or changed.
+CheckedInstallFolder CheckInstallFolderOnDisk(const std::wstring& candidate,
+                                              const std::optional<std::wstring>& productFolder);

@@ -89,7 +89,8 @@ InstallFolderVerdict CheckInstallFolder(const InstallFolderOnDisk& folder, const
         return InstallFolderVerdict::SystemFolder;
     }
     if (IsAtOrDirectlyIn(path, NormalizeTypedFolder(system.users)) ||
-        std::ranges::any_of(system.profiles, [&path](const std::wstring& f) { return SameFolder(path, f); })) {
+        std::ranges::any_of(system.profiles,
+                            [&path](const std::wstring& f) { return IsAtOrBelow(path, NormalizeTypedFolder(f)); })) {
         return InstallFolderVerdict::ProfileFolder;
     }
     if (folder.isLink) return InstallFolderVerdict::Link;
@@ -109,13 +110,13 @@ std::wstring_view InstallFolderRefusalReason(InstallFolderVerdict verdict) {
             return L"it is a system folder (the Windows folder or inside it, Program Files, Common Files or "
                    L"ProgramData)";
         case InstallFolderVerdict::ProfileFolder:
-            return L"it is the Users folder or a user's profile folder";
+            return L"it is the Users folder or a user's profile folder, or lies in one";
         case InstallFolderVerdict::NetworkPath:
             return L"it is on the network";
         case InstallFolderVerdict::Link:
             return L"it is a link (junction, symbolic link or mount point)";
         case InstallFolderVerdict::ForeignFiles:
-            return L"it holds other files, and no earlier install of the product";
+            return L"it holds other files, and no earlier install of the product recorded it as its folder";
         case InstallFolderVerdict::Unresolvable:
             return L"the system cannot tell where its path leads";
         case InstallFolderVerdict::TooLong:

@@ -27,7 +27,8 @@ struct InstallFolderOnDisk {
     std::wstring finalPath;
     // The folder's own name is a link (junction, symbolic link, mount point).
     bool isLink = false;
-    // The folder exists and holds entries, but not the product's version file.
+    // The folder exists and holds entries, but is not the folder the installer's administrators-only
+    // install record names.
     bool holdsOtherFiles = false;
 };
 
@@ -37,10 +38,10 @@ enum class InstallFolderVerdict : int {
     Relative = 1,       // not a full path from a drive
     DriveRoot = 2,      // "C:\"
     SystemFolder = 3,   // the Windows folder or below, Program Files, Common Files, ProgramData themselves
-    ProfileFolder = 4,  // the Users folder or a user's profile folder itself
+    ProfileFolder = 4,  // the Users folder or a folder in it, or a user's profile folder or below
     NetworkPath = 5,    // a share, "\\localhost\C$" included, or a drive mapped to one
     Link = 6,           // the folder itself is a link
-    ForeignFiles = 7,   // an existing folder holding other files than an earlier install's
+    ForeignFiles = 7,   // an existing folder holding files that no earlier install recorded as its folder
     Unresolvable = 8,   // the system cannot tell where the path leads
     TooLong = 9,        // longer than any path the system accepts
 };

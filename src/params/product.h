@@ -23,6 +23,9 @@ inline constexpr std::wstring_view kFirstRunProgram = L"DovaVeva.exe";
 inline constexpr std::wstring_view kFirstRunArguments = L"--bonjour=true";
 inline constexpr std::wstring_view kLauncherProgram = L"Launcher.exe";
 inline constexpr std::wstring_view kUninstallerProgram = L"Unstall.exe";
+// The folders among the installer's records that hold the uninstaller the uninstall entry starts,
+// one per install, named with the install run's name after this.
+inline constexpr std::wstring_view kProtectedUninstallerFolderPrefix = L"uninstaller-";
 
 // The product's programs, in the order they are ended before their files are replaced.
 inline constexpr std::array<std::wstring_view, 6> kExecutables = {

@@ -20,7 +20,8 @@ std::optional<JournalAction> ActionOfTag(wchar_t tag) {
                                        JournalAction::CreatedInstallFolder, JournalAction::CreatedFolder,
                                        JournalAction::Replaced, JournalAction::Added, JournalAction::MovedIn,
                                        JournalAction::Written, JournalAction::RemovedFolder,
-                                       JournalAction::StagedRecord, JournalAction::Committed}) {
+                                       JournalAction::StagedRecord, JournalAction::StagedUninstaller,
+                                       JournalAction::Committed}) {
         if (static_cast<wchar_t>(action) == tag) return action;
     }
     return std::nullopt;

@@ -35,6 +35,9 @@ enum class JournalAction : wchar_t {
     StagedRecord = L'N',          // the install's record is written under the run's own name
                                   // among the installer's records, to replace the earlier one
                                   // at the commit
+    StagedUninstaller = L'U',     // the uninstaller the uninstall entry starts is written into a
+                                  // folder of the run's own name among the installer's records;
+                                  // the commit removes the earlier installs' ones
     Committed = L'C',             // the install holds: nothing is to be undone any more
 };
 

@@ -201,7 +201,7 @@ struct EntryShape {
 constexpr EntryShape kEntryShapes[] = {
     {"folder", RecordEntry::Folder, 1},   {"version", RecordEntry::Version, 1},
     {"date", RecordEntry::Date, 1},       {"file", RecordEntry::File, 3},
-    {"dir", RecordEntry::Dir, 1},         {"com", RecordEntry::Com, 1},
+    {"dir", RecordEntry::Dir, 1},         {"com", RecordEntry::Com, 2},
     {"link", RecordEntry::Link, 1},       {"linkdir", RecordEntry::LinkDir, 1},
     {"versionfile", RecordEntry::VersionFile, 1}, {"userdata", RecordEntry::UserData, 1},
     {"key", RecordEntry::Key, 2},         {"value", RecordEntry::Value, 4},
@@ -222,7 +222,9 @@ const char* ReadEntry(std::string_view line, InstallRecord& record) {
         if (candidate.name == raw.front()) shape = &candidate;
     }
     if (shape == nullptr) return "an entry is of an unknown kind";
-    if (raw.size() != shape->fields + 1) return "an entry has the wrong number of fields";
+    // A COM server's digest came later: an earlier version's entry has none.
+    const bool digestless = shape->kind == RecordEntry::Com && raw.size() == shape->fields;
+    if (raw.size() != shape->fields + 1 && !digestless) return "an entry has the wrong number of fields";
     std::vector<std::wstring> fields;
     for (std::size_t i = 1; i < raw.size(); ++i) {
         std::optional<std::wstring> field = UnescapedField(raw[i]);
@@ -253,10 +255,20 @@ const char* ReadEntry(std::string_view line, InstallRecord& record) {
             break;
         }
         case RecordEntry::Dir:
-        case RecordEntry::Com:
             if (!IsPathBelowFolder(first)) return "a path is not a plain path below the install folder";
-            (shape->kind == RecordEntry::Dir ? record.folders : record.comServers).push_back(std::move(first));
+            record.folders.push_back(std::move(first));
             break;
+        case RecordEntry::Com: {
+            if (!IsPathBelowFolder(first)) return "a path is not a plain path below the install folder";
+            const std::string_view digest = digestless ? std::string_view() : raw[2];
+            if (!digestless && (digest.size() != 64 || !std::all_of(digest.begin(), digest.end(), [](char c) {
+                                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                                }))) {
+                return "a COM server's SHA-256 is not 64 lowercase hexadecimal digits";
+            }
+            record.comServers.push_back({std::move(first), std::string(digest)});
+            break;
+        }
         case RecordEntry::Link:
         case RecordEntry::LinkDir:
             if (!IsAbsoluteDrivePath(first, false)) return "a link's path is not an absolute path";
@@ -312,7 +324,11 @@ std::string SerializeInstallRecord(const InstallRecord& record) {
     for (const RecordedKey& key : record.keys) out.Kind("key").Raw(HiveName(key.hive)).Field(key.path).End();
     for (const RecordedValue& value : record.values)
         out.Kind("value").Raw(HiveName(value.hive)).Field(value.key).Field(value.name).Field(value.data).End();
-    for (const std::wstring& server : record.comServers) out.Kind("com").Field(server).End();
+    for (const RecordedComServer& server : record.comServers) {
+        out.Kind("com").Field(server.path);
+        if (!server.sha256.empty()) out.Raw(server.sha256);
+        out.End();
+    }
     if (!record.versionFile.empty()) out.Kind("versionfile").Field(record.versionFile).End();
     if (!record.userDataFile.empty()) out.Kind("userdata").Field(record.userDataFile).End();
     const std::uint32_t crc = TextCrc(out.Text());

@@ -24,7 +24,10 @@
 //     linkdir<TAB><absolute path>              a folder made for links (the start-menu folder)
 //     key<TAB><hive><TAB><key path>            a registry key the install created
 //     value<TAB><hive><TAB><key path><TAB><name><TAB><data>   a REG_SZ value as written
-//     com<TAB><path>                           a COM server below the folder
+//     com<TAB><path><TAB><sha256>              a COM server below the folder and the SHA-256 of
+//                                              the file the install wrote, 64 lowercase
+//                                              hexadecimal digits (records of earlier versions
+//                                              have no digest: com<TAB><path>)
 //     versionfile<TAB><absolute path>          at most once
 //     userdata<TAB><absolute path>             at most once: the installing user's data file
 //     end<TAB><crc>                            last line: CRC-32 (8 hexadecimal digits) of every
@@ -44,6 +47,7 @@
 enum class RecordedHive { LocalMachine32, CurrentUser };   // HKLM seen in the 32-bit view; HKCU
 struct RecordedFile { std::wstring path; std::uint64_t size = 0; std::uint32_t crc = 0; };  // path below the install folder
 struct RecordedKey { RecordedHive hive; std::wstring path; };                 // a key the install created
+struct RecordedComServer { std::wstring path; std::string sha256; };        // sha256 empty when not recorded
 struct RecordedValue { RecordedHive hive; std::wstring key; std::wstring name; std::wstring data; };  // REG_SZ as written
 struct InstallRecord {
     std::wstring installFolder;              // absolute, ending in a backslash (as "InstallPath")
@@ -55,7 +59,7 @@ struct InstallRecord {
     std::vector<std::wstring> linkFolders;   // absolute: folders made for links (the start-menu folder)
     std::vector<RecordedKey> keys;           // keys the install created, parents first
     std::vector<RecordedValue> values;       // values the install wrote
-    std::vector<std::wstring> comServers;    // below the install folder
+    std::vector<RecordedComServer> comServers;  // below the install folder
     std::wstring versionFile;                // absolute
     std::wstring userDataFile;               // absolute, the installing user's data file
     std::uint64_t FileBytes() const;         // sum of the files' sizes

@@ -1,5 +1,7 @@
 #include "payload/install_record_file.h"
 
+#include "payload/install_record.h"
+
 #include <windows.h>
 #include <zlib.h>
 
@@ -62,4 +64,16 @@ std::optional<MeasuredFile> MeasureFile(const std::wstring& path) {
     }
     measured.crc = static_cast<std::uint32_t>(crc);
     return measured;
+}
+
+std::optional<std::wstring> RecordedInstallFolder() {
+    const SetupRecords records = SetupRecords::Hold();
+    const std::optional<std::string> text = records.valid() ? ReadInstallRecordFile(records) : std::nullopt;
+    if (!text) return std::nullopt;
+    RecordParse parsed = ParseInstallRecord(*text);
+    if (!parsed.record) {
+        InstallLog::Get().Line(L"the install record names no folder: it is damaged");
+        return std::nullopt;
+    }
+    return std::move(parsed.record->installFolder);
 }

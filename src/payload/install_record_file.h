@@ -21,6 +21,10 @@ std::wstring InstallRecordPath(const SetupRecords& records);
 // install's record, or cannot be read — the log then says so.
 std::optional<std::string> ReadInstallRecordFile(const SetupRecords& records);
 
+// The install folder the sound install record names: the one existing folder holding files that
+// counts as the product's. Nothing without a record, or with one that is damaged (the log says so).
+std::optional<std::wstring> RecordedInstallFolder();
+
 // The size and CRC-32 of the plain file at `path`, read whole; nothing when it is no plain file
 // (a link is not followed) or cannot be read.
 struct MeasuredFile {

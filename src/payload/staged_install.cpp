@@ -118,6 +118,7 @@ void StagedInstall::RecoverInterruptedInstalls(const WrittenFileRule& mayRestore
             if (JournalIsCommitted(leftover.recorded_)) {
                 leftover.finished_ = true;
                 leftover.PutStagedRecordInPlace();
+                leftover.RemoveEarlierUninstallers();
                 leftover.RemoveTransactionFiles();
             } else {
                 leftover.RollBack();
@@ -194,7 +195,6 @@ bool StagedInstall::BeginTransaction(bool installFolderMadeByRun) {
     records_ = SetupRecords::Hold();
     if (!records_.valid()) return Refuse("Can not create output folder", records_.Folder());
     journalPath_ = ExtendedLengthPath(records_.Folder() + L"\\" + JournalFileName(FolderIdentity(plainInstall_)));
-    CreateDirectoriesOnPath(folders_.install);
     journal_ = CreateAdminOnlyFile(journalPath_, GENERIC_WRITE, FILE_SHARE_READ);
     if (!journal_) return Refuse("Can not create output file", journalPath_);
     begun_ = true;
@@ -205,7 +205,11 @@ bool StagedInstall::BeginTransaction(bool installFolderMadeByRun) {
                                           {JournalAction::RunFolders, runName_}};
     if (installFolderMadeByRun || madeNow) opening.push_back({JournalAction::CreatedInstallFolder, {}});
     if (!Record(opening)) return false;
-    if (madeNow && !EnsureDirectory(folders_.install)) return Refuse("Can not create output folder", folders_.install);
+    // Closed to others from its making, and so is each folder made on the way: nothing anyone else
+    // plants there can be run by what the install runs from it.
+    if (madeNow && !MakeFoldersClosedToOthers(folders_.install)) {
+        return Refuse("Can not create output folder", folders_.install);
+    }
     installHeld_ = HoldRealFolder(folders_.install);
     if (!installHeld_) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
@@ -456,6 +460,48 @@ void StagedInstall::PutStagedRecordInPlace() {
     }
 }
 
+std::wstring StagedInstall::RunUninstallerFolder() const {
+    const std::wstring record = RecordPath();
+    if (record.empty() || runName_.empty()) return {};
+    return PlainPath(record.substr(0, record.find_last_of(L'\\') + 1)) +
+           std::wstring(product::kProtectedUninstallerFolderPrefix) + runName_;
+}
+
+StagingResult StagedInstall::MakeUninstallerFolder() { return Outcome(MakeRunUninstallerFolder()); }
+
+bool StagedInstall::MakeRunUninstallerFolder() {
+    if (!begun_ || finished_) return false;
+    const std::wstring folder = RunUninstallerFolder();
+    if (folder.empty()) return false;
+    // Named in the journal before it is made, so a kill in between leaves nothing unknown.
+    if (!Record({{JournalAction::StagedUninstaller, {}}})) return false;
+    uninstallerHeld_ = MakeAdminOnlyFolder(folder);
+    if (!uninstallerHeld_) return Refuse("Can not create output folder", folder);
+    uninstallerFolder_ = folder;
+    return true;
+}
+
+void StagedInstall::RemoveEarlierUninstallers() const {
+    const std::wstring own = RunUninstallerFolder();
+    if (own.empty()) return;
+    const std::wstring records = own.substr(0, own.find_last_of(L'\\'));
+    const std::wstring prefix(product::kProtectedUninstallerFolderPrefix);
+    std::vector<std::wstring> earlier;
+    CFileFindEx find;
+    for (bool more = find.BeginSearch(ExtendedLengthPath(records) + L"\\" + prefix + L"*"); more;) {
+        more = find.NextEntry();
+        // The system's pattern also matches short names; only the folder's own name counts.
+        if (find.IsDotEntry() || !find.EntryName().starts_with(prefix)) continue;
+        // The run's own name is the one this object made: its spelling is exact.
+        if (find.EntryName() != prefix + runName_) earlier.push_back(records + L"\\" + find.EntryName());
+    }
+    for (const std::wstring& path : earlier) {
+        if (!RemoveTreeNoFollow(ExtendedLengthPath(path))) {
+            InstallLog::Get().Line(L"an earlier uninstaller could not be removed (it may still run): " + path);
+        }
+    }
+}
+
 bool StagedInstall::HasTouchedInstallFolder() const {
     return std::any_of(recorded_.begin(), recorded_.end(), [](const JournalRecord& record) {
         return record.action == JournalAction::Added || record.action == JournalAction::Replaced ||
@@ -523,8 +569,10 @@ bool StagedInstall::RecordCommit() {
         return false;
     }
     finished_ = true;
-    // The install holds from here: its record replaces the earlier one before anything else.
+    // The install holds from here: its record replaces the earlier one before anything else, and
+    // the uninstall entry now names this run's uninstaller.
     PutStagedRecordInPlace();
+    RemoveEarlierUninstallers();
     cleanup_ = std::jthread([this] { RemoveTransactionFiles(); });
     return true;
 }
@@ -588,6 +636,13 @@ void StagedInstall::RollBack() {
                 // The earlier record was never touched before the commit; only the new one goes.
                 if (const std::wstring staged = StagedRecordPath(); InspectEntry(staged) == EntryKind::File) {
                     DeleteFileW(staged.c_str());
+                }
+                break;
+            case JournalAction::StagedUninstaller:
+                // The earlier install's uninstaller was never touched before the commit.
+                uninstallerHeld_.reset();
+                if (const std::wstring folder = RunUninstallerFolder(); !folder.empty()) {
+                    RemoveTreeNoFollow(ExtendedLengthPath(folder));
                 }
                 break;
             case JournalAction::CreatedInstallFolder:

@@ -111,6 +111,14 @@ public:
     // failure when it cannot be written.
     StagingResult StageRecord(const std::string& recordText);
 
+    // Makes the folder that holds the uninstaller the uninstall entry starts for this install:
+    // new, administrators-only, among the installer's records and named after the run, recorded
+    // in the journal first. A rollback (or a run killed before the commit) removes it; the commit
+    // removes the earlier installs' ones. A failure when it cannot be made.
+    StagingResult MakeUninstallerFolder();
+    // That folder, once made; empty before.
+    const std::wstring& UninstallerFolder() const { return uninstallerFolder_; }
+
     // Records that the install is about to write the files at `paths` (outside the staged items:
     // links in the start menu, on the desktop or in the install folder), keeping a copy of what is
     // there now in the backup folder. A rollback puts those copies back, or removes a file where
@@ -139,6 +147,7 @@ private:
     bool MoveStagedItemsIn(const std::function<void()>& afterEachMove);
     bool CopyFilesAboutToBeWritten(const std::vector<std::wstring>& paths);
     bool WriteStagedRecord(const std::string& recordText);
+    bool MakeRunUninstallerFolder();
     bool RecordCommit();
     // The files and folders of the previous record that the staged `items` lack: files to move
     // aside as journal records (the unchanged ones), folders (deepest first) to remove when empty.
@@ -153,6 +162,11 @@ private:
     // Puts a staged record in place of the earlier one (at the commit, or when a committed
     // journal is tidied).
     void PutStagedRecordInPlace();
+    // The run's uninstaller folder among the installer's records; empty without a run name.
+    std::wstring RunUninstallerFolder() const;
+    // Removes every uninstaller folder among the installer's records but the run's own (at the
+    // commit, or when a committed journal is tidied); one still in use stays, and the log says so.
+    void RemoveEarlierUninstallers() const;
     // What a step gives back: ok when it is `done`, else the first failure kept.
     StagingResult Outcome(bool done) const;
     // Reports that `path` could not be used, keeps the first such failure; false, so that a step
@@ -181,6 +195,8 @@ private:
     UniqueFileHandle installHeld_;
     UniqueFileHandle stagingHeld_;
     UniqueFileHandle backupHeld_;
+    std::wstring uninstallerFolder_;
+    UniqueFileHandle uninstallerHeld_;
     WrittenFileRule mayRestore_;  // a recovered journal's rule; an install's own records need none
     std::vector<JournalRecord> recorded_;
     std::optional<InstallRecord> previous_;  // of this install folder, when there is one

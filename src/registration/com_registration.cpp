@@ -18,7 +18,7 @@ void RunRegsvr32(const wchar_t* options, const std::wstring& dllPath) {
     if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) return;
     // Both paths quoted: either may hold spaces.
     const std::wstring commandLine = QuotedProgramPath(tool) + L" " + options + L" " + QuotedProgramPath(dllPath);
-    const StartedProgram regsvr32 = StartCommandLine(commandLine, false);
+    const StartedProgram regsvr32 = StartCommandLine(commandLine, false, folder);
     if (regsvr32.process) WaitForSingleObject(regsvr32.process.get(), kRegistrationWaitMs);
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "system/file_replacement_write.h"
+
 namespace {
 struct ShortcutKey {
     const wchar_t* name;
@@ -20,11 +22,15 @@ bool WriteInternetShortcut(const std::wstring& filePath, const std::wstring& url
         {L"IDList", zero},
         {L"IconIndex", zero},
     }};
-    bool allWritten = true;
-    for (const ShortcutKey& key : keys) {
-        if (!WritePrivateProfileStringW(L"InternetShortcut", key.name, key.value.c_str(), filePath.c_str())) {
-            allWritten = false;
+    // Written whole into a new file that then takes the name: never through a second name of
+    // someone else's file planted in its place.
+    return RewriteByNewName(filePath, [&keys](const std::wstring& fresh) {
+        bool allWritten = true;
+        for (const ShortcutKey& key : keys) {
+            if (!WritePrivateProfileStringW(L"InternetShortcut", key.name, key.value.c_str(), fresh.c_str())) {
+                allWritten = false;
+            }
         }
-    }
-    return allWritten;
+        return allWritten;
+    });
 }

@@ -61,15 +61,15 @@ DWORD EstimatedSizeKb(std::uint64_t bytes) {
 
 }  // namespace
 
-UninstallEntry ProductUninstallEntry(const std::wstring& installDirectory, const std::wstring& installDate,
-                                     std::uint64_t installedBytes) {
+UninstallEntry ProductUninstallEntry(const std::wstring& installDirectory, const std::wstring& uninstallerPath,
+                                     const std::wstring& installDate, std::uint64_t installedBytes) {
     return {
         .installDirectory = installDirectory,
         .productKeyName = std::wstring(product::kFolderName),
         .displayName = std::wstring(product::kDisplayName),
         .webPage = std::wstring(product::kWebPage),
         .launcherPath = LauncherPath(installDirectory),
-        .uninstallerPath = JoinPath(installDirectory, std::wstring(product::kUninstallerProgram)),
+        .uninstallerPath = uninstallerPath,
         .publisher = std::wstring(product::kPublisher),
         .version = std::wstring(product::kVersion),
         .installDate = installDate,

@@ -21,9 +21,10 @@ struct UninstallEntry {
 };
 
 // The uninstall entry for the product installed in `installDirectory` (ending in a backslash) on
-// `installDate` (yyyymmdd, the local date) with `installedBytes` of files.
-UninstallEntry ProductUninstallEntry(const std::wstring& installDirectory, const std::wstring& installDate,
-                                     std::uint64_t installedBytes);
+// `installDate` (yyyymmdd, the local date) with `installedBytes` of files, removed by the program
+// at `uninstallerPath`.
+UninstallEntry ProductUninstallEntry(const std::wstring& installDirectory, const std::wstring& uninstallerPath,
+                                     const std::wstring& installDate, std::uint64_t installedBytes);
 
 // The most UTF-16 units, terminating null included, that a value of the entry may take: the
 // programs that read uninstall entries hold their values in buffers of this size.

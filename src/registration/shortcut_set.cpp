@@ -30,7 +30,7 @@ std::vector<std::wstring> ShortcutSet::FilesTouched(bool startMenu,
         files.push_back(installDirectory + kWebLinkName + L".url");
         if (!launcherFileName.empty()) files.push_back(*folder + displayName + L".lnk");
         if (!updaterFileName.empty()) files.push_back(*folder + kUpdaterLinkName);
-        if (!uninstallerFileName.empty()) files.push_back(*folder + kUninstallerLinkName);
+        if (!uninstallerPath.empty()) files.push_back(*folder + kUninstallerLinkName);
     }
     if (desktopFolder) files.push_back(DesktopLinkPath(*desktopFolder));
     return files;
@@ -41,15 +41,19 @@ void ShortcutSet::Create(bool startMenu, const std::optional<std::wstring>& desk
     if (const std::optional<std::wstring> folder = startMenu ? StartMenuFolder() : std::nullopt) {
         CreateDirectoriesOnPath(*folder);
         WriteWebLinks(*folder);
-        const std::pair<std::wstring, std::wstring> programLinks[] = {{displayName + L".lnk", launcherFileName},
-                                                                      {kUpdaterLinkName, updaterFileName},
-                                                                      {kUninstallerLinkName, uninstallerFileName}};
-        for (const auto& [linkName, programFileName] : programLinks) {
-            if (programFileName.empty()) continue;
+        const auto inInstallDirectory = [this](const std::wstring& fileName) {
+            return fileName.empty() ? fileName : installDirectory + fileName;
+        };
+        const std::pair<std::wstring, std::wstring> programLinks[] = {
+            {displayName + L".lnk", inInstallDirectory(launcherFileName)},
+            {kUpdaterLinkName, inInstallDirectory(updaterFileName)},
+            {kUninstallerLinkName, uninstallerPath}};
+        for (const auto& [linkName, program] : programLinks) {
+            if (program.empty()) continue;
             // A start-menu link is written afresh: the old file goes first, so a link that cannot
             // be saved does not leave an earlier install's link pointing elsewhere.
             DeleteFileW((*folder + linkName).c_str());
-            links.push_back({*folder + linkName, installDirectory + programFileName, std::wstring()});
+            links.push_back({*folder + linkName, program, std::wstring()});
         }
     }
     if (desktopFolder) {

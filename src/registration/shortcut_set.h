@@ -6,11 +6,12 @@
 
 // The product's shell entry points: links to its programs in the all-users start menu and on the
 // all-users desktop, and web links to its site. Targets are the install directory (ending in a
-// backslash) followed by a file name; an empty file name means no link for that program.
+// backslash) followed by a file name, but for the uninstaller, which may live elsewhere; an empty
+// file name (or path) means no link for that program.
 struct ShortcutSet {
     std::wstring launcherFileName;
     std::wstring installDirectory;
-    std::wstring uninstallerFileName;
+    std::wstring uninstallerPath;
     std::wstring displayName;
     std::wstring webUrl;
     std::wstring updaterFileName;

@@ -8,6 +8,7 @@
 
 #include "params/product.h"
 #include "reporting/install_time.h"
+#include "system/file_replacement_write.h"
 #include "system/known_folders.h"
 #include "system/link_safe_files.h"
 #include "system/unicode_profile_file.h"
@@ -71,6 +72,15 @@ void RecordInstalledVersion(const std::wstring& installFolder) {
     std::wstring folder = installFolder;
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     if (InspectEntry(folder) == EntryKind::Link || InspectEntry(versionFile) == EntryKind::Link) return;
-    if (ReadProfileString(versionFile, kVersionSection, kVersionKey).empty())
-        WriteProfileString(versionFile, kVersionSection, kVersionKey, std::wstring(product::kVersion));
+    if (!ReadProfileString(versionFile, kVersionSection, kVersionKey).empty()) return;
+    // The folder may have been open to others: its name may be a second name of another file.
+    // What it holds is copied into a new file, the version added there, and the new file takes
+    // the name.
+    RewriteByNewName(versionFile, [&versionFile](const std::wstring& fresh) {
+        if (InspectEntry(versionFile) == EntryKind::File && !CopyFileW(versionFile.c_str(), fresh.c_str(), FALSE)) {
+            return false;
+        }
+        return WritePrivateProfileStringW(kVersionSection, kVersionKey, std::wstring(product::kVersion).c_str(),
+                                          fresh.c_str()) != FALSE;
+    });
 }

@@ -5,6 +5,7 @@
 #include "params/install_folder_check.h"
 #include "params/install_params.h"
 #include "params/product.h"
+#include "payload/install_record_file.h"
 #include "registration/registry_entries.h"
 #include "reporting/user_data_file.h"
 #include "system/install_log.h"
@@ -32,9 +33,10 @@ InstallFolderDecision DecisionOf(InstallFolderSource source, const CheckedInstal
 
 // The recorded folder when it is there and the rules accept it; otherwise nothing, and the log
 // says why it was passed over.
-std::optional<InstallFolderDecision> TryRecordedFolder(InstallFolderSource source, const std::wstring& recorded) {
+std::optional<InstallFolderDecision> TryRecordedFolder(InstallFolderSource source, const std::wstring& recorded,
+                                                      const std::optional<std::wstring>& productFolder) {
     if (recorded.empty()) return std::nullopt;
-    const CheckedInstallFolder checked = CheckInstallFolderOnDisk(recorded);
+    const CheckedInstallFolder checked = CheckInstallFolderOnDisk(recorded, productFolder);
     const InstallFolderDecision decision = DecisionOf(source, checked);
     if (!decision.accepted()) {
         InstallLog::Get().Line(RefusalText(decision) + L"; not used");
@@ -50,20 +52,23 @@ std::optional<InstallFolderDecision> TryRecordedFolder(InstallFolderSource sourc
 }
 
 InstallFolderDecision Decide(const std::wstring& commandLineParent) {
+    const std::optional<std::wstring> productFolder = RecordedInstallFolder();
     if (!commandLineParent.empty()) {
         const std::wstring folder = SilentInstallFolder(commandLineParent);
-        return DecisionOf(InstallFolderSource::CommandLine, CheckInstallFolderOnDisk(folder));
+        return DecisionOf(InstallFolderSource::CommandLine, CheckInstallFolderOnDisk(folder, productFolder));
     }
     if (auto recorded = TryRecordedFolder(InstallFolderSource::ProductKey,
-                                          TryReadRecordedInstallDirectory().value_or(std::wstring()))) {
+                                          TryReadRecordedInstallDirectory().value_or(std::wstring()),
+                                          productFolder)) {
         return *recorded;
     }
     if (auto recorded = TryRecordedFolder(InstallFolderSource::UserDataFile,
-                                          ReadUserDataInstallPath(GetInstallParams()->GetString(param::kUserDataFilePath)))) {
+                                          ReadUserDataInstallPath(GetInstallParams()->GetString(param::kUserDataFilePath)),
+                                          productFolder)) {
         return *recorded;
     }
     const std::wstring folder = DefaultInstallFolder(GetProgramFilesPath());
-    return DecisionOf(InstallFolderSource::Default, CheckInstallFolderOnDisk(folder));
+    return DecisionOf(InstallFolderSource::Default, CheckInstallFolderOnDisk(folder, productFolder));
 }
 
 }  // namespace

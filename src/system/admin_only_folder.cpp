@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "system/install_log.h"
+#include "system/known_folders.h"
+#include "system/trusted_accounts.h"
 #include "system/link_safe_files.h"
 
 namespace {
@@ -16,27 +18,9 @@ constexpr const wchar_t* kAdminOnlyDescriptor = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI
 // The same without the owner, for a system that will not let it be given: the creator's default
 // owner, Administrators for an elevated administrator, is taken instead.
 constexpr const wchar_t* kAdminOnlyAccessList = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
-
-// The process's own user: under an elevated administrator, a folder this account made.
-std::vector<BYTE> ProcessUserSid() {
-    UniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
-    DWORD needed = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    if (needed == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), needed, &needed)) return {};
-    const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-    const auto* bytes = static_cast<const BYTE*>(sid);
-    return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
-}
-
-// Administrators, SYSTEM, or the administrator running this process: nobody an ordinary user of
-// the machine could act as.
-bool IsTrusted(PSID sid, const std::vector<BYTE>& self) {
-    if (sid == nullptr) return false;
-    if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid)) return true;
-    return !self.empty() && EqualSid(sid, const_cast<BYTE*>(self.data()));
-}
+// A folder made on the way to an install folder: Administrators and SYSTEM as above, users may
+// list and pass through it (for this folder only), nothing inherited from the parent.
+constexpr const wchar_t* kClosedParentAccessList = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;;0x1200a9;;;BU)";
 
 // True when no entry of `list`, inherited ones included, lets anyone else do anything at all: a
 // dump in the folder holds the process's memory, so even reading is theirs alone. Entry kinds
@@ -51,7 +35,7 @@ bool OnlyTrustedMayAccess(PACL list, const std::vector<BYTE>& self) {
         if (entry->AceType == ACCESS_DENIED_ACE_TYPE) continue;
         if (entry->AceType != ACCESS_ALLOWED_ACE_TYPE) return false;
         const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        if (allowed->Mask != 0 && !IsTrusted(const_cast<DWORD*>(&allowed->SidStart), self)) return false;
+        if (allowed->Mask != 0 && !IsTrustedAccount(const_cast<DWORD*>(&allowed->SidStart), self)) return false;
     }
     return true;
 }
@@ -92,7 +76,7 @@ bool IsAdminOnly(HANDLE object) {
     }
     const UniqueLocalMemory descriptorOwner(descriptor);
     const std::vector<BYTE> self = ProcessUserSid();
-    return IsTrusted(owner, self) && OnlyTrustedMayAccess(list, self);
+    return IsTrustedAccount(owner, self) && OnlyTrustedMayAccess(list, self);
 }
 
 UniqueFileHandle MakeAdminOnlyFolder(const std::wstring& path) {
@@ -105,6 +89,16 @@ UniqueFileHandle MakeAdminOnlyFolder(const std::wstring& path) {
         SetLastError(ERROR_INVALID_SECURITY_DESCR);
     }
     return folder;
+}
+
+bool MakeFoldersClosedToOthers(const std::wstring& path) {
+    return EnsureDirectory(path, [](const std::wstring& folder, bool isTarget) {
+        if (isTarget) {
+            return CreateWithDescriptor(folder, kAdminOnlyDescriptor) ||
+                   (GetLastError() == ERROR_INVALID_OWNER && CreateWithDescriptor(folder, kAdminOnlyAccessList));
+        }
+        return CreateWithDescriptor(folder, kClosedParentAccessList);
+    });
 }
 
 UniqueFileHandle CreateAdminOnlyFile(const std::wstring& path, DWORD access, DWORD share) {

@@ -29,6 +29,13 @@ bool IsAdminOnly(HANDLE object);
 // reused.
 UniqueFileHandle MakeAdminOnlyFolder(const std::wstring& path);
 
+// Makes the folder at `path` and every missing folder above it, each closed to everyone but
+// Administrators and SYSTEM from its making (nothing inherited from its parent): the folder itself
+// administrators-only, the parents on the way readable by users but changed by nobody else. So no
+// ordinary user can plant anything in a folder the install makes, however open its parent is,
+// until the install opens the folder itself at its end. True when the folder is there on return.
+bool MakeFoldersClosedToOthers(const std::wstring& path);
+
 // Creates a new file at `path` (never an existing one, never through a link) with the
 // administrators-only access list, opened with `access` and `share`. In an administrators-only
 // folder a file would inherit that list anyway; giving it explicitly keeps it so on a system that

@@ -75,20 +75,21 @@ UniqueComPtr<IShellDispatch2> DesktopShellDispatch() {
 
 }  // namespace
 
-bool StartAsDesktopUser(const std::wstring& program) {
+bool StartAsDesktopUser(const std::wstring& program, const std::wstring& arguments, int show) {
     const UniqueComPtr<IShellDispatch2> shell = DesktopShellDispatch();
     if (!shell) return false;
     const std::size_t separator = program.find_last_of(L'\\');
     const std::wstring folder = separator == std::wstring::npos ? std::wstring() : program.substr(0, separator);
     BSTR file = SysAllocStringLen(program.data(), static_cast<UINT>(program.size()));
     if (file == nullptr) return false;
-    ScopedVariant noArguments;
+    // An empty VARIANT, not an empty text, stands for "no arguments".
+    ScopedVariant programArguments = arguments.empty() ? ScopedVariant() : ScopedVariant(arguments);
     ScopedVariant workingFolder(folder);
     ScopedVariant verb(std::wstring(L"open"));
-    ScopedVariant show(static_cast<long>(SW_SHOWNORMAL));
-    const bool started = workingFolder.holdsText() && verb.holdsText() &&
-                         SUCCEEDED(shell->ShellExecute(file, noArguments.value(), workingFolder.value(), verb.value(),
-                                                       show.value()));
+    ScopedVariant shown(static_cast<long>(show));
+    const bool started = programArguments.holdsText() && workingFolder.holdsText() && verb.holdsText() &&
+                         SUCCEEDED(shell->ShellExecute(file, programArguments.value(), workingFolder.value(),
+                                                       verb.value(), shown.value()));
     SysFreeString(file);
     return started;
 }

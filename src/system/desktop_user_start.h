@@ -7,4 +7,6 @@
 // installer's administrator token. True when the desktop shell started it. Where there is no
 // desktop shell to ask (none is running, or it does not answer) the program is not started at
 // all: started by this process it would run as administrator. False then.
-bool StartAsDesktopUser(const std::wstring& program);
+//
+// `arguments` are passed as given; the program works in its own folder and shows `show`.
+bool StartAsDesktopUser(const std::wstring& program, const std::wstring& arguments = {}, int show = 1);

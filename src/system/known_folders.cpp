@@ -111,6 +111,11 @@ std::vector<std::wstring> GetProfileFolders() {
 }
 
 bool EnsureDirectory(const std::wstring& path) {
+    return EnsureDirectory(path,
+                           [](const std::wstring& folder, bool) { return CreateDirectoryW(folder.c_str(), nullptr) != FALSE; });
+}
+
+bool EnsureDirectory(const std::wstring& path, FolderMaker make) {
     if (IsDirectory(path)) return true;
     // Up from the path to the nearest folder that exists (or to the root, which is never made),
     // then down again making each missing folder: no recursion, however deep the path.
@@ -128,7 +133,7 @@ bool EnsureDirectory(const std::wstring& path) {
     }
     for (auto end = missingEnds.rbegin(); end != missingEnds.rend(); ++end) {
         const std::wstring folder = path.substr(0, *end);
-        if (CreateDirectoryW(folder.c_str(), nullptr)) continue;
+        if (make(folder, *end == path.size())) continue;
         // Someone else (or a trailing separator naming the parent again) made it meanwhile.
         if (GetLastError() != ERROR_ALREADY_EXISTS || !IsDirectory(folder)) return false;
     }

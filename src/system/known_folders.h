@@ -39,6 +39,12 @@ std::vector<std::wstring> GetProfileFolders();
 // True when `path` is a directory on return, creating it and its missing parents as needed.
 bool EnsureDirectory(const std::wstring& path);
 
+// Makes one folder that is missing; true when it was made. `isTarget` says it is the folder asked
+// for rather than a parent on the way.
+using FolderMaker = bool (*)(const std::wstring& folder, bool isTarget);
+// EnsureDirectory making each missing folder with `make`.
+bool EnsureDirectory(const std::wstring& path, FolderMaker make);
+
 // Creates every folder named by a prefix of `path` that ends just before a backslash. The text
 // after the last backslash is not created; neither is the root of an extended-length path
 // ("\\?\C:\", "\\?\UNC\server\share\"), so folders past MAX_PATH are made too. Returns false

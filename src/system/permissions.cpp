@@ -12,6 +12,7 @@
 #include "system/everyone_access.h"
 #include "system/held_tree_walk.h"
 #include "system/long_path.h"
+#include "system/trusted_accounts.h"
 
 namespace {
 
@@ -110,29 +111,9 @@ bool IsOpenToOrdinaryUsers(const std::wstring& folder) {
     }
     const std::optional<std::vector<BYTE>> descriptor =
         TryReadAccessDescriptor([&opened](PSECURITY_DESCRIPTOR buffer, DWORD size, DWORD* needed) {
-            return GetKernelObjectSecurity(opened.get(), DACL_SECURITY_INFORMATION, buffer, size, needed);
+            return GetKernelObjectSecurity(opened.get(), kOwnerAndAccessList, buffer, size, needed);
         });
-    if (!descriptor || descriptor->empty()) return false;
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL list = nullptr;
-    if (!GetSecurityDescriptorDacl(const_cast<BYTE*>(descriptor->data()), &present, &list, &defaulted)) return false;
-    // No list at all lets everyone do anything.
-    if (!present || list == nullptr) return true;
-    const std::array<SecurityId, 4> ordinaryUsers = OrdinaryUserGroupSids();
-    constexpr DWORD kChangeFolder = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
-                                    WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
-    for (DWORD index = 0; index < list->AceCount; ++index) {
-        ACE_HEADER* entry = nullptr;
-        if (!GetAce(list, index, reinterpret_cast<void**>(&entry)) || entry->AceType != ACCESS_ALLOWED_ACE_TYPE ||
-            (entry->AceFlags & INHERIT_ONLY_ACE) != 0) {
-            continue;
-        }
-        const auto* allowed = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        if ((allowed->Mask & kChangeFolder) == 0) continue;
-        for (const SecurityId& group : ordinaryUsers) {
-            if (EqualSid(const_cast<DWORD*>(&allowed->SidStart), SidPointer(group))) return true;
-        }
-    }
-    return false;
+    // A list that cannot be read cannot be shown to be closed.
+    if (!descriptor || descriptor->empty()) return true;
+    return LetsOthersChange(const_cast<BYTE*>(descriptor->data()), ProcessUserSid());
 }

@@ -42,7 +42,8 @@ bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& befo
 // are. True when every item found in `before` was put back.
 bool RestoreTreeAccessLists(const std::wstring& folder, const TreeAccessLists& before);
 
-// True when `folder` itself (never what a link there leads to) lets a group every ordinary user
-// belongs to (OrdinaryUserGroupSids) add, remove or rename its entries or change its access
-// list: an earlier install opened it to everyone, or it inherits such rights from its parent.
+// True when `folder` itself (never what a link there leads to) lets anyone but Administrators,
+// SYSTEM and the installing account add, remove or rename its entries or change its access list
+// (LetsOthersChange): an earlier install opened it to everyone, it inherits such rights from its
+// parent, or a user made it and owns it.
 bool IsOpenToOrdinaryUsers(const std::wstring& folder);

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 
+#include "base/same_text.h"
+
 namespace {
 
 constexpr UINT kEndedProgramExitCode = 2;
@@ -43,17 +45,38 @@ std::vector<unsigned long> IdsNamed(const std::vector<RunningProcess>& running, 
     return ids;
 }
 
-// Ends every process of the named programs not yet tried, from one snapshot, and returns the
-// handles to wait on. Ids already tried are not tried again, so a process the installer cannot
-// end is asked about only once.
-std::vector<UniqueHandle> EndProcessesOnce(std::span<const std::wstring_view> exeNames, std::set<DWORD>& tried) {
+// The full path of the running process's image; empty when it cannot be read.
+std::wstring ImagePath(HANDLE process) {
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
+    path.resize(size);
+    return path;
+}
+
+// True when `path` lies below `folder` (given with or without its trailing separator).
+bool LiesIn(const std::wstring& path, std::wstring folder) {
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return !folder.empty() && path.size() > folder.size() + 1 && path[folder.size()] == L'\\' &&
+           SameTextIgnoringCase(std::wstring_view(path).substr(0, folder.size()), folder);
+}
+
+// Ends every process of the named programs in `folders` not yet tried, from one snapshot, and
+// returns the handles to wait on. Ids already tried are not tried again, so a process the
+// installer cannot end (or that is not the product's) is asked about only once.
+std::vector<UniqueHandle> EndProcessesOnce(std::span<const std::wstring_view> exeNames,
+                                           std::span<const std::wstring> folders, std::set<DWORD>& tried) {
     std::vector<UniqueHandle> ending;
     const std::vector<RunningProcess> running = ListRunningProcesses();
     for (const std::wstring_view name : exeNames) {
         for (const DWORD id : IdsNamed(running, name)) {
             if (!tried.insert(id).second) continue;
-            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
             if (!process) continue;
+            const std::wstring image = ImagePath(process.get());
+            if (std::none_of(folders.begin(), folders.end(), [&](const std::wstring& f) { return LiesIn(image, f); })) {
+                continue;
+            }
             if (TerminateProcess(process.get(), kEndedProgramExitCode)) ending.push_back(std::move(process));
         }
     }
@@ -76,7 +99,7 @@ std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
     return IdsNamed(ListRunningProcesses(), exeName);
 }
 
-void EndProcessesByName(std::span<const std::wstring_view> exeNames) {
+void EndProductProcesses(std::span<const std::wstring_view> exeNames, std::span<const std::wstring> folders) {
     const auto deadline = std::chrono::steady_clock::now() + kEndWaitLimit;
     // Never this process, whatever this copy of the installer is named, nor one it waits on.
     std::set<DWORD> tried{GetCurrentProcessId()};
@@ -85,8 +108,8 @@ void EndProcessesByName(std::span<const std::wstring_view> exeNames) {
         tried.insert(leftRunning.begin(), leftRunning.end());
     }
     // Sweep until a sweep ends nothing new: a program being ended may have started another.
-    for (std::vector<UniqueHandle> ending = EndProcessesOnce(exeNames, tried); !ending.empty();
-         ending = EndProcessesOnce(exeNames, tried)) {
+    for (std::vector<UniqueHandle> ending = EndProcessesOnce(exeNames, folders, tried); !ending.empty();
+         ending = EndProcessesOnce(exeNames, folders, tried)) {
         for (const UniqueHandle& process : ending) WaitForSingleObject(process.get(), MillisecondsUntil(deadline));
         if (MillisecondsUntil(deadline) == 0) break;
     }
@@ -97,7 +120,7 @@ void LeaveRunningWhenEnding(unsigned long processId) {
     leftRunning.insert(processId);
 }
 
-StartedProgram StartCommandLine(const std::wstring& commandLine, bool show) {
+StartedProgram StartCommandLine(const std::wstring& commandLine, bool show, const std::wstring& workingFolder) {
     // CreateProcessW may write into the command line, so it gets a copy of its own.
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(L' ');
@@ -111,7 +134,8 @@ StartedProgram StartCommandLine(const std::wstring& commandLine, bool show) {
     StartedProgram started;
     // No handle inheritance: the program must not keep the installer's files or its caller's
     // output pipe open, or whoever waits for the installer's output would wait for the program.
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder.c_str(), &startup,
+                        &info)) {
         started.error = GetLastError();
         return started;
     }

@@ -12,15 +12,17 @@
 // or the process list cannot be read.
 std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName);
 
-// Ends every running instance of the programs whose file names are `exeNames` (compared as
-// FindProcessIdsByName does) and waits up to 5 s in all for them to exit, so their files are free
-// when the install replaces them. A process started by one that was ended is caught by a later
-// sweep within the same time. Processes the installer may not end (another user's) are left
-// running, and so are this process, whatever its name, and the processes LeaveRunningWhenEnding
-// named. Nothing is returned: the install goes on whether or not every process ended in time.
-void EndProcessesByName(std::span<const std::wstring_view> exeNames);
+// Ends every running instance of the product's programs — file names among `exeNames` (compared
+// as FindProcessIdsByName does) whose image lies in one of `folders` (at any depth) — and waits up
+// to 5 s in all for them to exit, so their files are free when the install replaces them. A
+// program of the same name anywhere else is not the product's and keeps running. A process
+// started by one that was ended is caught by a later sweep within the same time. Processes the
+// installer may not end or ask (another user's) are left running, and so are this process,
+// whatever its name, and the processes LeaveRunningWhenEnding named. Nothing is returned: the
+// install goes on whether or not every process ended in time.
+void EndProductProcesses(std::span<const std::wstring_view> exeNames, std::span<const std::wstring> folders);
 
-// From now on EndProcessesByName leaves the process `processId` running in this process: the
+// From now on EndProductProcesses leaves the process `processId` running in this process: the
 // uninstaller's first run, which waits for the copy doing the work to hand it the exit code.
 void LeaveRunningWhenEnding(unsigned long processId);
 
@@ -31,10 +33,11 @@ struct StartedProgram {
     UniqueHandle process;
 };
 
-// Starts a program from a command line, its window shown or hidden, with no standard handles and
-// none of the installer's handles inherited. The caller quotes the command line; it is passed
-// on unchanged with one space appended.
-StartedProgram StartCommandLine(const std::wstring& commandLine, bool show);
+// Starts a program from a command line, its window shown or hidden, working in `workingFolder`
+// (never the installer's own, which may be wherever the user started it from), with no standard
+// handles and none of the installer's handles inherited. The caller quotes the command line; it
+// is passed on unchanged with one space appended.
+StartedProgram StartCommandLine(const std::wstring& commandLine, bool show, const std::wstring& workingFolder);
 
 // The command line that runs `program`: its path in double quotes, so that a path with spaces
 // (C:\Program Files (x86)\...) names the program and not "C:\Program.exe". A Windows path cannot

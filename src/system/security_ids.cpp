@@ -25,7 +25,3 @@ SecurityId InteractiveUsersSid() { return SidOf(SECURITY_NT_AUTHORITY, {SECURITY
 
 SecurityId AdministratorsSid() { return BuiltinGroupSid(DOMAIN_ALIAS_RID_ADMINS); }
 
-std::array<SecurityId, 4> OrdinaryUserGroupSids() {
-    return {EveryoneSid(), BuiltinGroupSid(DOMAIN_ALIAS_RID_USERS),
-            SidOf(SECURITY_NT_AUTHORITY, {SECURITY_AUTHENTICATED_USER_RID}), InteractiveUsersSid()};
-}

@@ -18,8 +18,5 @@ SecurityId InteractiveUsersSid();
 // S-1-5-32-544, the local Administrators group.
 SecurityId AdministratorsSid();
 
-// The groups every ordinary local user belongs to: Everyone, Users (S-1-5-32-545), Authenticated
-// Users (S-1-5-11) and Interactive.
-std::array<SecurityId, 4> OrdinaryUserGroupSids();
 
 inline PSID SidPointer(const SecurityId& sid) { return const_cast<BYTE*>(sid.data()); }

@@ -12,7 +12,8 @@ ProductScope ProductScopeFor(const std::wstring& installFolder) {
     const ShortcutSet shortcuts{
         .launcherFileName = std::wstring(product::kLauncherProgram),
         .installDirectory = installFolder + L"\\",
-        .uninstallerFileName = std::wstring(product::kUninstallerProgram),
+        // Only whether there is a link counts here, not where it leads.
+        .uninstallerPath = installFolder + L"\\" + std::wstring(product::kUninstallerProgram),
         .displayName = std::wstring(product::kDisplayName),
         .webUrl = std::wstring(product::kWebPage),
         .updaterFileName = std::wstring(),

@@ -51,12 +51,12 @@ RemovalPlan PlanRemoval(const InstallRecord& record, const ProductScope& scope, 
             plan.files.push_back(*relative);
         }
     }
-    for (const std::wstring& server : record.comServers) {
-        const std::optional<std::wstring> safe = TryMakeSafeItemPath(server);
-        if (safe && *safe == server) {
-            plan.comServers.push_back(*safe);
+    for (const RecordedComServer& server : record.comServers) {
+        const std::optional<std::wstring> safe = TryMakeSafeItemPath(server.path);
+        if (safe && *safe == server.path) {
+            plan.comServers.push_back(server);
         } else {
-            refuse(server, L"a COM server not below the install folder");
+            refuse(server.path, L"a COM server not below the install folder");
         }
     }
     for (const std::wstring& link : record.links) {

@@ -12,7 +12,7 @@
 struct RemovalPlan {
     std::vector<std::wstring> files;        // below the install folder, relative (the version file too)
     std::vector<std::wstring> links;        // absolute
-    std::vector<std::wstring> comServers;   // below the install folder, relative
+    std::vector<RecordedComServer> comServers;  // below the install folder, relative, with their digests
     std::wstring userData;                  // absolute: the data file, or its whole folder; empty for none
     bool userDataIsFolder = false;
     std::vector<RecordedKey> keys;          // children before their parents

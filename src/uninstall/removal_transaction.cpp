@@ -8,7 +8,9 @@
 #include "payload/install_record_file.h"
 #include "payload/journal_file.h"
 #include "payload/transaction_folders.h"
+#include "payload/install_record.h"
 #include "registration/com_registration.h"
+#include "registration/com_servers.h"
 #include "system/admin_only_folder.h"
 #include "system/console_output.h"
 #include "system/file_find.h"
@@ -128,10 +130,21 @@ void RemovalTransaction::RollBack() {
         }
         if (!RestoreRegistryRecord(record)) restoredAll = false;
     }
+    // The record is still in place before the commit: a server put back is loaded again only
+    // when it is the file the install wrote.
+    std::vector<RecordedComServer> recordedServers;
+    if (const std::optional<std::string> text = ReadInstallRecordFile(records_)) {
+        if (RecordParse parsed = ParseInstallRecord(*text); parsed.record) recordedServers = parsed.record->comServers;
+    }
     for (const RemovalRecord& record : recorded_) {
         if (record.action != RemovalAction::ComServer) continue;
         const std::wstring server = PathBelow(scope_.installFolder, record.path);
-        if (InspectEntry(ExtendedLengthPath(server)) == EntryKind::File) RegisterComServer(server);
+        if (InspectEntry(ExtendedLengthPath(server)) != EntryKind::File) continue;
+        if (const auto refusal = ComServerDigestRefusal(recordedServers, scope_.installFolder + L"\\", server)) {
+            InstallLog::Get().Line(L"COM server not loaded: " + server + L" (" + *refusal + L")");
+            continue;
+        }
+        RegisterComServer(server);
     }
     if (restoredAll) {
         RemoveTransactionFiles();

@@ -13,6 +13,7 @@
 #include "payload/install_record_file.h"
 #include "payload/setup_records.h"
 #include "registration/com_registration.h"
+#include "registration/com_servers.h"
 #include "system/file_holders.h"
 #include "system/install_log.h"
 #include "system/link_safe_files.h"
@@ -73,10 +74,15 @@ public:
     UninstallOutcome Run() {
         if (!transaction_.Begin(plan_.tidyFolders)) return Undone(UninstallEnd::Failed, transaction_.Failure());
         const std::wstring& install = transaction_.InstallFolder();
-        for (const std::wstring& server : plan_.comServers) {
-            const std::wstring path = install + L"\\" + server;
+        for (const RecordedComServer& server : plan_.comServers) {
+            const std::wstring path = install + L"\\" + server.path;
             if (InspectEntry(ExtendedLengthPath(path)) != EntryKind::File) continue;
-            if (!transaction_.RecordComServer(server)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+            // In a folder open to others: only the file the install wrote is loaded.
+            if (const auto refusal = ComServerDigestRefusal(plan_.comServers, install + L"\\", path)) {
+                InstallLog::Get().Line(L"COM server not loaded: " + path + L" (" + *refusal + L")");
+                continue;
+            }
+            if (!transaction_.RecordComServer(server.path)) return Undone(UninstallEnd::Failed, transaction_.Failure());
             UnregisterComServer(path);
         }
         Steps steps(progress_, plan_.files.size() + plan_.links.size() + 1 + plan_.values.size() + plan_.keys.size());
@@ -198,7 +204,7 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
     const InstallRecord& record = *parsed.record;
     // The same rule as every install folder: the record lies among administrators' files, but a
     // folder that has become a link or a system folder since is never removed from.
-    const CheckedInstallFolder checked = CheckInstallFolderOnDisk(record.installFolder);
+    const CheckedInstallFolder checked = CheckInstallFolderOnDisk(record.installFolder, record.installFolder);
     if (checked.verdict != InstallFolderVerdict::Accepted && checked.verdict != InstallFolderVerdict::ForeignFiles) {
         return Ended(UninstallEnd::Failed, L"the install folder " + record.installFolder + L" is refused: " +
                                                std::wstring(InstallFolderRefusalReason(checked.verdict)));
@@ -208,6 +214,8 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
     for (const std::wstring& refusal : plan.refusals) InstallLog::Get().Line(L"refused, left untouched: " + refusal);
 
     progress.Status(L"正在结束产品的程序");
-    EndProcessesByName(product::kExecutables);
+    // Only programs running from the install folder, or an uninstaller among the records, are
+    // the product's; the first run waiting for this one is left running.
+    EndProductProcesses(product::kExecutables, std::vector<std::wstring>{scope.installFolder, records.Folder()});
     return Removal(request, progress, scope, std::move(plan)).Run();
 }

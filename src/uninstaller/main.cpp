@@ -2,7 +2,7 @@
 
 #include "system/crash_dump.h"
 #include "system/dll_search_order.h"
-#include "uninstaller/protected_copy.h"
+#include "uninstaller/protected_uninstaller.h"
 #include "uninstaller/uninstaller_options.h"
 #include "uninstaller/uninstaller_run.h"
 
@@ -18,7 +18,8 @@ const CrashDumpFilterInstallation crashDumpFilter;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const UninstallerOptions options = ReadUninstallerOptions(ProgramArguments());
-    // Started plainly: the work is done by a copy in a folder only administrators can change.
-    if (options.startedFrom.empty()) return RunProtectedCopy(options);
+    // The work is done only by the uninstaller among the installer's records, which no ordinary
+    // user can change; started anywhere else (the install folder's copy) it hands the work over.
+    if (options.startedFrom.empty() && !RunsFromProtectedFolder()) return RunProtectedUninstaller(options);
     return RunUninstaller(instance, options);
 }

@@ -19,7 +19,7 @@
 #include "toolkit/window/message_loop.h"
 #include "uninstall/uninstall_run.h"
 #include "uninstaller/outcome_text.h"
-#include "uninstaller/protected_copy.h"
+#include "uninstaller/protected_uninstaller.h"
 #include "uninstaller/removal_progress.h"
 #include "uninstaller/uninstall_log.h"
 #include "uninstaller/uninstall_window.h"
@@ -114,7 +114,6 @@ int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
         EndUninstallLog(Code(UninstallerExitCode::Failed));
         return Code(UninstallerExitCode::Failed);
     }
-    ScheduleOwnRemovalAtRestart();
     // One install or uninstall at a time on the machine.
     InstallLock lock = TryAcquireInstallLock();
     if (!lock) {
@@ -132,6 +131,11 @@ int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
     RecoverInterruptedUninstalls();
     const int code = options.silent ? RunSilently() : RunWindow(instance);
+    // The product is gone: this program, its folder and, when nothing else is left there, the
+    // installer's records go at the next restart.
+    if (code == Code(UninstallerExitCode::Removed) || code == Code(UninstallerExitCode::RestartRequired)) {
+        ScheduleOwnRemovalAtRestart();
+    }
     // The caller may install again as soon as the first run answers: the lock goes first.
     lock = InstallLock();
     FinishAfterFirstRun(handOver, code);

@@ -45,6 +45,11 @@ TEST(InstallFolderCheck, SeesThroughEveryDisguiseOfARefusedFolder) {
     ASSERT_NE(shortProgramFiles.find(L'~'), std::wstring::npos) << testing::PrintToString(shortProgramFiles);
     const ScratchFolder foreign(L"quillo-folder-foreign");
     ASSERT_TRUE(WriteWholeFile(foreign / L"someone-elses.txt", "theirs"));
+    // A folder a user made beforehand, posing as an earlier install with a version file beside
+    // their library: no install record names it.
+    const ScratchFolder posing(L"quillo-folder-posing");
+    ASSERT_TRUE(WriteWholeFile(posing / L"ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0\r\n"));
+    ASSERT_TRUE(WriteWholeFile(posing / L"version.dll", "MZ"));
 
     const struct {
         std::wstring typed;
@@ -68,10 +73,12 @@ TEST(InstallFolderCheck, SeesThroughEveryDisguiseOfARefusedFolder) {
         {L"C:Apps", Relative},
         {link, Link},
         {foreign.path(), ForeignFiles},
+        {posing.path(), ForeignFiles},
+        {GetTempDirectory() + L"Apps", ProfileFolder},  // below a profile, however deep
         {L"C:\\" + std::wstring(40000, L'a'), TooLong},
     };
     for (const auto& c : cases) {
-        const CheckedInstallFolder checked = CheckInstallFolderOnDisk(c.typed);
+        const CheckedInstallFolder checked = CheckInstallFolderOnDisk(c.typed, std::nullopt);
         EXPECT_EQ(checked.verdict, c.expected) << testing::PrintToString(c.typed.substr(0, 80));
         EXPECT_EQ(checked.folder, c.typed) << "a refused folder is reported as given";
     }
@@ -92,14 +99,14 @@ TEST(InstallFolderCheck, AcceptsAFolderAsTheFileSystemNamesIt) {
         bool exists;
     } cases[] = {
         {ShortName(ProgramFilesX86()) + L"\\ZEVudedEdudev", ProgramFilesX86() + L"\\ZEVudedEdudev", false},
-        {earlier, earlier, true},  // an earlier install's folder, files and all
+        {earlier, earlier, true},  // the folder the install record names, files and all
         {scratch / L"Empty\\", scratch / L"Empty", true},
         {lowerCase + L"\\empty", scratch / L"Empty", true},
         {scratch / L"Earlier\\..\\New\\Deeper", scratch / L"New\\Deeper", false},
         {L"\\\\?\\" + scratch / L"New", scratch / L"New", false},
     };
     for (const auto& c : cases) {
-        const CheckedInstallFolder checked = CheckInstallFolderOnDisk(c.typed);
+        const CheckedInstallFolder checked = CheckInstallFolderOnDisk(c.typed, earlier);
         EXPECT_EQ(checked.verdict, Accepted) << testing::PrintToString(c.typed);
         EXPECT_EQ(checked.folder, c.folder) << testing::PrintToString(c.typed);
         EXPECT_EQ(checked.exists, c.exists) << testing::PrintToString(c.typed);
@@ -117,7 +124,7 @@ TEST(InstallFolderCheck, ALinkPosingAsTheVersionFileMarksNothing) {
     std::string before;
     ASSERT_TRUE(ReadWholeFile(versionFile, before));
 
-    EXPECT_EQ(CheckInstallFolderOnDisk(posing).verdict, ForeignFiles);
+    EXPECT_EQ(CheckInstallFolderOnDisk(posing, std::nullopt).verdict, ForeignFiles);
     RecordInstalledVersion(posing);
     std::string after;
     EXPECT_TRUE(ReadWholeFile(versionFile, after) && after == before) << after;

@@ -29,8 +29,6 @@ TEST(InstallFolderRules, RefusesWhatWouldOpenADriveOrASystemTreeToEveryone) {
         {L"C:\\Program Files\\ZEVudedEdudev", Accepted},
         {L"C:\\ProgramData\\ZEVudedEdudev", Accepted},
         {L"C:\\软件 目录", Accepted},
-        {L"C:\\users\\bob\\Apps", Accepted},
-        {L"D:\\Profiles\\alice\\Apps", Accepted},
         {L"C:\\windowsApps", Accepted},  // only a name alike
         {L"\\\\?\\D:\\Apps", Accepted},
         // Relative, root-relative and drive-relative paths.
@@ -59,8 +57,12 @@ TEST(InstallFolderRules, RefusesWhatWouldOpenADriveOrASystemTreeToEveryone) {
         {L"C:\\Program Files\\Common Files", SystemFolder},
         {L"C:\\Program Files (x86)\\Common Files", SystemFolder},
         {L"C:\\ProgramData", SystemFolder},
-        // The Users folder, each folder in it, and each profile wherever it lies; not below one.
+        // The Users folder, each folder in it, and each profile wherever it lies, with all below
+        // it: its user owns it and can swap any folder in it for a link.
         {L"C:\\users", ProfileFolder},
+        {L"C:\\users\\bob\\Apps", ProfileFolder},
+        {L"D:\\Profiles\\alice\\Apps\\Deeper", ProfileFolder},
+        {L"D:\\Profiles\\alice2", Accepted},  // only a name alike
         {L"C:\\Users\\bob", ProfileFolder},
         {L"C:\\users\\Public", ProfileFolder},
         {L"D:\\Profiles\\alice", ProfileFolder},

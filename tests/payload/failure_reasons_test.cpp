@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/unique_resource.h"
+#include "support/earlier_install.h"
 #include "support/child_process.h"
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
@@ -50,6 +51,7 @@ UniqueFileHandle HeldReadme(const ScratchFolder& scratch) {
     const std::wstring folder = scratch / L"parent\\ZEVudedEdudev";
     EnsureDirectory(folder);
     WriteWholeFile(folder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n");
+    RecordEarlierInstall(folder);
     WriteWholeFile(folder + L"\\readme.txt", "held");
     return UniqueFileHandle(
         CreateFileW((folder + L"\\readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));

@@ -31,7 +31,7 @@ InstallRecord SampleRecord() {
                      {RecordedHive::CurrentUser, L"Software\\ZEVudedEdudev", L"tab\there",
                       std::wstring(L"line\nbreak\rback\\slash\\t nul:") + L'\0' + L"end"},
                      {RecordedHive::CurrentUser, L"Software\\ZEVudedEdudev", L"", L""}};
-    record.comServers = {L"QuilloCapture.dll"};
+    record.comServers = {{L"QuilloCapture.dll", std::string(64, 'e')}, {L"LegacyFilter.ax", ""}};
     record.versionFile = L"C:\\Program Files (x86)\\ZEVudedEdudev\\ZEVudedEdudevUserVersion.ini";
     record.userDataFile = L"C:\\users\\张三\\AppData\\Roaming\\ZEVudedEdudev\\user.ini";
     return record;
@@ -62,7 +62,11 @@ void ExpectSameRecord(const InstallRecord& a, const InstallRecord& b) {
         EXPECT_EQ(a.values[i].name, b.values[i].name);
         EXPECT_EQ(a.values[i].data, b.values[i].data);
     }
-    EXPECT_EQ(a.comServers, b.comServers);
+    ASSERT_EQ(a.comServers.size(), b.comServers.size());
+    for (std::size_t i = 0; i < a.comServers.size(); ++i) {
+        EXPECT_EQ(a.comServers[i].path, b.comServers[i].path);
+        EXPECT_EQ(a.comServers[i].sha256, b.comServers[i].sha256);
+    }
     EXPECT_EQ(a.versionFile, b.versionFile);
     EXPECT_EQ(a.userDataFile, b.userDataFile);
 }
@@ -74,7 +78,7 @@ TEST(InstallRecord, RoundTripsEveryFieldWithChineseNamesAndEscapedCharacters) {
     ASSERT_TRUE(parsed.record.has_value()) << parsed.refusal;
     ExpectSameRecord(record, *parsed.record);
     // One entry per line: the escaped characters never break a line.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 + 5 + 2 + 2 + 1 + 2 + 3 + 1 + 2 + 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 + 5 + 2 + 2 + 1 + 2 + 3 + 2 + 2 + 1);
 }
 
 TEST(InstallRecord, FileBytesStaysAtTheLargestSizeInsteadOfWrapping) {
@@ -135,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FileEmpty", Resealed(kHead + "file\t\t1\t00000000\n"), "below the install folder"},
         Refusal{"DirDotDot", Resealed(kHead + "dir\t..\n"), "below the install folder"},
         Refusal{"ComAbsolute", Resealed(kHead + "com\tC:\\\\x.dll\n"), "below the install folder"},
+        Refusal{"ComDigestShort", Resealed(kHead + "com\tx.dll\t" + std::string(63, 'a') + "\n"), "SHA-256"},
+        Refusal{"ComDigestUpperCase", Resealed(kHead + "com\tx.dll\t" + std::string(64, 'A') + "\n"), "SHA-256"},
+        Refusal{"ComExtraField", Resealed(kHead + "com\tx.dll\t" + std::string(64, 'a') + "\tz\n"), "number of fields"},
         Refusal{"LinkRelative", Resealed(kHead + "link\tdesk\\\\a.lnk\n"), "not an absolute path"},
         Refusal{"LinkDotDot", Resealed(kHead + "link\tC:\\\\a\\\\..\\\\b.lnk\n"), "not an absolute path"},
         Refusal{"UnknownKind", Resealed(kHead + "registry\tHKLM32\tSoftware\n"), "unknown kind"},

@@ -33,6 +33,8 @@ for case in "data:$outside/system" "readme.txt:$outside/secret.txt" "empty:$inst
   chmod 750 "$outside/system"
   printf 'version 1\n' > "$install/only-in-1.txt"
   printf '[Version]\r\nver=1.0.0.1\r\n' > "$install/ZEVudedEdudevUserVersion.ini"
+  # Only a folder the installer's own record names is an earlier install's.
+  wine "$bin/record_earlier_install.exe" 'C:\quillo-links\parent\ZEVudedEdudev' </dev/null >/dev/null 2>&1
   ln -s "$target" "$install/$item"
   outside_before=$(state_of "$outside")
   install_before=$(state_of "$install")
@@ -61,6 +63,8 @@ plant_version_one() {
   chmod 750 "$outside/system"
   printf 'version 1\n' > "$install/only-in-1.txt"
   printf '[Version]\r\nver=1.0.0.1\r\n' > "$install/ZEVudedEdudevUserVersion.ini"
+  # Only a folder the installer's own record names is an earlier install's.
+  wine "$bin/record_earlier_install.exe" 'C:\quillo-links\parent\ZEVudedEdudev' </dev/null >/dev/null 2>&1
 }
 
 # The install folder itself a link: the install fails and what it leads to is left as it was.

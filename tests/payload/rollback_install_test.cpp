@@ -16,6 +16,7 @@
 #include "payload/install_record_file.h"
 #include "payload/setup_records.h"
 #include "payload/transaction_folders.h"
+#include "support/earlier_install.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
 #include "support/exit_values.h"
@@ -43,6 +44,7 @@ void ExpectClosedToOrdinaryUsers(const std::wstring& path) {
 void InstallVersionOne(const std::wstring& install) {
     ASSERT_TRUE(EnsureDirectory(install + L"\\data\\nested"));
     ASSERT_TRUE(WriteWholeFile(install + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
+    ASSERT_TRUE(RecordEarlierInstall(install));
     ASSERT_TRUE(WriteWholeFile(install + L"\\readme.txt", "version 1 readme"));
     ASSERT_TRUE(WriteWholeFile(install + L"\\data\\blob.bin", "version 1 blob"));
     ASSERT_TRUE(WriteWholeFile(install + L"\\data\\nested\\deep.txt", "version 1 deep"));

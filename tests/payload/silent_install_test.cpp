@@ -13,6 +13,7 @@
 #include "base/path_join.h"
 #include "base/unique_resource.h"
 #include "params/product.h"
+#include "support/earlier_install.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
 #include "support/exit_values.h"
@@ -125,6 +126,7 @@ TEST(SilentInstall, PutsEveryPayloadFileInPlace) {
     // An older read-only copy at an item's path is replaced.
     ASSERT_TRUE(EnsureDirectory(installFolder));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
+    ASSERT_TRUE(RecordEarlierInstall(installFolder));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\readme.txt", "older copy"));
     ASSERT_TRUE(SetFileAttributesW((installFolder + L"\\readme.txt").c_str(), FILE_ATTRIBUTE_READONLY));
 
@@ -140,6 +142,7 @@ TEST(SilentInstall, AFileHeldOpenFailsTheInstallAndSaysWhy) {
     const std::wstring installFolder = parent / L"ZEVudedEdudev";
     ASSERT_TRUE(EnsureDirectory(installFolder));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
+    ASSERT_TRUE(RecordEarlierInstall(installFolder));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\readme.txt", "held"));
     const UniqueFileHandle held(CreateFileW((installFolder + L"\\readme.txt").c_str(), GENERIC_READ, 0, nullptr,
                                             OPEN_EXISTING, 0, nullptr));

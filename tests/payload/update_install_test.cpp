@@ -185,8 +185,9 @@ TEST(UpdateOverARecordedInstall, ARecordOfAnotherFolderRemovesNothingThere) {
 }
 
 // A record that is damaged — here one that would send the update outside the install folder, its
-// checksum made right again, and one cut short — is refused whole: the update removes nothing of
-// the earlier install, and the log says why.
+// checksum made right again, and one cut short — is refused whole: it then names no folder as the
+// product's, so the update into the earlier install's folder, which holds files, is refused before
+// anything is touched; nothing is removed, and the log says why.
 TEST(UpdateOverARecordedInstall, ARefusedRecordRemovesNothing) {
     const ScratchFolder parent(L"quillo-record-refused");
     const std::wstring install = parent / L"ZEVudedEdudev";
@@ -216,12 +217,11 @@ TEST(UpdateOverARecordedInstall, ARefusedRecordRemovesNothing) {
         const ScratchFolder logFolder(L"quillo-record-refused-log");
         const std::wstring log = logFolder / L"install.log";
         const ChildResult update = RunSetupVariant(L"dropped", parent.path(), L"\"/log=" + log + L"\"");
-        ASSERT_EQ(update.exitCode, ExitValue(ExitCode::Success)) << update.output;
+        ASSERT_EQ(update.exitCode, ExitValue(ExitCode::InvalidCommandLineArgument)) << update.output;
         EXPECT_TRUE(IsFilePath(install + L"\\readme.txt")) << "a file of the earlier install was removed";
         EXPECT_EQ(ReadOrEmpty(outside / L"victim.txt"), victim);
-        EXPECT_NE(ReadOrEmpty(log).find("the earlier install record is not used"), std::string::npos) << ReadOrEmpty(log);
-        // The update's own record replaced the damaged one.
-        EXPECT_TRUE(ParseInstallRecord(RecordBytes()).record.has_value());
+        EXPECT_NE(ReadOrEmpty(log).find("the install record names no folder: it is damaged"), std::string::npos)
+            << ReadOrEmpty(log);
     }
 }
 

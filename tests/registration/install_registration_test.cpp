@@ -81,12 +81,18 @@ TEST_F(SilentInstallRegistration, RegistersTheProductInThe32BitViewAndMakesItsLi
 
     EXPECT_EQ(Read32(kProductKeyPath, L"InstallPath"), kInstallDirectory);
     EXPECT_EQ(Read32(kEntryPath, L"DisplayName"), L"Quillo屏幕录制");
-    EXPECT_EQ(Read32(kEntryPath, L"UninstallString"), L"\"" + kInstallDirectory + L"Unstall.exe\"");
+    // The uninstaller the entry starts is this install's among the administrators-only records.
+    const std::wstring uninstaller = SetupRecords::Hold().Folder() + L"\\uninstaller-";
+    const std::wstring uninstallString = Read32(kEntryPath, L"UninstallString").value_or(L"");
+    ASSERT_TRUE(uninstallString.starts_with(L"\"" + uninstaller)) << testing::PrintToString(uninstallString);
+    ASSERT_TRUE(uninstallString.ends_with(L"\\Unstall.exe\"")) << testing::PrintToString(uninstallString);
+    const std::wstring uninstallerPath = uninstallString.substr(1, uninstallString.size() - 2);
+    EXPECT_TRUE(IsFilePath(uninstallerPath));
     EXPECT_EQ(Read32(kEntryPath, L"DisplayIcon"), kInstallDirectory + L"Launcher.exe");
     EXPECT_EQ(Read32(kEntryPath, L"DisplayVersion"), std::wstring(product::kVersion));
     EXPECT_EQ(Read32(kEntryPath, L"Publisher"), L"Quillo Software");
     EXPECT_EQ(Read32(kEntryPath, L"URLInfoAbout"), L"https://www.quillo.example/");
-    EXPECT_EQ(Read32(kEntryPath, L"QuietUninstallString"), L"\"" + kInstallDirectory + L"Unstall.exe\" /silent");
+    EXPECT_EQ(Read32(kEntryPath, L"QuietUninstallString"), uninstallString + L" /silent");
     EXPECT_EQ(Read32(kEntryPath, L"InstallLocation"), kInstallDirectory);
     SYSTEMTIME today{};
     GetLocalTime(&today);
@@ -108,7 +114,7 @@ TEST_F(SilentInstallRegistration, RegistersTheProductInThe32BitViewAndMakesItsLi
     EXPECT_FALSE(MachineKeyExists(RegistryView::Bits64, kEntryPath));
 
     EXPECT_EQ(LinkTarget(StartMenuFolder() + L"Quillo屏幕录制.lnk"), kInstallDirectory + L"Launcher.exe");
-    EXPECT_EQ(LinkTarget(StartMenuFolder() + L"卸载.lnk"), kInstallDirectory + L"Unstall.exe");
+    EXPECT_EQ(LinkTarget(StartMenuFolder() + L"卸载.lnk"), uninstallerPath);
     EXPECT_EQ(LinkTarget(DesktopLink()), kInstallDirectory + L"Launcher.exe");
     EXPECT_FALSE(IsFilePath(StartMenuFolder() + L"在线升级.lnk"));
     EXPECT_FALSE(IsFilePath(StartMenuFolder() + L"访问官方网站.lnk"));
@@ -132,7 +138,7 @@ TEST(ShortcutChoices, DecliningBothCreatesNothing) {
         InstallParams params;
         params.SetString(param::kStartMenu, c.startMenu);
         params.SetString(param::kDesktopShortcut, c.desktop);
-        CreateProductShortcuts(installFolder.path() + L"\\", ShortcutChoicesFrom(params));
+        CreateProductShortcuts(installFolder.path() + L"\\", installFolder.path() + L"\\Unstall.exe", ShortcutChoicesFrom(params));
 
         EXPECT_FALSE(IsDirectoryPath(StartMenuFolder())) << c.startMenu;
         EXPECT_FALSE(IsFilePath(DesktopLink())) << c.desktop;

@@ -35,7 +35,7 @@ protected:
         shortcuts_ = {
             .launcherFileName = L"Launcher.exe",
             .installDirectory = installFolder_.path() + L"\\",
-            .uninstallerFileName = L"Unstall.exe",
+            .uninstallerPath = installFolder_.path() + L"\\Unstall.exe",
             .displayName = kDisplayName,
             .webUrl = L"https://www.quillo.example/",
             .updaterFileName = L"",

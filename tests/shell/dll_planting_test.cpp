@@ -130,14 +130,15 @@ TEST_F(PlantedDlls, TheWizardLoadsNoneOfThem) {
 }
 
 // Only DLLs on Windows' KnownDLLs list may be imported statically: the loader takes those from
-// the system folder whatever lies beside the program.
+// the system folder whatever lies beside the program. The uninstaller too: its copy in the install
+// folder is started there, where anyone may have put a library before its code can act.
 TEST(SetupImports, AreAllKnownDlls) {
     const std::vector<std::string> known = {"advapi32.dll", "comdlg32.dll", "gdi32.dll",   "imagehlp.dll",
                                             "imm32.dll",    "kernel32.dll", "msvcrt.dll",  "normaliz.dll",
                                             "ole32.dll",    "oleaut32.dll", "psapi.dll",   "rpcrt4.dll",
                                             "setupapi.dll", "shell32.dll",  "shlwapi.dll", "user32.dll",
                                             "wldap32.dll",  "ws2_32.dll"};
-    for (const wchar_t* program : {L"setup.exe", L"dll_search_probe.exe"}) {
+    for (const wchar_t* program : {L"setup.exe", L"Unstall.exe", L"dll_search_probe.exe"}) {
         std::string image;
         ASSERT_TRUE(ReadWholeFile(BuildBinFolder() + program, image));
         const std::vector<std::string> imports = ImportedDllNames(image);

@@ -6,8 +6,10 @@
 #include "base/unique_resource.h"
 #include "system/known_folders.h"
 
+std::wstring ScratchRoot() { return GetTempDirectory().substr(0, 2) + L"\\quillo-scratch"; }
+
 ScratchFolder::ScratchFolder(const std::wstring& name)
-    : path_(JoinPath(GetTempDirectory(), name + L"-" + std::to_wstring(GetCurrentProcessId()))) {
+    : path_(JoinPath(ScratchRoot(), name + L"-" + std::to_wstring(GetCurrentProcessId()))) {
     RemoveTree(path_);
     EnsureDirectory(path_);
 }

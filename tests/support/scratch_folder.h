@@ -2,8 +2,12 @@
 
 #include <string>
 
-// A folder of its own for one test, below the temporary folder; removed with all its contents
-// when the owner goes.
+// The folder that holds the tests' scratch folders: on the system drive, outside every profile
+// (installs into a profile are refused, and the temporary folder lies in one).
+std::wstring ScratchRoot();
+
+// A folder of its own for one test, below ScratchRoot; removed with all its contents when the
+// owner goes.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::wstring& name);

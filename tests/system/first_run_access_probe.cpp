@@ -1,11 +1,15 @@
-// Stands in for the product's first-run program in a test payload. The installer runs it
-// elevated, so at that moment no ordinary user may be able to change it or its folder. It reads
-// both access lists and appends to the file named by QUILLO_ACCESS_PROBE_REPORT one line each,
-// "program:" and "folder:", followed by the groups of ordinary users allowed to change the object
-// (nothing when none is).
+// Stands in for the product's first-run program in a test payload. It appends to its report what
+// it saw as it started: a line each, "program:" and "folder:", followed by the groups of ordinary
+// users allowed to change the object (nothing when none is); then "started by:" and the name of
+// the program that started it, "working in:" and its working folder, and "beside:" with the
+// names in its folder a program would load or a test planted. The report is the file named by
+// QUILLO_ACCESS_PROBE_REPORT, or, for a start that does not pass this process's environment on
+// (through the desktop shell), "probe-report.txt" beside the install folder.
 #include <windows.h>
 #include <sddl.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,15 +78,59 @@ void AppendUtf8(const std::wstring& path, const std::wstring& text) {
     CloseHandle(file);
 }
 
+// The file name of the program that started this one; "?" when it cannot be told.
+std::wstring ParentName() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return L"?";
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    DWORD parent = 0;
+    std::vector<PROCESSENTRY32W> all;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        all.push_back(entry);
+        if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+    }
+    CloseHandle(snapshot);
+    for (const PROCESSENTRY32W& process : all) {
+        if (process.th32ProcessID == parent) return process.szExeFile;
+    }
+    return L"?";
+}
+
+// The names in `folder` of the kinds a program loads or follows when they lie beside it (libraries,
+// ".local" redirections, manifests) or that a test planted (".bin"), sorted.
+std::wstring StrayNames(const std::wstring& folder) {
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            for (const wchar_t* kind : {L".dll", L".local", L".manifest", L".bin"}) {
+                if (name.ends_with(kind)) found.push_back(name);
+            }
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    std::sort(found.begin(), found.end());
+    std::wstring names;
+    for (const std::wstring& name : found) names += L" " + name;
+    return names;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const std::wstring report = Environment(L"QUILLO_ACCESS_PROBE_REPORT");
-    if (report.empty()) return 1;
     std::wstring program(32768, L'\0');
     program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-    AppendUtf8(report,
-               L"program:" + GroupsAllowedToChange(program) + L"\nfolder:" + GroupsAllowedToChange(folder) + L"\n");
+    std::wstring report = Environment(L"QUILLO_ACCESS_PROBE_REPORT");
+    if (report.empty()) report = folder.substr(0, folder.find_last_of(L'\\')) + L"\\probe-report.txt";
+    std::wstring workingFolder(32768, L'\0');
+    workingFolder.resize(GetCurrentDirectoryW(static_cast<DWORD>(workingFolder.size()), workingFolder.data()));
+    while (workingFolder.size() > 3 && workingFolder.back() == L'\\') workingFolder.pop_back();
+    AppendUtf8(report, L"program:" + GroupsAllowedToChange(program) + L"\nfolder:" + GroupsAllowedToChange(folder) +
+                           L"\nstarted by: " + ParentName() + L"\nworking in: " + workingFolder +
+                           L"\nbeside:" + StrayNames(folder) + L"\n");
     return 0;
 }

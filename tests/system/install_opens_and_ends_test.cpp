@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/earlier_install.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
 #include "support/demo_programs.h"
@@ -22,6 +23,7 @@ TEST(SilentInstall, EndsTheRunningProgramsAndOpensTheFolderToEveryone) {
     ASSERT_TRUE(EnsureDirectory(installFolder + L"\\data"));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\data\\old.ini", "[x]"));
     ASSERT_TRUE(WriteWholeFile(installFolder + L"\\ZEVudedEdudevUserVersion.ini", "[Version]\r\nver=1.0.0.1\r\n"));
+    ASSERT_TRUE(RecordEarlierInstall(installFolder));
     std::vector<UniqueHandle> products;
     for (const wchar_t* name : {L"Updater.exe", L"Updater.exe", L"RecordMain.exe", L"Launcher.exe"}) {
         if (!IsFilePath(installFolder + L"\\" + name)) {

@@ -36,22 +36,28 @@ std::vector<UniqueHandle> StartStaying(const ScratchFolder& folder, const std::v
     return started;
 }
 
-TEST(EndProcessesByName, EndsEveryInstanceAndWaitsForIt) {
+TEST(EndProductProcesses, EndsEveryInstanceInTheProductsFolderAndWaitsForIt) {
     ScratchFolder folder(L"end-products");
+    ScratchFolder elsewhere(L"end-products-elsewhere");
     // Two instances of one program, a name written in another case, and programs whose names
     // only begin or end like a product program's.
     std::vector<UniqueHandle> products =
         StartStaying(folder, {L"Updater.exe", L"Updater.exe", L"recordmain.EXE", L"Launcher.exe", L"DovaVeva.exe"});
     std::vector<UniqueHandle> others = StartStaying(folder, {L"UpdaterHelper.exe", L"MyLauncher.exe"});
+    // A program with a product's name that does not run from the product's folder is someone
+    // else's, however it is named.
+    for (UniqueHandle& process : StartStaying(elsewhere, {L"Launcher.exe", L"Updater.exe"})) {
+        others.push_back(std::move(process));
+    }
 
-    EndProcessesByName(product::kExecutables);
+    EndProductProcesses(product::kExecutables, std::vector<std::wstring>{folder.path()});
 
     for (const UniqueHandle& process : products) {
         EXPECT_TRUE(HasExited(process)) << "a product program still runs after the call returned";
         EXPECT_EQ(ExitCodeOf(process), 2u);
     }
     for (const UniqueHandle& process : others) {
-        EXPECT_FALSE(HasExited(process)) << "a program of another name was ended";
+        EXPECT_FALSE(HasExited(process)) << "a program of another name or place was ended";
         TerminateProcess(process.get(), 0);
         WaitForSingleObject(process.get(), 5000);
     }
@@ -60,8 +66,9 @@ TEST(EndProcessesByName, EndsEveryInstanceAndWaitsForIt) {
     EXPECT_TRUE(DeleteFileW((folder / L"DovaVeva.exe").c_str()));
 }
 
-TEST(EndProcessesByName, ReturnsAtOnceWhenNoneRuns) {
-    EndProcessesByName(product::kExecutables);
+TEST(EndProductProcesses, ReturnsAtOnceWhenNoneRuns) {
+    ScratchFolder folder(L"end-none");
+    EndProductProcesses(product::kExecutables, std::vector<std::wstring>{folder.path()});
     EXPECT_TRUE(FindProcessIdsByName(L"Updater.exe").empty());
 }
 
@@ -90,7 +97,7 @@ TEST_P(StartCommandLineTest, PassesTheCommandLineUnchanged) {
     ASSERT_TRUE(CopyDemoProgram(L"Updater.exe", folder / L"with space", L"Updater.exe"));
     const std::wstring program = L"\"" + (folder / L"with space\\Updater.exe") + L"\"";
 
-    EXPECT_EQ(StartCommandLine(program + GetParam().arguments, false).error, 0u);
+    EXPECT_EQ(StartCommandLine(program + GetParam().arguments, false, folder.path()).error, 0u);
     const std::vector<std::string> lines = WaitForDemoLog(folder / L"with space", 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], GetParam().expectedLine);
@@ -114,7 +121,7 @@ TEST(StartCommandLine, AnUnquotedPathWithASpaceRunsWhatWindowsFindsFirst) {
     ASSERT_TRUE(CopyDemoProgram(L"Updater.exe", folder / L"my programs", L"Updater.exe"));
     ASSERT_TRUE(CopyDemoProgram(L"Launcher.exe", folder.path(), L"my.exe"));
 
-    EXPECT_EQ(StartCommandLine(folder / L"my programs\\Updater.exe", false).error, 0u);
+    EXPECT_EQ(StartCommandLine(folder / L"my programs\\Updater.exe", false, folder.path()).error, 0u);
     const std::vector<std::string> lines = WaitForDemoLog(folder.path(), 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "my.exe programs\\Updater.exe");
@@ -123,8 +130,8 @@ TEST(StartCommandLine, AnUnquotedPathWithASpaceRunsWhatWindowsFindsFirst) {
 
 TEST(StartCommandLine, ReturnsTheErrorOfAFailedStart) {
     ScratchFolder folder(L"run-missing");
-    EXPECT_EQ(StartCommandLine(L"\"" + (folder / L"missing.exe") + L"\" /x", true).error, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
-    EXPECT_NE(StartCommandLine(L"", false).error, 0u);
+    EXPECT_EQ(StartCommandLine(L"\"" + (folder / L"missing.exe") + L"\" /x", true, folder.path()).error, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+    EXPECT_NE(StartCommandLine(L"", false, folder.path()).error, 0u);
 }
 
 // Regression: the started program inherited every inheritable handle of the installer, so a
@@ -138,14 +145,14 @@ TEST(StartCommandLine, TheStartedProgramInheritsNoHandle) {
     UniqueHandle writeEnd;
     ASSERT_TRUE(CreatePipe(readEnd.put(), writeEnd.put(), &inheritable, 0));
 
-    ASSERT_EQ(StartCommandLine(L"\"" + (folder / L"Updater.exe") + L"\" --stay", false).error, 0u);
+    ASSERT_EQ(StartCommandLine(L"\"" + (folder / L"Updater.exe") + L"\" --stay", false, folder.path()).error, 0u);
     ASSERT_EQ(WaitForDemoLog(folder.path(), 1).size(), 1u);
     writeEnd.reset();
     DWORD available = 0;
     EXPECT_FALSE(PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr))
         << "the running program still holds the pipe's write end";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
-    EndProcessesByName(product::kExecutables);
+    EndProductProcesses(product::kExecutables, std::vector<std::wstring>{folder.path()});
 }
 
 }  // namespace

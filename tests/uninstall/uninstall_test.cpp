@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "payload/setup_records.h"
 #include "support/child_process.h"
 #include "support/demo_programs.h"
 #include "support/prefix_snapshot.h"
@@ -76,7 +77,7 @@ SnapshotIgnored Noise() {
     return {{GetTempDirectory().substr(0, GetTempDirectory().size() - 1), L"HKLM\\System\\CurrentControlSet\\Services",
              L"HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib", L"HKLM\\Hardware", L"HKCU\\Software\\Wine",
              L"HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\Environment", L"HKCU\\Volatile Environment",
-             L"C:\\windows\\Fonts"}};
+             L"C:\\windows\\Fonts", SetupRecords::Hold().Folder() + L"\\uninstaller-"}};
 }
 
 // What the system is to do at the next restart, as one text.

@@ -36,7 +36,7 @@ SnapshotIgnored Noise() {
     return {{temp.substr(0, temp.size() - 1), L"HKLM\\System\\CurrentControlSet\\Services",
              L"HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib", L"HKLM\\Hardware", L"HKCU\\Software\\Wine",
              L"HKLM\\System\\CurrentControlSet\\Control\\Session Manager", L"HKCU\\Volatile Environment",
-             L"C:\\windows\\Fonts", SetupRecords::Hold().Folder() + L"\\uninstaller-"}};
+             L"C:\\windows\\Fonts", SetupRecords::Hold().Folder() + L"\\uninstaller-", ScratchRoot()}};
 }
 
 std::string InstalledProgramsList() { return RunChild(L"uninstaller.exe --list", 60000).output; }

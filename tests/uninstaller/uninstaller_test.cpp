@@ -14,8 +14,12 @@
 #include "payload/setup_records.h"
 #include "support/access_list.h"
 #include "support/child_process.h"
+#include "support/demo_programs.h"
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
+#include "system/registry_text.h"
+#include "system/admin_only_folder.h"
+#include "system/link_safe_files.h"
 #include "system/process_control.h"
 #include "uninstaller/uninstaller_exit_code.h"
 #include "wizard/wizard_driver.h"
@@ -50,20 +54,6 @@ std::vector<std::wstring> Listing(const std::wstring& folder) {
     std::vector<std::wstring> names;
     for (const std::wstring& item : TreeItems(folder)) names.push_back(item.substr(folder.size()));
     return names;
-}
-
-// The copies the uninstaller made of itself that are still there.
-std::vector<std::wstring> LeftCopies() {
-    std::vector<std::wstring> found;
-    WIN32_FIND_DATAW entry{};
-    const std::wstring records = SetupRecords::Hold().Folder();
-    HANDLE search = FindFirstFileW((records + L"\\uninstaller-*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return found;
-    do {
-        found.push_back(entry.cFileName);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-    return found;
 }
 
 std::wstring PendingRemovals() {
@@ -104,13 +94,31 @@ protected:
     void TearDown() override { EnumWindows(&EndOwnerOfUninstallerWindow, 0); }
 };
 
-TEST_F(Uninstaller, InstallPutsTheBuiltUninstallerIntoTheInstallFolder) {
+// The program the uninstall entry names, its quotes taken off.
+std::wstring EntryUninstaller() {
+    constexpr wchar_t kEntry[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillo屏幕录制";
+    std::wstring program =
+        TryReadRegistryText(HKEY_LOCAL_MACHINE, kEntry, L"UninstallString", KEY_WOW64_32KEY).value_or(std::wstring());
+    if (program.size() >= 2 && program.front() == L'"' && program.back() == L'"') program = program.substr(1, program.size() - 2);
+    return program;
+}
+
+// The install folder gets the built uninstaller for the product's own use; the uninstall entry
+// names the same program kept among the installer's administrators-only records.
+TEST_F(Uninstaller, InstallPutsTheBuiltUninstallerAmongTheRecordsAndIntoTheInstallFolder) {
     ScratchFolder parent(L"uninstaller-installed");
     const std::wstring installed = InstallInto(parent);
-    std::string built, copy;
+    const std::wstring entry = EntryUninstaller();
+    EXPECT_EQ(entry.rfind(SetupRecords::Hold().Folder() + L"\\uninstaller-", 0), 0u) << Utf8(entry);
+    std::string built;
     ASSERT_TRUE(ReadWholeFile(BuildBinFolder() + L"Unstall.exe", built));
-    ASSERT_TRUE(ReadWholeFile(installed, copy));
-    EXPECT_TRUE(built == copy) << "the installed uninstaller is not the one the build made";
+    for (const std::wstring& copy : {installed, entry}) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(copy, bytes)) << Utf8(copy);
+        EXPECT_TRUE(built == bytes) << Utf8(copy) << " is not the uninstaller the build made";
+    }
+    const UniqueFileHandle folder = HoldRealFolder(entry.substr(0, entry.find_last_of(L'\\')), READ_CONTROL);
+    EXPECT_TRUE(folder && IsAdminOnly(folder.get())) << "others could change what the entry starts";
 }
 
 TEST_F(Uninstaller, WithNoInstallRecordedItAnswersNotInstalled) {
@@ -121,21 +129,73 @@ TEST_F(Uninstaller, WithNoInstallRecordedItAnswersNotInstalled) {
     EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::NotInstalled));
 }
 
-// The work is done by a copy in a folder only administrators can change; the copy outlives the
-// first run (it finishes the removal once the first run has its exit code) and goes at the next
-// restart.
-TEST_F(Uninstaller, WorksFromAProtectedCopyThatGoesAtTheNextRestart) {
+// Started from the install folder it does no work there: the uninstaller the entry names does it,
+// outlives the first run (it finishes the removal once the first run has its exit code) and, with
+// its folder and then the records folder, goes at the next restart, in that order (a folder is
+// removed at restart only once it is empty).
+TEST_F(Uninstaller, WorksOnlyFromTheProtectedUninstallerWhichGoesAtTheNextRestart) {
     ScratchFolder parent(L"uninstaller-copy");
     const std::wstring installed = InstallInto(parent);
+    const std::wstring program = EntryUninstaller();
     const ChildResult run = RunChild(Quoted(installed) + L" /silent", 120000);
     ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
     ASSERT_TRUE(WaitUntil([] { return FindProcessIdsByName(L"Unstall.exe").empty(); }, 60s));
+    EXPECT_FALSE(PathExists(parent / L"ZEVudedEdudev\\Unstall.exe")) << "the first run's file stayed";
     const std::wstring pending = PendingRemovals();
-    for (const std::wstring& copy : LeftCopies()) {
-        const std::wstring folder = SetupRecords::Hold().Folder() + L"\\" + copy;
-        EXPECT_NE(pending.find(folder + L"\\Unstall.exe\n"), std::wstring::npos) << Utf8(pending);
-        EXPECT_NE(pending.find(folder + L"\n"), std::wstring::npos) << Utf8(pending);
-    }
+    const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
+    const std::size_t file = pending.find(program + L"\n");
+    const std::size_t ownFolder = pending.find(folder + L"\n", file);
+    const std::size_t records = pending.find(SetupRecords::Hold().Folder() + L"\n", ownFolder);
+    EXPECT_NE(file, std::wstring::npos) << Utf8(pending);
+    EXPECT_NE(ownFolder, std::wstring::npos) << Utf8(pending);
+    EXPECT_NE(records, std::wstring::npos) << Utf8(pending);
+}
+
+// The uninstall entry (as a deployment tool runs it) never starts the install folder's copy,
+// which every user can replace: a marker program put there never runs.
+TEST_F(Uninstaller, TheUninstallEntryNeverStartsAReplacedInstallFolderCopy) {
+    ScratchFolder parent(L"uninstaller-replaced");
+    const std::wstring installed = InstallInto(parent);
+    ASSERT_TRUE(DeleteFileW(installed.c_str()));
+    // The marker appends its name to demo.log beside itself when it runs.
+    ASSERT_TRUE(CopyDemoProgram(L"Launcher.exe", parent / L"ZEVudedEdudev", L"Unstall.exe"));
+    const ChildResult run = RunChild(Quoted(EntryUninstaller()) + L" /silent", 120000);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
+    // The product's demo programs log their starts there; the first-run program's stays.
+    const std::string log = ReadOrEmpty(parent / L"ZEVudedEdudev\\demo.log");
+    EXPECT_EQ(log.find("Unstall.exe"), std::string::npos) << "the marker ran: " << log;
+    EXPECT_FALSE(PathExists(installed));
+}
+
+// A deleted (or replaced) copy in the install folder changes nothing: the entry's uninstaller
+// works on its own.
+TEST_F(Uninstaller, TheEntrysUninstallerWorksWithoutTheInstallFoldersCopy) {
+    ScratchFolder parent(L"uninstaller-no-copy");
+    const std::wstring installed = InstallInto(parent);
+    ASSERT_TRUE(DeleteFileW(installed.c_str()));
+    const ChildResult run = RunChild(Quoted(EntryUninstaller()) + L" /silent", 120000);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
+    EXPECT_FALSE(PathExists(parent / L"ZEVudedEdudev\\Launcher.exe"));
+}
+
+// The install folder's copy started while the entry names no uninstaller among the records (its
+// folder deleted by hand) starts nothing else and says how to repair it.
+TEST_F(Uninstaller, TheInstallFoldersCopyStartsNothingButTheRecordsUninstaller) {
+    ScratchFolder parent(L"uninstaller-missing");
+    const std::wstring installed = InstallInto(parent);
+    const std::wstring program = EntryUninstaller();
+    ASSERT_TRUE(DeleteFileW(program.c_str()));
+    const ChildResult run = RunChild(Quoted(installed) + L" /silent", 60000);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Failed)) << run.output;
+    EXPECT_NE(run.output.find("run the product's setup again"), std::string::npos) << run.output;
+    EXPECT_TRUE(PathExists(installed));
+    // Installing again repairs it.
+    EXPECT_EQ(InstallInto(parent), installed);
+    EXPECT_TRUE(PathExists(EntryUninstaller()));
 }
 
 // Started as a copy (with the marker) from a folder others can write to, it does nothing.

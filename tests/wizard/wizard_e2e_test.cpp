@@ -97,7 +97,7 @@ int LauncherStarts(const std::wstring& installFolder) {
 class WizardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EndProcessesByName(product::kExecutables);
+        EndProductProcesses(product::kExecutables, std::vector<std::wstring>{ScratchRoot()});
         const std::wstring userFolder = JoinPath(GetLocalAppDataPath(), std::wstring(product::kUserFolderName));
         CreateDirectoriesOnPath(userFolder);
         userDataFile_ = JoinPath(userFolder, std::wstring(product::kUserDataFileName));
@@ -106,7 +106,7 @@ protected:
     }
     void TearDown() override {
         // The demo programs asked to stay are still running; they hold files in the folder.
-        EndProcessesByName(product::kExecutables);
+        EndProductProcesses(product::kExecutables, std::vector<std::wstring>{ScratchRoot()});
         WritePrivateProfileStringW(L"Globals", L"InstallPath", nullptr, userDataFile_.c_str());
     }
 

@@ -29,6 +29,11 @@ struct InstallContext {
     // and its items' owners and access lists before.
     std::wstring folderClosedToOthers;
     TreeAccessLists folderAccessBefore;
+    // The program the uninstall entry and the uninstaller's link start: this install's copy among
+    // the installer's records, which only administrators can change (the install folder's own
+    // copy is open to every user at the end, so it is never what an administrator is sent to).
+    // The install folder's copy only for an installer that carries no uninstaller.
+    std::wstring uninstallerPath;
     // The files the unpacking wrote, with the sizes and CRCs the archive gives for them.
     std::vector<UnpackedFile> unpackedFiles;
     // What the install made, gathered by the steps that make it, written just before the commit.

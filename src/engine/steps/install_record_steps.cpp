@@ -11,6 +11,7 @@
 #include "payload/install_record_file.h"
 #include "registration/app_info_key.h"
 #include "registration/registry_entries.h"
+#include "system/file_digest.h"
 #include "system/install_log.h"
 #include "system/link_safe_files.h"
 
@@ -76,9 +77,10 @@ InstallResult GatherInstalledFilesStep(InstallContext& context) {
 
 void RecordComServers(InstallContext& context) {
     for (const std::wstring_view module : product::kComServerModules) {
-        if (InspectEntry(JoinPath(context.installDirectory, std::wstring(module))) == EntryKind::File) {
-            context.record.comServers.emplace_back(module);
-        }
+        const std::wstring path = JoinPath(context.installDirectory, std::wstring(module));
+        if (InspectEntry(path) != EntryKind::File) continue;
+        // The digest is what a later update or the removal checks before loading the server.
+        context.record.comServers.push_back({std::wstring(module), Sha256OfFile(path).value_or(std::string())});
     }
 }
 

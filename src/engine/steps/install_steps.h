@@ -33,6 +33,8 @@ InstallResult CancelPointStep(InstallContext& context);
 InstallResult StartReportPreparationStep(InstallContext& context);
 // Ends the product's running programs, so their files are free.
 InstallResult EndProductProgramsStep(InstallContext& context);
+// Where the product's programs lie: only programs running from there are the product's to end.
+std::vector<std::wstring> ProductProgramFolders(const InstallContext& context);
 // Unregisters the COM servers of the version being replaced.
 InstallResult RemoveComServersStep(InstallContext& context);
 // Moves the staged items into the install folder, taking away what the earlier install of this
@@ -81,6 +83,7 @@ InstallFailure UndoInstall(InstallContext& context, const InstallFailure& failur
 std::vector<std::wstring> ProductShortcutFiles(const std::wstring& installDirectory, const ShortcutChoices& choices);
 // The files it could write or delete for `installDirectory` with any choices.
 std::vector<std::wstring> EveryProductShortcutFile(const std::wstring& installDirectory);
-// Makes the product's shortcuts for `installDirectory` with `choices`; one that cannot be made is
-// left out.
-void CreateProductShortcuts(const std::wstring& installDirectory, const ShortcutChoices& choices);
+// Makes the product's shortcuts for `installDirectory` with `choices`, the uninstaller's link to
+// `uninstallerPath`; one that cannot be made is left out.
+void CreateProductShortcuts(const std::wstring& installDirectory, const std::wstring& uninstallerPath,
+                            const ShortcutChoices& choices);

@@ -11,7 +11,7 @@ InstallResult AnnounceRegistrationStep(InstallContext& context) {
 }
 
 InstallResult WriteUninstallEntryStep(InstallContext& context) {
-    const UninstallEntry entry = ProductUninstallEntry(context.installDirectory, context.record.installDate,
+    const UninstallEntry entry = ProductUninstallEntry(context.installDirectory, context.uninstallerPath, context.record.installDate,
                                                        context.record.FileBytes());
     // Nothing is returned: the install goes on whatever the registry allowed.
     WriteUninstallEntry(entry);

@@ -28,7 +28,9 @@ InstallFailure UndoInstall(InstallContext& context, const InstallFailure& failur
     if (cancelled) context.runner.PostProgress(L"正在撤销安装...", 0);
     // The product's programs started since the move-in (the first-run program) would hold the
     // files that are to be put back.
-    if (context.staged->HasTouchedInstallFolder()) EndProcessesByName(product::kExecutables);
+    if (context.staged->HasTouchedInstallFolder()) {
+        EndProductProcesses(product::kExecutables, ProductProgramFolders(context));
+    }
     context.staged->RollBack();
     // Each item the rollback left has its access list from before the install back: open to
     // everyone when an earlier install had opened it. A folder the rollback removed is not there.

@@ -1,58 +1,53 @@
-#include "uninstaller/protected_copy.h"
+#include "uninstaller/protected_uninstaller.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "base/ansi_text.h"
 #include "base/executable_path.h"
-#include "base/path_join.h"
+#include "base/same_text.h"
 #include "params/product.h"
 #include "payload/setup_records.h"
+#include "registration/registry_entries.h"
 #include "system/admin_only_folder.h"
+#include "system/console_output.h"
 #include "system/file_write.h"
 #include "system/install_log.h"
 #include "system/link_safe_files.h"
 #include "system/process_control.h"
-#include "system/random_name.h"
+#include "system/registry_text.h"
 #include "uninstall/path_parts.h"
 #include "uninstaller/uninstaller_exit_code.h"
 
 namespace {
 
-// Far above the program's size: a file this big is not the uninstaller.
-constexpr std::uint64_t kLargestProgram = 64ull << 20;
-// How long the copy waits for the first run to end once it has the exit code.
+// How long the protected uninstaller waits for the first run to end once it has the exit code.
 constexpr DWORD kFirstRunEndWait = 30000;
 
 constexpr int kFailedCode = static_cast<int>(UninstallerExitCode::Failed);
 
-// This program's bytes, read from its file opened so that nobody can write it while it is read.
-// Empty when it cannot be read whole.
-std::vector<char> ReadOwnProgram(const std::wstring& path) {
-    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
-        static_cast<std::uint64_t>(size.QuadPart) > kLargestProgram) {
-        return {};
+
+// The program the uninstall entry names, its quotes taken off; nothing without an entry.
+std::optional<std::wstring> EntryUninstallerPath() {
+    const std::wstring entry = std::wstring(kUninstallEntriesPath) + L"\\" + std::wstring(product::kDisplayName);
+    std::optional<std::wstring> command = TryReadRegistryText(HKEY_LOCAL_MACHINE, entry, L"UninstallString", KEY_WOW64_32KEY);
+    if (!command) return std::nullopt;
+    if (command->size() >= 2 && command->front() == L'"' && command->back() == L'"') {
+        *command = command->substr(1, command->size() - 2);
     }
-    std::vector<char> bytes(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr) ||
-            read == 0) {
-            return {};
-        }
-        done += read;
-    }
-    return bytes;
+    return command;
 }
 
-bool WriteCopy(const std::wstring& path, const std::vector<char>& bytes) {
-    const UniqueFileHandle file = CreateAdminOnlyFile(path, GENERIC_WRITE, 0);
-    return file && WriteAll(file.get(), bytes.data(), bytes.size());
+// Whether `program` is an uninstaller an install wrote among the installer's records: named as
+// the product's uninstaller, in a folder named for an install directly in the records folder.
+bool IsInRecords(const std::wstring& program, const SetupRecords& records) {
+    const std::wstring folder = ParentOf(program);
+    const std::wstring prefix(product::kProtectedUninstallerFolderPrefix);
+    const std::wstring folderName = NameOf(folder);
+    return SameTextIgnoringCase(NameOf(program), std::wstring(product::kUninstallerProgram)) && folderName.size() > prefix.size() &&
+           SameTextIgnoringCase(folderName.substr(0, prefix.size()), prefix) && SameTextIgnoringCase(ParentOf(folder), records.Folder());
 }
 
 // An inheritable duplicate of `handle` (a real handle or this process's pseudo handle, with
@@ -66,18 +61,18 @@ UniqueHandle InheritableDuplicate(HANDLE handle, DWORD access = 0, DWORD options
     return UniqueHandle(duplicate);
 }
 
-// A standard handle of this process as the copy inherits it; invalid when there is none.
+// A standard handle of this process as the protected uninstaller inherits it; invalid when there is none.
 UniqueHandle InheritableStandardHandle(DWORD which) {
     const HANDLE handle = GetStdHandle(which);
     return handle == INVALID_HANDLE_VALUE ? UniqueHandle() : InheritableDuplicate(handle);
 }
 
-// What the copy inherits, and nothing else: this run's standard output and error (so what a
-// silent run prints reaches this run's caller), the pipe's end it writes the exit code into and
-// a handle on this process.
-class HandlesForCopy {
+// What the protected uninstaller inherits, and nothing else: this run's standard output and
+// error (so what a silent run prints reaches this run's caller), the pipe's end it writes the
+// exit code into and a handle on this process.
+class HandlesPassedOn {
 public:
-    HandlesForCopy(HANDLE resultPipe, HANDLE firstRun)
+    HandlesPassedOn(HANDLE resultPipe, HANDLE firstRun)
         : output_(InheritableStandardHandle(STD_OUTPUT_HANDLE)), error_(InheritableStandardHandle(STD_ERROR_HANDLE)) {
         for (HANDLE handle : {output_.get(), error_.get(), resultPipe, firstRun}) {
             if (handle != nullptr) handles_.push_back(handle);
@@ -89,13 +84,13 @@ public:
                  UpdateProcThreadAttribute(List(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
                                            handles_.size() * sizeof(HANDLE), nullptr, nullptr);
     }
-    ~HandlesForCopy() {
+    ~HandlesPassedOn() {
         if (ready_) DeleteProcThreadAttributeList(List());
     }
-    HandlesForCopy(const HandlesForCopy&) = delete;
-    HandlesForCopy& operator=(const HandlesForCopy&) = delete;
+    HandlesPassedOn(const HandlesPassedOn&) = delete;
+    HandlesPassedOn& operator=(const HandlesPassedOn&) = delete;
 
-    // Fills `startup`; the creation flags to start the copy with.
+    // Fills `startup`; the creation flags to start the protected uninstaller with.
     DWORD PassOn(STARTUPINFOEXW& startup) {
         startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
         startup.StartupInfo.hStdOutput = output_.get();
@@ -115,7 +110,22 @@ private:
     bool ready_ = false;
 };
 
-// The exit code the copy writes into the pipe; nothing when it ended without writing one.
+// Says why the protected uninstaller was not started — on standard output for a silent run, which
+// deployment tools read, in a box otherwise — and answers `code`.
+int TellWhyNotStarted(const UninstallerOptions& options, const std::wstring& reason, int code) {
+    if (options.silent) {
+        WriteToStandardOutput("Uninstall: " + OemFromWide(reason) + "\n");
+    } else {
+        MessageBoxW(nullptr,
+                    code == static_cast<int>(UninstallerExitCode::NotInstalled)
+                        ? L"Quillo屏幕录制 没有安装。"
+                        : L"找不到Quillo屏幕录制的卸载程序，请重新运行安装程序修复后再卸载。",
+                    L"卸载Quillo屏幕录制", MB_OK | MB_ICONWARNING);
+    }
+    return code;
+}
+
+// The exit code the protected uninstaller writes into the pipe; nothing when it ended without writing one.
 std::optional<int> ReadHandedCode(HANDLE pipe) {
     std::int32_t code = 0;
     auto* bytes = reinterpret_cast<char*>(&code);
@@ -128,75 +138,71 @@ std::optional<int> ReadHandedCode(HANDLE pipe) {
     return code;
 }
 
-struct CopyRun {
-    int exitCode = kFailedCode;
-    // The copy had ended when the code was taken, so its folder can go now.
-    bool ended = true;
-};
-
-// Starts the copy and waits for the exit code it hands back; "failed" when it cannot be started.
-CopyRun RunCopy(const std::wstring& copy, const std::wstring& copyFolder, const UninstallerOptions& options,
-                const std::wstring& startedFrom) {
+// Starts the protected uninstaller and waits for the exit code it hands back; "failed" when it
+// cannot be started.
+int RunProtected(const std::wstring& program, const std::wstring& folder, const UninstallerOptions& options,
+                 const std::wstring& startedFrom) {
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return {};
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return kFailedCode;
     const UniqueHandle resultRead(readEnd);
     UniqueHandle resultWrite(writeEnd);
     SetHandleInformation(resultRead.get(), HANDLE_FLAG_INHERIT, 0);
     const UniqueHandle self = InheritableDuplicate(GetCurrentProcess(), SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, 0);
-    if (!self) return {};
+    if (!self) return kFailedCode;
 
     std::vector<std::wstring> arguments = options.passedOn;
     arguments.push_back(kStartedFromOption + startedFrom);
     arguments.push_back(HandOverArgument({reinterpret_cast<std::uintptr_t>(resultWrite.get()),
                                           reinterpret_cast<std::uintptr_t>(self.get())}));
-    std::wstring commandLine = CommandLineFor(copy, arguments);
+    std::wstring commandLine = CommandLineFor(program, arguments);
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(startup);
-    HandlesForCopy handles(resultWrite.get(), self.get());
+    HandlesPassedOn handles(resultWrite.get(), self.get());
     const DWORD flags = handles.PassOn(startup);
     PROCESS_INFORMATION started{};
-    // The copy's window comes to the front as this run's would have.
+    // Its window comes to the front as this run's would have.
     AllowSetForegroundWindow(ASFW_ANY);
     // By full path, and working in its own folder: nothing is looked up where others can write.
-    if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, copyFolder.c_str(),
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, folder.c_str(),
                         &startup.StartupInfo, &started)) {
-        return {};
+        return kFailedCode;
     }
     const UniqueHandle process(started.hProcess);
     const UniqueHandle thread(started.hThread);
-    // Only the copy holds the pipe's writing end now: it breaks when the copy ends.
+    // Only the protected uninstaller holds the pipe's writing end now: it breaks when that ends.
     resultWrite.reset();
-    if (const std::optional<int> handed = ReadHandedCode(resultRead.get())) {
-        return {.exitCode = *handed, .ended = WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0};
-    }
+    if (const std::optional<int> handed = ReadHandedCode(resultRead.get())) return *handed;
     WaitForSingleObject(process.get(), INFINITE);
     DWORD code = static_cast<DWORD>(kFailedCode);
     GetExitCodeProcess(process.get(), &code);
-    return {.exitCode = static_cast<int>(code), .ended = true};
+    return static_cast<int>(code);
 }
 
 }  // namespace
 
-int RunProtectedCopy(const UninstallerOptions& options) {
-    const std::wstring program = GetExecutablePath();
-    const std::wstring startedFrom = ParentOf(program);
+int RunProtectedUninstaller(const UninstallerOptions& options) {
+    const std::wstring startedFrom = ParentOf(GetExecutablePath());
     const SetupRecords records = SetupRecords::Hold();
-    if (program.empty() || startedFrom.empty() || !records.valid()) return kFailedCode;
-    const std::vector<char> bytes = ReadOwnProgram(program);
-    if (bytes.empty()) return kFailedCode;
-
-    const std::wstring copyFolder = JoinPath(records.Folder(), L"uninstaller-" + RandomHexName());
-    UniqueFileHandle folderHeld = MakeAdminOnlyFolder(copyFolder);
-    if (!folderHeld) return kFailedCode;
-    const std::wstring copy = JoinPath(copyFolder, std::wstring(product::kUninstallerProgram));
-    const CopyRun run = WriteCopy(copy, bytes) ? RunCopy(copy, copyFolder, options, startedFrom) : CopyRun{};
-    // A copy that has ended (or never started) leaves its file free; one still finishing the
-    // removal goes at the next restart, as it asked.
-    folderHeld.reset();
-    if (run.ended) RemoveTreeNoFollow(copyFolder);
-    return run.exitCode;
+    if (startedFrom.empty() || !records.valid()) {
+        return TellWhyNotStarted(options, L"the installer's records cannot be opened", kFailedCode);
+    }
+    const std::optional<std::wstring> program = EntryUninstallerPath();
+    if (!program) {
+        return TellWhyNotStarted(options, L"the product is not installed: it has no uninstall entry",
+                                 static_cast<int>(UninstallerExitCode::NotInstalled));
+    }
+    // Held while it runs: nobody can rename the folder or swap it for a link in between.
+    const UniqueFileHandle folderHeld = HoldRealFolder(ParentOf(*program), FILE_READ_ATTRIBUTES | READ_CONTROL);
+    if (!IsInRecords(*program, records) || !folderHeld || !IsAdminOnly(folderHeld.get()) ||
+        InspectEntry(*program) != EntryKind::File) {
+        return TellWhyNotStarted(options,
+                                 L"the uninstall entry names no uninstaller among the installer's records (" + *program +
+                                     L"); run the product's setup again to repair it",
+                                 kFailedCode);
+    }
+    return RunProtected(*program, ParentOf(*program), options, startedFrom);
 }
 
 bool RunsFromProtectedFolder() {
@@ -209,12 +215,17 @@ bool RunsFromProtectedFolder() {
 void ScheduleOwnRemovalAtRestart() {
     const std::wstring program = GetExecutablePath();
     const std::wstring folder = ParentOf(program);
-    if (program.empty() || folder.empty()) return;
-    // The file first: a folder is removed at restart only once it is empty.
-    if (!MoveFileExW(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ||
-        !MoveFileExW(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
-        InstallLog::Get().Line(L"the uninstaller's copy could not be scheduled for removal at the next restart: " +
-                               program);
+    const SetupRecords records = SetupRecords::Hold();
+    // Only the uninstaller an install wrote among the records: nothing below a folder others
+    // could change is ever named for the restart.
+    if (program.empty() || !records.valid() || !IsInRecords(program, records)) return;
+    // The file first, then its folder, then the records folder: a folder is removed at restart
+    // only once it is empty, so records anything else still needs keep theirs.
+    for (const std::wstring& path : {program, folder, records.Folder()}) {
+        if (!MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+            InstallLog::Get().Line(L"could not be scheduled for removal at the next restart: " + path);
+            return;
+        }
     }
 }
 
