@@ -78,87 +78,94 @@ private:
 
 // The id in the stamp extension's value, after its object identifier: an OCTET STRING holding
 // exactly one UTF8String (a critical flag before it is allowed, as in any extension).
-SignatureStamp StampFromExtensionValue(DerReader& extension) {
+Status StampFromExtensionValue(DerReader& extension, Bytes& id) {
     std::optional<DerElement> value = extension.Next();
     if (value && value->tag == kBoolean) value = extension.Next();
-    if (!value || value->tag != kOctetString || !extension.AtEnd()) return NoStamp(Status::InvalidId);
+    if (!value || value->tag != kOctetString || !extension.AtEnd()) return Status::InvalidId;
     DerReader inner(value->content);
     const std::optional<Bytes> text = inner.Take(kUtf8String);
-    if (!text || !inner.AtEnd()) return NoStamp(Status::InvalidId);
-    std::string id(text->begin(), text->end());
-    if (!IsValidChannelId(id)) return NoStamp(Status::InvalidId);
-    return {Status::Stamped, std::move(id)};
+    if (!text || !inner.AtEnd()) return Status::InvalidId;
+    if (!IsValidChannelId({reinterpret_cast<const char*>(text->data()), text->size()})) return Status::InvalidId;
+    id = *text;
+    return Status::Stamped;
 }
 
-// The stamp a certificate of the set carries; nothing when it is not a stamp (any certificate
-// without the stamp's extension, whatever its shape).
-std::optional<SignatureStamp> StampOfCertificate(Bytes certificate) {
+// What a certificate of the set says: NotStamped for any certificate without the stamp's
+// extension, whatever its shape.
+Status StampOfCertificate(Bytes certificate, Bytes& id) {
     DerReader outer(certificate);
     const std::optional<Bytes> tbs = outer.Take(kSequence);
-    if (!tbs) return std::nullopt;
+    if (!tbs) return Status::NotStamped;
     DerReader fields(*tbs);
     while (const std::optional<DerElement> field = fields.Next()) {
         if (field->tag != kContext3) continue;
         DerReader wrapper(field->content);
         const std::optional<Bytes> extensions = wrapper.Take(kSequence);
-        if (!extensions) return std::nullopt;
+        if (!extensions) return Status::NotStamped;
         DerReader list(*extensions);
         while (const std::optional<Bytes> extension = list.Take(kSequence)) {
             DerReader parts(*extension);
             const std::optional<Bytes> oid = parts.Take(kObjectIdentifier);
-            if (oid && SameBytes(*oid, kStampExtensionOid)) return StampFromExtensionValue(parts);
+            if (oid && SameBytes(*oid, kStampExtensionOid)) return StampFromExtensionValue(parts, id);
         }
-        return std::nullopt;
+        return Status::NotStamped;
     }
-    return std::nullopt;
+    return Status::NotStamped;
 }
 
-SignatureStamp StampInCertificateSet(Bytes set) {
-    SignatureStamp found = NoStamp(Status::NotStamped);
+Status StampInCertificateSet(Bytes set, Bytes& id) {
+    Status found = Status::NotStamped;
     DerReader certificates(set);
     while (!certificates.AtEnd()) {
         const std::optional<Bytes> certificate = certificates.Take(kSequence);
-        if (!certificate) return NoStamp(Status::DamagedSignature);
-        std::optional<SignatureStamp> stamp = StampOfCertificate(*certificate);
-        if (!stamp) continue;
-        if (found.status != Status::NotStamped) return NoStamp(Status::SeveralStamps);
-        found = std::move(*stamp);
+        if (!certificate) return Status::DamagedSignature;
+        const Status stamp = StampOfCertificate(*certificate, id);
+        if (stamp == Status::NotStamped) continue;
+        if (found != Status::NotStamped) return Status::SeveralStamps;
+        found = stamp;
     }
     return found;
 }
 
 // ContentInfo { signedData, [0] SignedData { version, digest algorithms, content,
 // [0] certificates OPTIONAL, ... } }: the certificate set, when there is one.
-SignatureStamp StampInSignature(Bytes signature) {
+Status StampInSignature(Bytes signature, Bytes& id) {
     DerReader entry(signature);
     const std::optional<Bytes> contentInfo = entry.Take(kSequence);
-    if (!contentInfo) return NoStamp(Status::DamagedSignature);
+    if (!contentInfo) return Status::DamagedSignature;
     DerReader info(*contentInfo);
     const std::optional<Bytes> type = info.Take(kObjectIdentifier);
-    if (!type || !SameBytes(*type, kSignedDataOid)) return NoStamp(Status::DamagedSignature);
+    if (!type || !SameBytes(*type, kSignedDataOid)) return Status::DamagedSignature;
     const std::optional<Bytes> content = info.Take(kContext0);
-    if (!content) return NoStamp(Status::DamagedSignature);
+    if (!content) return Status::DamagedSignature;
     DerReader wrapper(*content);
     const std::optional<Bytes> signedData = wrapper.Take(kSequence);
-    if (!signedData) return NoStamp(Status::DamagedSignature);
+    if (!signedData) return Status::DamagedSignature;
     DerReader fields(*signedData);
-    if (!fields.Take(kInteger) || !fields.Take(kSet) || !fields.Take(kSequence)) return NoStamp(Status::DamagedSignature);
+    if (!fields.Take(kInteger) || !fields.Take(kSet) || !fields.Take(kSequence)) return Status::DamagedSignature;
     const std::optional<DerElement> next = fields.Next();
-    if (!next) return NoStamp(Status::DamagedSignature);
-    if (next->tag != kContext0) return NoStamp(Status::NotStamped);
-    return StampInCertificateSet(next->content);
+    if (!next) return Status::DamagedSignature;
+    if (next->tag != kContext0) return Status::NotStamped;
+    return StampInCertificateSet(next->content, id);
+}
+
+Status StampInTable(Bytes table, Bytes& id) {
+    if (table.size() < 8) return Status::DamagedTable;
+    const std::uint32_t length = Little32(table, 0);
+    if (length < 8 || length > table.size() || Little16(table, 4) != kWinCertRevision2 ||
+        Little16(table, 6) != kWinCertTypePkcsSignedData) {
+        return Status::DamagedTable;
+    }
+    return StampInSignature(table.subspan(8, length - 8), id);
 }
 
 }  // namespace
 
 SignatureStamp ReadSignatureStampFromTable(Bytes table) {
-    if (table.size() < 8) return NoStamp(Status::DamagedTable);
-    const std::uint32_t length = Little32(table, 0);
-    if (length < 8 || length > table.size() || Little16(table, 4) != kWinCertRevision2 ||
-        Little16(table, 6) != kWinCertTypePkcsSignedData) {
-        return NoStamp(Status::DamagedTable);
-    }
-    return StampInSignature(table.subspan(8, length - 8));
+    Bytes id;
+    const Status status = StampInTable(table, id);
+    if (status != Status::Stamped) return NoStamp(status);
+    return {status, std::string(id.begin(), id.end())};
 }
 
 SignatureStamp ReadSignatureStamp(const FileBytes& file) {

@@ -1,0 +1,42 @@
+#!/bin/bash
+# How fast a download server makes channel copies: the benchmark's setup.exe (reference payload)
+# is signed once with a throwaway certificate, read once, and then stamped in its signature over
+# and over on one core, each copy made whole in memory (what signature_stamp.SignedImage.stamped
+# returns); the goal is at least 20 copies a second. The signed file is kept in the build tree
+# and made again only when setup.exe changes.
+# usage: stamp-rate.sh <build-dir>
+set -euo pipefail
+build=$(realpath "$1")
+root=$(dirname "$(dirname "$(realpath "$0")")")
+# shellcheck source=/dev/null
+source "$build/bench/config.sh"
+signed=$build/bench/setup_bench_signed.exe
+
+if [ ! -f "$signed" ] || [ "$signed" -ot "$bench_setup" ]; then
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$scratch/key.pem" -out "$scratch/cert.pem" -days 2 \
+    -subj "/CN=Quillo Software" -addext extendedKeyUsage=codeSigning 2>/dev/null
+  osslsigncode sign -certs "$scratch/cert.pem" -key "$scratch/key.pem" -h sha256 \
+    -in "$bench_setup" -out "$signed.tmp" >/dev/null
+  mv "$signed.tmp" "$signed"
+fi
+
+python3 - "$root/scripts" "$signed" <<'PY'
+import os, sys, time
+sys.path.insert(0, sys.argv[1])
+import signature_stamp
+with open(sys.argv[2], "rb") as f:
+    data = f.read()
+started = time.process_time()
+image = signature_stamp.SignedImage(data)
+prepared = time.process_time() - started
+copies, started = 0, time.process_time()
+while copies < 20 or time.process_time() - started < 2:
+    image.stamped(f"ch{copies:06d}")
+    copies += 1
+rate = copies / (time.process_time() - started)
+verdict = "met" if rate >= 20 else "MISSED"
+print(f"stamp in the signature: {rate:.0f} copies/s on one core of a {len(data):,}-byte setup.exe"
+      f" (target >= 20: {verdict}); reading the signed file once {prepared:.2f} s")
+PY
