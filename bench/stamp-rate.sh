@@ -2,7 +2,10 @@
 # How fast a download server makes channel copies: the benchmark's setup.exe (reference payload)
 # is signed once with a throwaway certificate, read once, and then stamped in its signature over
 # and over on one core, each copy made whole in memory (what signature_stamp.SignedImage.stamped
-# returns); the goal is at least 20 copies a second. The signed file is kept in the build tree
+# returns); the goal is at least 20 copies a second. The rate of the download server's pieces
+# (stamped_parts: the new headers and table around the unchanged bytes, nothing copied) is shown
+# beside it. Processor time of this one process is counted, so others' load on the machine
+# matters little. The signed file is kept in the build tree
 # and made again only when setup.exe changes.
 # usage: stamp-rate.sh <build-dir>
 set -euo pipefail
@@ -23,7 +26,7 @@ if [ ! -f "$signed" ] || [ "$signed" -ot "$bench_setup" ]; then
 fi
 
 python3 - "$root/scripts" "$signed" <<'PY'
-import os, sys, time
+import sys, time
 sys.path.insert(0, sys.argv[1])
 import signature_stamp
 with open(sys.argv[2], "rb") as f:
@@ -31,12 +34,19 @@ with open(sys.argv[2], "rb") as f:
 started = time.process_time()
 image = signature_stamp.SignedImage(data)
 prepared = time.process_time() - started
-copies, started = 0, time.process_time()
-while copies < 20 or time.process_time() - started < 2:
-    image.stamped(f"ch{copies:06d}")
-    copies += 1
-rate = copies / (time.process_time() - started)
-verdict = "met" if rate >= 20 else "MISSED"
-print(f"stamp in the signature: {rate:.0f} copies/s on one core of a {len(data):,}-byte setup.exe"
-      f" (target >= 20: {verdict}); reading the signed file once {prepared:.2f} s")
+
+
+def rate(make_copy):
+    copies, started = 0, time.process_time()
+    while copies < 20 or time.process_time() - started < 2:
+        make_copy(f"ch{copies:06d}")
+        copies += 1
+    return copies / (time.process_time() - started)
+
+
+whole, pieces = rate(image.stamped), rate(image.stamped_parts)
+verdict = "met" if whole >= 20 else "MISSED"
+print(f"stamp in the signature: {whole:.0f} copies/s on one core of a {len(data):,}-byte setup.exe"
+      f" (target >= 20: {verdict}); {pieces:.0f}/s as the download server's pieces, without the copy;"
+      f" reading the signed file once {prepared:.2f} s")
 PY
