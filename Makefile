@@ -70,7 +70,8 @@ sign stamp: export QUILLO_SIGN_PASS = $(PASS)
 sign stamp: export QUILLO_SIGN_TIMESTAMP_URL = $(TIMESTAMP_URL)
 
 # A copy of the installer for one distribution channel: make stamp CHANNEL=abcd [SETUP=...] [OUT=...]
-# [CERT=<file.pfx> [PASS=...]]. A signed installer is stamped only with CERT, which signs the copy.
+# [CERT=<file.pfx> [PASS=...]]. A signed installer is stamped in its signature, without its key;
+# with CERT the stamp goes into the resource marker and the copy is signed again.
 # The values reach the tool through the environment, so no character of an id is read by the shell.
 SETUP ?= $(BUILD)/bin/setup.exe
 stamp: export QUILLO_STAMP_CHANNEL = $(CHANNEL)

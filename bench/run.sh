@@ -9,6 +9,8 @@
 # Wine process's maximum resident set as GNU time reports it (the Windows program runs inside
 # that one Linux process, so this is its peak working set plus Wine's own share, the same for all).
 # Download sizes are compared too: setup.exe with the reference payload against the NSIS installer.
+# Last, how many channel copies a second a download server stamps from that setup.exe, signed
+# (stamp-rate.sh, which runs alone too).
 # usage: run.sh <build-dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -114,3 +116,4 @@ print(f"download   setup.exe {setup_size:,} bytes, NSIS installer {nsis_size:,} 
 print(f"ours / nsis size  {size_ratio:.3f}  (target <= 1.05: {verdict(size_ratio <= 1.05)};"
       f" moonshot <= 1.00: {verdict(size_ratio <= 1.00)})")
 PY
+"$here/stamp-rate.sh" "$build"

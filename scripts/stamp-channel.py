@@ -3,48 +3,32 @@
 
 usage: stamp-channel.py CHANNEL SETUP [OUT]
 
-The copy carries "qstart:" + the id padded with "#" to 12 characters + ":qend" where setup.exe
-has its unstamped channel marker; every other byte is the same. OUT defaults to setup_<CHANNEL>.exe
-beside SETUP (characters unsafe in a file name become "_"). The installer reads the id up to the
-first "#", so the id itself may not hold "#", nor ":" which separates the marker's fields.
+OUT defaults to setup_<CHANNEL>.exe beside SETUP (characters unsafe in a file name become "_").
+How the id goes in depends on SETUP and on whether a certificate is given:
 
-The stamp changes bytes an Authenticode signature covers. When the environment variable
-QUILLO_SIGN_CERT names a code-signing certificate (.pfx; password in QUILLO_SIGN_PASS, time-stamp
-service in QUILLO_SIGN_TIMESTAMP_URL), the stamped copy is signed with it, after any signature
-SETUP has is removed. A signed SETUP without a certificate is refused: its stamped copy would
-carry a broken signature.
+- A signed SETUP without a certificate is stamped in its signature: the id goes into an extra,
+  unsigned certificate of the signature's certificate set (signature_stamp.py). Every byte the
+  signature covers stays as it was, so the copy verifies with the same signer, and no signing key
+  is needed. Stamping such a copy again replaces its stamp.
+- With a certificate (the environment variable QUILLO_SIGN_CERT names a code-signing .pfx file;
+  its password in QUILLO_SIGN_PASS, a time-stamp service in QUILLO_SIGN_TIMESTAMP_URL), any
+  signature SETUP has is removed, the id written into the resource marker as below, and the copy
+  signed with the certificate.
+- An unsigned SETUP without a certificate gets the id in its resource marker: the copy carries
+  "qstart:" + the id padded with "#" to 12 characters + ":qend" where setup.exe has its
+  unstamped channel marker, and every other byte is the same. The installer reads the id up to
+  the first "#", so the id itself may not hold "#", nor ":" which separates the marker's fields.
 """
 import os
-import re
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import authenticode  # noqa: E402
+import signature_stamp  # noqa: E402
+from channel_id import ID_LENGTH, PLACEHOLDER, StampError, check_channel, file_name_safe  # noqa: E402
 
-PLACEHOLDER = b"c121764ed09c"
 MARKER = b"qstart:" + PLACEHOLDER + b":qend"
-ID_LENGTH = len(PLACEHOLDER)
-
-
-class StampError(Exception):
-    pass
-
-
-def check_channel(channel):
-    if not channel:
-        raise StampError("the channel id is empty")
-    if len(channel) > ID_LENGTH:
-        raise StampError(f"the channel id {channel!r} is longer than {ID_LENGTH} characters")
-    for c in channel:
-        if c in ":#":
-            raise StampError(f"the channel id {channel!r} holds {c!r}, which the marker reserves")
-        # Printable ASCII only: the installer reads the id through the ANSI code page, and a
-        # control character or a NUL would cut or garble it.
-        if not ("!" <= c <= "~"):
-            raise StampError(f"the channel id {channel!r} holds {c!r}: only printable ASCII characters are allowed")
-    if channel.encode("ascii") == PLACEHOLDER:
-        raise StampError("the channel id is the placeholder itself, which reads as unstamped")
 
 
 def stamped_bytes(data, channel):
@@ -56,8 +40,7 @@ def stamped_bytes(data, channel):
 
 
 def default_output(setup, channel):
-    safe = re.sub(r"[^A-Za-z0-9._-]", "_", channel)
-    return os.path.join(os.path.dirname(setup), f"setup_{safe}.exe")
+    return os.path.join(os.path.dirname(setup), f"setup_{file_name_safe(channel)}.exe")
 
 
 def read_unsigned(setup, scratch):
@@ -99,10 +82,7 @@ def stamp(channel, setup, output=None, signer=None):
             data = f.read()
     except OSError as e:
         raise StampError(f"cannot read {setup}: {e.strerror}")
-    if signed:
-        raise StampError(f"{setup} is signed, and the stamp would break its signature: give a certificate"
-                         " (make stamp CERT=<file.pfx> [PASS=<password>]) to sign the stamped copy again")
-    stamped = stamped_bytes(data, channel)
+    stamped = signature_stamp.stamp_signature(data, channel) if signed else stamped_bytes(data, channel)
     # Written beside the output and renamed over it, so a failed write leaves no half file.
     handle, temporary = tempfile.mkstemp(dir=folder, prefix=".stamp-")
     try:
@@ -124,10 +104,11 @@ def main(argv):
     signer = authenticode.signer_from_environment(certificate) if certificate else None
     try:
         output = stamp(argv[1], argv[2], argv[3] if len(argv) == 4 else None, signer)
+        how = " and signed it" if signer else " (in its signature)" if authenticode.is_signed(output) else ""
     except (StampError, authenticode.SigningError, OSError) as e:
         print(f"stamp-channel: {e}", file=sys.stderr)
         return 1
-    print(f"stamped channel {argv[1]!r} into {output}" + (" and signed it" if signer else ""))
+    print(f"stamped channel {argv[1]!r} into {output}{how}")
     return 0
 
 

@@ -5,6 +5,7 @@
 #include "base/ansi_text.h"
 #include "base/executable_path.h"
 #include "reporting/channel_marker.h"
+#include "reporting/own_signature_stamp.h"
 #include "reporting/string_cipher.h"
 
 namespace {
@@ -24,23 +25,45 @@ std::string ReadMarker(const volatile char* marker) {
     return text;
 }
 
-// The id from the stamp in `channelMarker`, or from the installer's file name when it has none.
-std::wstring ChannelIdFrom(const std::string& channelMarker, bool stamped) {
+// Why a stamp in the signature was passed over, for the log; nothing for a copy that simply has
+// no signature or no stamp.
+std::wstring SignatureStampNote(SignatureStampStatus status) {
+    const wchar_t* reason = L"";
+    switch (status) {
+        case SignatureStampStatus::Stamped:
+        case SignatureStampStatus::NotSigned:
+        case SignatureStampStatus::NotStamped: return {};
+        case SignatureStampStatus::DamagedHeaders: reason = L"the program's PE headers are damaged"; break;
+        case SignatureStampStatus::DamagedTable: reason = L"the certificate table is damaged"; break;
+        case SignatureStampStatus::DamagedSignature: reason = L"the signature is not whole PKCS#7"; break;
+        case SignatureStampStatus::InvalidId: reason = L"its channel id breaks the rule for ids"; break;
+        case SignatureStampStatus::SeveralStamps: reason = L"the signature carries more than one"; break;
+        case SignatureStampStatus::Unreadable: reason = L"the program's own file could not be read"; break;
+    }
+    return std::wstring(L"channel stamp in the signature not used: ") + reason;
+}
+
+// The channel from the stamp in the signature, else the stamp in `channelMarker`, else the
+// installer's file name.
+ResolvedChannel ChannelFrom(const std::string& channelMarker, bool stamped) {
+    const SignatureStamp signature = ReadOwnSignatureStamp();
     std::wstring candidate;
-    if (stamped) {
+    if (signature.status == SignatureStampStatus::Stamped) {
+        candidate.assign(signature.id.begin(), signature.id.end());  // printable ASCII, by the id rule
+    } else if (stamped) {
         const std::string id = ParseChannelMarker(channelMarker);
         candidate = id.empty() ? std::wstring(channel::kStampedFallback) : WideFromAnsi(id);
     } else {
         candidate = ChannelCandidateFromPath(GetExecutablePath());
     }
-    return LimitChannelCandidate(std::move(candidate));
+    return {LimitChannelCandidate(std::move(candidate)), SignatureStampNote(signature.status)};
 }
 
 }  // namespace
 
-std::wstring ThisCopyChannelId() {
+ResolvedChannel ThisCopyChannel() {
     const std::string marker = ReadMarker(kChannelMarker);
-    return ChannelIdFrom(marker, IsStampedChannelMarker(marker));
+    return ChannelFrom(marker, IsStampedChannelMarker(marker));
 }
 
 void ChannelIdentity::Init() {
@@ -56,7 +79,9 @@ bool ChannelIdentity::IsStamped() {
 }
 
 void ChannelIdentity::ResolveChannelId() {
-    channelId_ = ChannelIdFrom(channelMarker_, IsStamped());
+    ResolvedChannel resolved = ChannelFrom(channelMarker_, IsStamped());
+    channelId_ = std::move(resolved.id);
+    note_ = std::move(resolved.note);
 }
 
 std::wstring EncipheredChannelId(const std::wstring& channelId) {

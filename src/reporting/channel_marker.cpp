@@ -1,5 +1,6 @@
 #include "reporting/channel_marker.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -17,6 +18,11 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
+
+bool IsValidChannelId(std::string_view id) {
+    if (id.empty() || id.size() > channel::kPlaceholder.size() || id == channel::kPlaceholder) return false;
+    return std::all_of(id.begin(), id.end(), [](char c) { return c >= '!' && c <= '~' && c != ':' && c != '#'; });
+}
 
 bool IsStampedChannelMarker(std::string_view marker) {
     return marker.find("qstart") != std::string_view::npos && marker.find("qend") != std::string_view::npos &&

@@ -17,6 +17,10 @@ inline constexpr std::wstring_view kStampedFallback = L"gfql";
 inline constexpr std::size_t kKeptLength = 11;
 }  // namespace channel
 
+// The rule every id a stamp is given obeys: 1 to 12 printable ASCII characters other than space,
+// ":" and "#", and not the placeholder (which would read as unstamped in a marker).
+bool IsValidChannelId(std::string_view id);
+
 // True when the marker text names a stamp: it holds "qstart" and "qend" and not the placeholder.
 bool IsStampedChannelMarker(std::string_view marker);
 

@@ -51,7 +51,9 @@ void InstallerApplication::Init(const LaunchOptions& options) {
     request_.userDataFile = params->GetString(param::kUserDataFilePath);
     // The wizard's page starts from these and makes its own request when the user starts it.
     request_.shortcuts = ShortcutChoicesFrom(*params);
-    StartInstallLog(request_.logFile, LogRunFacts{.silent = request_.silent, .channelId = request_.channelId});
+    StartInstallLog(request_.logFile, LogRunFacts{.silent = request_.silent,
+                                                  .channelId = request_.channelId,
+                                                  .channelNote = channelIdentity_->Note()});
     // A dump holds the process's memory: it goes among the installer's records, which only
     // administrators can read, never beside the program.
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());

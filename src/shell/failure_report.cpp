@@ -21,7 +21,8 @@ void PrintFailure(const InstallFailure& failure) { PrintFailureReason(PlainFailu
 
 ExitCode RefuseBesideRunningInstall(bool silent, const std::wstring& logFile) {
     const InstallFailure failure = FailureOf(FailureKind::AnotherInstallRunning);
-    StartInstallLog(logFile, LogRunFacts{.silent = silent, .channelId = ThisCopyChannelId()});
+    const ResolvedChannel channel = ThisCopyChannel();
+    StartInstallLog(logFile, LogRunFacts{.silent = silent, .channelId = channel.id, .channelNote = channel.note});
     InstallLog::Get().Line(L"failed: " + PlainFailureText(failure));
     if (silent) {
         PrintFailure(failure);

@@ -27,6 +27,7 @@ void StartInstallLog(const std::wstring& requestedFile, const LogRunFacts& facts
 
     log.Line(std::wstring(product::kDisplayName) + L" setup " + std::wstring(product::kVersion) + L", channel " +
              facts.channelId);
+    if (!facts.channelNote.empty()) log.Line(facts.channelNote);
     log.Line(L"started: " + ReadableTimestamp(started) + (facts.silent ? L" (silent)" : L" (wizard)"));
     log.Line(L"command line: " + std::wstring(GetCommandLineW()));
     log.Line(L"system: " + GetOsName());

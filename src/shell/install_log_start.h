@@ -8,6 +8,8 @@
 struct LogRunFacts {
     bool silent = false;
     std::wstring channelId;
+    // Why the channel did not come from a stamp the copy seems to carry; empty when nothing to say.
+    std::wstring channelNote;
 };
 
 // Opens the run's log at `requestedFile` when one is given and can be written, else as

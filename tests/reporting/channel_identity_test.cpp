@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,11 +24,13 @@ std::wstring UserDataFilePath() { return UserDataFile(UserDataFolder(GetLocalApp
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-// Runs a silent install of `installer` into its own folder and answers what it recorded as its
-// channel: "Spreader" of the user data file, as written.
-std::wstring InstallAndReadStoredChannelId(const std::wstring& installer, const std::wstring& parent) {
+// Runs a silent install of `installer` into its own folder, its log written to `log` when one is
+// named, and answers what it recorded as its channel: "Spreader" of the user data file, as written.
+std::wstring InstallAndReadStoredChannelId(const std::wstring& installer, const std::wstring& parent,
+                                           const std::wstring& log = L"") {
     DeleteFileW(UserDataFilePath().c_str());
-    const ChildResult run = RunChild(L"\"" + installer + L"\" /silent \"/dir=" + parent + L"\"");
+    const std::wstring logOption = log.empty() ? L"" : L" \"/log=" + log + L"\"";
+    const ChildResult run = RunChild(L"\"" + installer + L"\" /silent \"/dir=" + parent + L"\"" + logOption);
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, ExitValue(ExitCode::Success)) << run.output;
     return ReadKey(UserDataFilePath(), L"Globals", L"Spreader");
@@ -38,7 +41,19 @@ struct ChannelCase {
     const wchar_t* copyName;    // the copy's file name
     const char* marker;         // 24 characters written over the unstamped marker, or none
     const char* expectedId;
+    bool damagedTable = false;  // the certificate table's entry points past the end of the copy
 };
+
+constexpr char kStampNotUsed[] = "channel stamp in the signature not used: ";
+
+// Points the image's certificate table entry (data directory 4 of its PE32 headers) at a table
+// running past the end of the file, as a damaged or hostile copy might.
+void DamageCertificateTable(std::string& image) {
+    std::uint32_t pe = 0;
+    std::memcpy(&pe, image.data() + 0x3C, sizeof(pe));
+    const std::uint32_t entry[2] = {static_cast<std::uint32_t>(image.size() - 8), 0x10000};
+    std::memcpy(image.data() + pe + 24 + 96 + 8 * 4, entry, sizeof(entry));
+}
 
 class ChannelIdentity : public testing::TestWithParam<ChannelCase> {};
 
@@ -55,12 +70,20 @@ TEST_P(ChannelIdentity, ResolvesTheChannelOfTheCopy) {
         ASSERT_EQ(strlen(c.marker), strlen(kUnstampedMarker));
         bytes.replace(at, strlen(c.marker), c.marker);
     }
+    if (c.damagedTable) DamageCertificateTable(bytes);
     const std::wstring copy = scratch / c.copyName;
     ASSERT_TRUE(WriteWholeFile(copy, bytes));
 
-    const std::wstring storedChannelId = InstallAndReadStoredChannelId(copy, scratch / L"installed");
+    const std::wstring log = scratch / L"install.log";
+    const std::wstring storedChannelId = InstallAndReadStoredChannelId(copy, scratch / L"installed", log);
     EXPECT_NE(Narrow(storedChannelId), c.expectedId);
     EXPECT_EQ(DecryptWithPairB(Narrow(storedChannelId)), c.expectedId) << Narrow(storedChannelId);
+    // Only a damaged table is worth a line in the log; a copy with no signature is not.
+    std::string logText;
+    ASSERT_TRUE(ReadWholeFile(log, logText));
+    EXPECT_EQ(logText.find(std::string(kStampNotUsed) + "the certificate table is damaged") != std::string::npos,
+              c.damagedTable) << logText;
+    if (!c.damagedTable) EXPECT_EQ(logText.find(kStampNotUsed), std::string::npos) << logText;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"setup_loopback.exe", L"setup.exe", "qstart:ab:cd#######:qend", "gfql"},
         // Malformed markers: still naming a stamp but without its fields, or not naming one at all.
         ChannelCase{"setup_loopback.exe", L"setup.exe", "qstart_abcd########_qend", "gfql"},
-        ChannelCase{"setup_loopback.exe", L"named.exe", "Qstart:abcd########:qend", "namedql"}));
+        ChannelCase{"setup_loopback.exe", L"named.exe", "Qstart:abcd########:qend", "namedql"},
+        // A certificate table nothing can be read from: the marker, then the name, as before.
+        ChannelCase{"setup_loopback.exe", L"damaged.exe", nullptr, "damagedql", true},
+        ChannelCase{"channel_stamped_abcd.exe", L"damaged.exe", nullptr, "abcd", true}));
 
 // The user data file after a silent install: the folder, today's date, the enciphered channel and
 // the time, and the version file in the install folder.

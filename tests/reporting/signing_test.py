@@ -4,11 +4,13 @@
 usage: signing_test.py SETUP LOOPBACK OUTDIR
 
 SETUP is the built setup.exe and LOOPBACK the built setup_loopback.exe. The signed copies the
-install tests run are left in OUTDIR: setup_signed.exe (SETUP signed) and channel_signed.exe
-(LOOPBACK signed, then stamped with channel "signed01" and signed again), with the certificate of
-the authority that signed them, trusted-authority.pem.
+install tests run are left in OUTDIR: setup_signed.exe (SETUP signed), channel_signed.exe
+(LOOPBACK signed, then stamped with channel "signed01" and signed again) and
+channel_signature_stamped.exe (such a copy stamped with channel "sig-stamp" in its signature,
+without the key), with the certificate of the authority that signed them, trusted-authority.pem.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -30,6 +32,7 @@ del sys.argv[1:]
 
 PASSWORD = "correct horse"
 CHANNEL = "signed01"
+SIGNATURE_CHANNEL = "sig-stamp"
 
 
 def openssl(*args):
@@ -73,6 +76,13 @@ def run(tool, *args, certificate=None, password=PASSWORD):
 def verify(path, authority):
     return subprocess.run(["osslsigncode", "verify", "-CAfile", authority.certificate, "-in", path],
                           capture_output=True, text=True, errors="replace")
+
+
+def signer_of(verified):
+    """Subject, issuer and serial number of the signer osslsigncode names."""
+    found = re.search(r"Signer's certificate:\s*-+\s*Signer #0:\s*Subject: (.*)\n\s*Issuer : (.*)\n\s*Serial : (.*)\n",
+                      verified.stdout)
+    return found.groups() if found else None
 
 
 def read(path):
@@ -173,15 +183,32 @@ class Signing(unittest.TestCase):
                 self.assertFalse(os.path.exists(output))
                 self.assertEqual(os.listdir(folder), [], "a partial file was left behind")
 
-    def test_stamping_a_signed_copy_without_a_certificate_is_refused(self):
-        before = read(self.signed_loopback)
-        output = os.path.join(self.scratch, "refused.exe")
-        result = run(STAMP_TOOL, CHANNEL, self.signed_loopback, output)
-        self.assertEqual(result.returncode, 1, result.stdout)
-        self.assertIn("is signed", result.stderr)
-        self.assertIn("CERT=", result.stderr)
-        self.assertFalse(os.path.exists(output))
-        self.assertEqual(read(self.signed_loopback), before)
+    def test_stamp_in_the_signature_keeps_it_valid_for_the_same_signer(self):
+        # A copy stamped in its resource marker and signed again, then stamped in its signature
+        # without the key (which the installer reads first): once, and again over another stamp.
+        signed = os.path.join(self.scratch, "marker_signed.exe")
+        result = run(STAMP_TOOL, CHANNEL, self.signed_loopback, signed, certificate=self.code_signing)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        once = os.path.join(OUTDIR, "channel_signature_stamped.exe")
+        first, again = os.path.join(self.scratch, "stamped_first.exe"), os.path.join(self.scratch, "stamped_again.exe")
+        for channel, source, output in ((SIGNATURE_CHANNEL, signed, once), ("first", signed, first),
+                                        (SIGNATURE_CHANNEL, first, again)):
+            result = run(STAMP_TOOL, channel, source, output)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn("in its signature", result.stdout)
+        self.assertEqual(read(again), read(once), "a stamp over a stamp differs from one stamp")
+
+        before, after = verify(signed, self.authority), verify(once, self.authority)
+        self.assertEqual(after.returncode, 0, after.stdout + after.stderr)
+        self.assertIn("Signature verification: ok", after.stdout)
+        self.assertNotIn("invalid PE checksum", after.stdout)
+        self.assertIsNotNone(signer_of(after))
+        self.assertEqual(signer_of(after), signer_of(before))
+        self.assertNotEqual(verify(once, self.stranger).returncode, 0, "verified against an authority it never met")
+        # Without their signatures the two are the same image: nothing the signature covers moved.
+        original, stamped = unsigned_bytes(signed, self.scratch), unsigned_bytes(once, self.scratch)
+        self.assertEqual(len(original), len(stamped))
+        self.assertEqual(changes_besides_checksum(original, stamped), [])
 
     def test_stamping_with_a_bad_certificate_writes_nothing(self):
         output = os.path.join(self.scratch, "refused.exe")
