@@ -8,3 +8,9 @@
 // desktop shell to ask (none is running, or it does not answer) the program is not started at
 // all: started by this process it would run as administrator. False then.
 bool StartAsDesktopUser(const std::wstring& program);
+
+// Has the desktop shell open `document` (a web address or a file) with whatever the desktop user
+// opens it with, their browser for a web page, under the same rule: nothing is opened by this
+// process itself, so a browser never gets the installer's rights. False when no desktop shell
+// took it.
+bool OpenAsDesktopUser(const std::wstring& document);
