@@ -305,6 +305,7 @@ void WizardWindow::OnFolderPicked() {
     switch (answer->outcome) {
         case DesktopFolderPickOutcome::Picked:
             // The answer comes from a process of the desktop user: the usual rule decides.
+            InstallLog::Get().Line(L"picked in the desktop shell's folder browser: " + answer->folder);
             if (const auto folder = AcceptInstallFolder(GetHWND(), PickedInstallFolder(answer->folder))) {
                 page->SetInstallPath(*folder);
             }

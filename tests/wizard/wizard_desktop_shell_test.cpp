@@ -10,6 +10,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "support/exit_values.h"
 #include "support/failure_box.h"
 #include "support/scratch_folder.h"
+#include "system/process_control.h"
 #include "wizard/wizard_driver.h"
 
 namespace {
@@ -52,41 +54,58 @@ std::wstring ProcessName(DWORD processId) {
     return {};
 }
 
-// The probe registered as the desktop user's handler of https addresses for the owner's lifetime,
-// each start appending a line to `record`; the handler there before comes back afterwards.
+// The probe registered as the machine's handler of https addresses (the classes Wine's shell reads,
+// in both registry views) for the owner's lifetime, each start appending a line to `record`; the
+// handler there before comes back afterwards.
 class PageHandlerProbe {
 public:
     explicit PageHandlerProbe(const std::wstring& record) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, kHandlerKey, 0, nullptr, 0, KEY_READ | KEY_WRITE | KEY_WOW64_64KEY, nullptr,
-                        key_.put(), nullptr);
-        wchar_t before[1024] = {};
-        DWORD size = sizeof(before) - sizeof(wchar_t);
-        hadHandler_ = RegQueryValueExW(key_.get(), nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(before), &size) ==
-                      ERROR_SUCCESS;
-        before_ = before;
         const std::wstring command =
             L"\"" + BuildBinFolder() + L"page_handler_probe.exe\" \"" + record + L"\" \"%1\"";
-        set_ = RegSetValueExW(key_.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                              static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+        for (View& view : views_) {
+            if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHandlerKey, 0, nullptr, 0, KEY_READ | KEY_WRITE | view.flag,
+                                nullptr, view.key.put(), nullptr) != ERROR_SUCCESS) {
+                return;
+            }
+            wchar_t before[1024] = {};
+            DWORD size = sizeof(before) - sizeof(wchar_t);
+            view.hadHandler = RegQueryValueExW(view.key.get(), nullptr, nullptr, nullptr,
+                                               reinterpret_cast<BYTE*>(before), &size) == ERROR_SUCCESS;
+            view.before = before;
+            if (!SetDefault(view.key.get(), command)) return;
+        }
+        registered_ = true;
     }
     ~PageHandlerProbe() {
-        if (hadHandler_) {
-            RegSetValueExW(key_.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(before_.c_str()),
-                           static_cast<DWORD>((before_.size() + 1) * sizeof(wchar_t)));
-        } else {
-            RegDeleteValueW(key_.get(), nullptr);
+        // Backwards: where both views are one key, the first view read the handler from before.
+        for (auto view = std::rbegin(views_); view != std::rend(views_); ++view) {
+            if (!view->key) continue;
+            if (view->hadHandler) {
+                SetDefault(view->key.get(), view->before);
+            } else {
+                RegDeleteValueW(view->key.get(), nullptr);
+            }
         }
     }
     PageHandlerProbe(const PageHandlerProbe&) = delete;
     PageHandlerProbe& operator=(const PageHandlerProbe&) = delete;
 
-    bool registered() const { return set_; }
+    bool registered() const { return registered_; }
 
 private:
-    UniqueRegistryKey key_;
-    bool hadHandler_ = false;
-    bool set_ = false;
-    std::wstring before_;
+    struct View {
+        REGSAM flag;
+        UniqueRegistryKey key;
+        bool hadHandler = false;
+        std::wstring before;
+    };
+    static bool SetDefault(HKEY key, const std::wstring& text) {
+        return RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                              static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+
+    View views_[2] = {{KEY_WOW64_64KEY, {}, false, {}}, {KEY_WOW64_32KEY, {}, false, {}}};
+    bool registered_ = false;
 };
 
 struct BrowserSearch {
@@ -268,6 +287,7 @@ TEST(WizardDesktopShell, TheFolderBrowserIsTheDesktopShellsAndItsAnswerIsChecked
     EXPECT_EQ(FolderBrowsersBeside(wizard.ProcessId()).size(), 1u);
     PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser); }, 10s));
+    Sleep(500);  // the wizard hears of the cancel after the browser has gone
 
     wizard.Click(kBrowseButton.x, kBrowseButton.y);
     browser = WaitForFolderBrowser(wizard.ProcessId());
@@ -281,12 +301,14 @@ TEST(WizardDesktopShell, TheFolderBrowserIsTheDesktopShellsAndItsAnswerIsChecked
     browser = WaitForFolderBrowser(wizard.ProcessId());
     ASSERT_NE(browser, nullptr) << "no folder browser shown after a refusal";
     ASSERT_TRUE(FolderBrowserHand(browser).Choose(picked));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser); }, 10s)) << "the folder browser did not take the folder";
     Sleep(1000);
     wizard.Click(kInstallButton.x, kInstallButton.y);
     const std::wstring installed = picked + L"\\" + std::wstring(product::kFolderName) + L"\\Launcher.exe";
     EXPECT_TRUE(WaitUntil([&] { return IsFilePath(installed) && OnWelcomePage(wizard); }, 120s))
         << "nothing installed below the picked folder";
     CloseWizard(wizard);
+    EndProcessesByName(product::kExecutables);
     RemoveTree(picked);
 }
 
