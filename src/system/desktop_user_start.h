@@ -10,3 +10,9 @@
 //
 // `arguments` are passed as given; the program works in its own folder and shows `show`.
 bool StartAsDesktopUser(const std::wstring& program, const std::wstring& arguments = {}, int show = 1);
+
+// Has the desktop shell open `document` (a web address or a file) with whatever the desktop user
+// opens it with, their browser for a web page, under the same rule: nothing is opened by this
+// process itself, so a browser never gets the installer's rights. False when no desktop shell
+// took it.
+bool OpenAsDesktopUser(const std::wstring& document);

@@ -1,32 +1,10 @@
 #include "wizard/install_folder_choice.h"
 
-#include <shlobj.h>
-#include <shlwapi.h>
-
-#include <memory>
-
 #include "params/install_folder_check.h"
 #include "params/install_folder_rules.h"
 #include "payload/install_record_file.h"
 
 namespace {
-
-// Frees what the folder browser returned.
-struct ItemIdListFree {
-    void operator()(LPITEMIDLIST list) const { CoTaskMemFree(list); }
-};
-
-// Selects the folder the browser was given once its window is ready.
-int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM startFolder) {
-    if (message == BFFM_INITIALIZED && startFolder != 0) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, startFolder);
-    return 0;
-}
-
-// The parent folder of `path`, without its trailing separator.
-std::wstring ParentFolder(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
 
 const wchar_t* RefusalText(InstallFolderVerdict verdict) {
     switch (verdict) {
@@ -55,24 +33,6 @@ const wchar_t* RefusalText(InstallFolderVerdict verdict) {
 }
 
 }  // namespace
-
-std::optional<std::wstring> BrowseForInstallFolder(HWND owner, const std::wstring& current) {
-    // The browser can only select a folder that exists; the product folder may not yet.
-    std::wstring start = NormalizeTypedFolder(current);
-    while (!start.empty() && !PathIsDirectoryW(start.c_str())) start = ParentFolder(start);
-    BROWSEINFOW browse{};
-    browse.hwndOwner = owner;
-    browse.lpszTitle = L"请选择安装路径";
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_UAHINT;
-    browse.lpfn = &SelectStartFolder;
-    browse.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
-    const std::unique_ptr<ITEMIDLIST, ItemIdListFree> chosen(SHBrowseForFolderW(&browse));
-    if (!chosen) return std::nullopt;
-    // The call fails rather than truncate a longer path; a failure leaves the choice unmade.
-    wchar_t buffer[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(chosen.get(), buffer) || buffer[0] == L'\0') return std::nullopt;
-    return AcceptInstallFolder(owner, PickedInstallFolder(buffer));
-}
 
 std::optional<std::wstring> AcceptInstallFolder(HWND owner, const std::wstring& candidate) {
     const CheckedInstallFolder checked = CheckInstallFolderOnDisk(candidate, RecordedInstallFolder());

@@ -1,6 +1,5 @@
 #include "wizard/wizard_window.h"
 
-#include <shellapi.h>
 #include <shlwapi.h>
 
 #include <iterator>
@@ -11,11 +10,14 @@
 #include "engine/install_runner.h"
 #include "engine/install_sequence.h"
 #include "params/install_params.h"
+#include "params/install_folder_rules.h"
 #include "params/product.h"
 #include "system/desktop_user_start.h"
+#include "system/install_log.h"
 #include "toolkit/controls/container.h"
 #include "wizard/complete_page_view.h"
 #include "wizard/install_folder_choice.h"
+#include "wizard/install_folder_picker.h"
 #include "wizard/progress_page_view.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_page_view.h"
@@ -29,9 +31,19 @@ constexpr wchar_t kCompletePage[] = L"CompleteWidget";
 constexpr wchar_t kLauncherNotStartedText[] =
     L"Quillo屏幕录制已安装完成，但未能自动启动。\n请从“开始”菜单或桌面上的“Quillo屏幕录制”快捷方式启动。";
 
-void OpenWebPage(const wchar_t* document) {
+constexpr wchar_t kFolderBrowserUnavailableText[] = L"无法打开文件夹浏览窗口，请在输入框中直接输入安装路径。";
+// The folder browser's thread posts this to the wizard's window once it has an answer.
+constexpr UINT kFolderPickedMessage = WM_APP + 1;
+
+// The page opens in the desktop user's browser, never in one started with the installer's
+// administrator rights (whose file dialogs would run anything): where no desktop shell answers,
+// the user is given the address instead.
+void OpenWebPage(HWND owner, const wchar_t* document) {
     const std::wstring url = std::wstring(product::kWebPage) + document;
-    ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (OpenAsDesktopUser(url)) return;
+    InstallLog::Get().Line(L"not opened, since no desktop shell answers (it is never opened with the installer's rights): " +
+                           url);
+    MessageBoxW(owner, (L"无法打开网页，请在浏览器中访问：\n" + url).c_str(), L"安装向导", MB_OK | MB_ICONINFORMATION);
 }
 
 // The question box is the dialog window this thread shows over the wizard's window.
@@ -86,8 +98,8 @@ void WizardWindow::BuildHandlerTable() {
         {L"btnStepInstall", [this](SkinUI::TNotifyUI&) { StartInstall(); }},
         {L"btnInstallComplete", [this](SkinUI::TNotifyUI&) { FinishInstall(); }},
         {L"btnFailureClose", [this](SkinUI::TNotifyUI&) { Close(); }},
-        {L"btnProtocol", [](SkinUI::TNotifyUI&) { OpenWebPage(L"agree.html"); }},
-        {L"btnPivate", [](SkinUI::TNotifyUI&) { OpenWebPage(L"privacy.html"); }},
+        {L"btnProtocol", [this](SkinUI::TNotifyUI&) { OpenWebPage(GetHWND(), L"agree.html"); }},
+        {L"btnPivate", [this](SkinUI::TNotifyUI&) { OpenWebPage(GetHWND(), L"privacy.html"); }},
         {L"btnCustom", [this](SkinUI::TNotifyUI&) { ToggleOptionsArea(); }},
         {L"btnBrowserPath", [this](SkinUI::TNotifyUI&) { BrowseForInstallPath(); }},
     };
@@ -204,6 +216,11 @@ LRESULT WizardWindow::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& handled
 }
 
 LRESULT WizardWindow::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (message == kFolderPickedMessage) {
+        handled = true;
+        OnFolderPicked();
+        return 0;
+    }
     if (message == WM_QUERYENDSESSION && installing_) {
         // Logging off or shutting down cancels the install like the user's own cancel does, and
         // is refused until it has been undone (or, while files are moved in, until that ends).
@@ -240,6 +257,7 @@ void WizardWindow::DismissCancelQuestion() {
 }
 
 void WizardWindow::OnWindowFinal(HWND window) {
+    folderPicker_.Close();
     WindowImplBase::OnWindowFinal(window);
     PostQuitMessage(0);
 }
@@ -273,9 +291,40 @@ void WizardWindow::ToggleOptionsArea() {
 }
 
 void WizardWindow::BrowseForInstallPath() {
+    if (folderPicker_.IsOpen() || !folderPicker_.Open(GetHWND(), kFolderPickedMessage)) return;
+    EnableControl(L"btnBrowserPath", false);
+}
+
+void WizardWindow::OnFolderPicked() {
+    const std::optional<DesktopFolderPick> answer = folderPicker_.TakeAnswer();
+    if (!answer) return;
+    EnableControl(L"btnBrowserPath", true);
     WelcomePageView* page = WelcomePage();
-    if (page == nullptr) return;
-    if (const auto folder = BrowseForInstallFolder(GetHWND(), page->GetInstallPath())) page->SetInstallPath(*folder);
+    // Once the install has begun the folder is decided.
+    if (installStarted_ || page == nullptr) return;
+    switch (answer->outcome) {
+        case DesktopFolderPickOutcome::Picked:
+            // The answer comes from a process of the desktop user: the usual rule decides.
+            InstallLog::Get().Line(L"picked in the desktop shell's folder browser: " + answer->folder);
+            if (const auto folder = AcceptInstallFolder(GetHWND(), PickedInstallFolder(answer->folder))) {
+                page->SetInstallPath(*folder);
+            }
+            return;
+        case DesktopFolderPickOutcome::Cancelled:
+            return;
+        case DesktopFolderPickOutcome::NoDesktopShell:
+            InstallLog::Get().Line(L"the folder browser is not shown, since no desktop shell answers (it is never "
+                                   L"shown with the installer's rights): the install folder is typed");
+            break;
+        case DesktopFolderPickOutcome::Failed:
+            InstallLog::Get().Line(L"the folder browser gave no usable folder: the install folder is typed");
+            break;
+    }
+    MessageBoxW(GetHWND(), kFolderBrowserUnavailableText, L"安装向导", MB_OK | MB_ICONINFORMATION);
+}
+
+void WizardWindow::EnableControl(const wchar_t* name, bool enabled) {
+    if (SkinUI::CControlUI* control = paintManager_.FindControlByName(name)) control->SetEnabled(enabled);
 }
 
 void WizardWindow::StartInstall() {
@@ -300,6 +349,7 @@ void WizardWindow::StartInstall() {
         [this] { OnInstallComplete(); });
     if (!started.ok()) return;
     installStarted_ = true;
+    folderPicker_.Close();
     if (optionsShown_) {
         optionsShown_ = false;
         ShowOptionsArea(false);

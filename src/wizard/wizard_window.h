@@ -11,6 +11,7 @@
 #include "engine/install_request.h"
 #include "engine/install_state.h"
 #include "toolkit/window/window_wnd.h"
+#include "wizard/install_folder_picker.h"
 #include "wizard/running_wizard.h"
 
 class InstallRunner;
@@ -88,7 +89,11 @@ private:
     // Answers an open cancel question with no, once the install has ended under it.
     void DismissCancelQuestion();
     void ToggleOptionsArea();
+    // The browse button: the desktop shell's folder browser, answered later by OnFolderPicked.
+    // The button stays disabled while the browser is open.
     void BrowseForInstallPath();
+    void OnFolderPicked();
+    void EnableControl(const wchar_t* name, bool enabled);
     // Enter starts the install only from the welcome page, and only with the agreement accepted.
     bool CanStartFromKeyboard() const;
     // Escape: the close button's click, whatever that does in the install's current state.
@@ -104,6 +109,7 @@ private:
     bool pagesCreated_ = false;
     // The names of the pages already given to the layout.
     std::set<std::wstring> pagesHandedOut_;
+    InstallFolderPicker folderPicker_;
     bool optionsShown_ = false;
     bool installing_ = false;
     bool installComplete_ = false;

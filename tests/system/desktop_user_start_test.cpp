@@ -1,12 +1,16 @@
 // A program offered at the end of the install starts with the desktop user's rights: through the
 // desktop shell, so its parent is the shell's process and its token the shell's, not this one's.
+// Documents and the folder browser take the same way.
 #include "system/desktop_user_start.h"
+
+#include "system/desktop_folder_pick.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -72,11 +76,23 @@ TEST(DesktopUserStart, StartsTheProgramThroughTheDesktopShellWithTheShellsToken)
 }
 
 // A thread that cannot reach the desktop shell (it has joined no COM apartment, as when no shell
-// runs at all) must not start the program itself: it would run with the installer's rights.
-TEST(DesktopUserStart, StartsNothingWhereNoDesktopShellAnswers) {
-    bool started = true;
-    std::thread([&started] { started = StartAsDesktopUser(BuildBinFolder() + L"desktop_start_probe.exe"); }).join();
-    EXPECT_FALSE(started);
+// runs at all) must not start, open or show anything itself: it would run with the installer's
+// rights. Each way in says so instead.
+TEST(DesktopUserStart, StartsOpensAndShowsNothingWhereNoDesktopShellAnswers) {
+    const struct {
+        const char* what;
+        std::function<bool()> refused;
+    } ways[] = {
+        {"a program", [] { return !StartAsDesktopUser(BuildBinFolder() + L"desktop_start_probe.exe"); }},
+        {"a document", [] { return !OpenAsDesktopUser(BuildBinFolder() + L"desktop_start_probe.exe"); }},
+        {"the folder browser",
+         [] { return PickFolderAsDesktopUser(L"quillo test").outcome == DesktopFolderPickOutcome::NoDesktopShell; }},
+    };
+    for (const auto& way : ways) {
+        bool refused = false;
+        std::thread([&] { refused = way.refused(); }).join();
+        EXPECT_TRUE(refused) << way.what;
+    }
     Sleep(1000);
     const std::optional<PROCESSENTRY32W> probe = FindProcess(0, L"desktop_start_probe.exe");
     EXPECT_FALSE(probe.has_value()) << "started by process " << probe->th32ParentProcessID;
