@@ -120,17 +120,24 @@ struct HeldFolder {
 
 }  // namespace
 
-bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const TreeItemChange& change) {
+bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const TreeItemChange& change,
+                              TreeWalkFailure* failure) {
     std::wstring root = ExtendedLengthPath(folder);
     while (root.size() > 1 && root.back() == L'\\') root.pop_back();
     if (root.empty()) return false;
 
     bool changedAll = true;
+    // Keeps the first item that failed, with the system's error for it.
+    const auto failed = [&changedAll, failure](const std::wstring& relative) {
+        const unsigned long error = GetLastError();
+        if (changedAll && failure != nullptr) *failure = {relative, error};
+        changedAll = false;
+    };
     // Changes a real item; for a folder, lists it while it is held and queues its subfolders.
     // Files are done at once, while their folder is held.
     auto visit = [&](RealItem item, const std::wstring& relative,
                      const std::wstring& path) -> std::optional<HeldFolder> {
-        if (!ChangeItem(item, relative, change)) changedAll = false;
+        if (!ChangeItem(item, relative, change)) failed(relative);
         if (!item.isFolder) return std::nullopt;
         HeldFolder held{relative.empty() ? relative : relative + L"\\", WithSeparator(path), item.finalPath,
                         std::move(item.handle), {}, 0};
@@ -146,20 +153,23 @@ bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const Tr
             RealItem file;
             const std::wstring expected = held.finalPath.empty() ? std::wstring() : held.finalPath + name;
             const OpenOutcome outcome = OpenRealItem(held.path + name, expected, access, file);
-            if (outcome == OpenOutcome::Failed) changedAll = false;
+            if (outcome == OpenOutcome::Failed) failed(held.relative + name);
             if (outcome != OpenOutcome::Real) continue;
             // Swapped for a folder since it was listed: visited as the folder it now is.
             if (file.isFolder) {
                 held.subfolders.push_back(name);
                 continue;
             }
-            if (!ChangeItem(file, held.relative + name, change)) changedAll = false;
+            if (!ChangeItem(file, held.relative + name, change)) failed(held.relative + name);
         }
         return held;
     };
 
     RealItem rootItem;
-    if (OpenRealItem(root, std::wstring(), access, rootItem) != OpenOutcome::Real || !rootItem.isFolder) return false;
+    if (OpenRealItem(root, std::wstring(), access, rootItem) != OpenOutcome::Real || !rootItem.isFolder) {
+        failed(std::wstring());
+        return false;
+    }
     std::vector<HeldFolder> held;
     if (std::optional<HeldFolder> top = visit(std::move(rootItem), std::wstring(), root)) held.push_back(std::move(*top));
     while (!held.empty()) {
@@ -174,7 +184,7 @@ bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const Tr
         const std::wstring expected = current.finalPath.empty() ? std::wstring() : current.finalPath + name + L"\\";
         RealItem item;
         const OpenOutcome outcome = OpenRealItem(path, expected, access, item);
-        if (outcome == OpenOutcome::Failed) changedAll = false;
+        if (outcome == OpenOutcome::Failed) failed(relative);
         if (outcome != OpenOutcome::Real) continue;
         // `current` is not used past this point: the push may move it.
         if (std::optional<HeldFolder> below = visit(std::move(item), relative, path)) held.push_back(std::move(*below));

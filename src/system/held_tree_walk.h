@@ -24,5 +24,12 @@
 // `folder` itself, "a\\b.txt" below it), and returns whether it changed it. True when every real
 // item was opened and changed; false when `folder` is missing or is itself a link, or when any
 // item could not be opened or changed (the failing call is printed; the walk goes on without it).
+// `failure`, when given, gets the first item that could not be opened or changed and the system's
+// error then.
+struct TreeWalkFailure {
+    std::wstring relativePath;
+    unsigned long error = 0;
+};
 using TreeItemChange = std::function<bool(HANDLE item, const std::wstring& relativePath)>;
-bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const TreeItemChange& change);
+bool ChangeTreeThroughHandles(const std::wstring& folder, DWORD access, const TreeItemChange& change,
+                              TreeWalkFailure* failure = nullptr);

@@ -54,7 +54,7 @@ bool GrantEveryoneAccessToTree(const std::wstring& folder) {
     });
 }
 
-bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& before) {
+bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& before, TreeWalkFailure* failure) {
     // Administrators and SYSTEM, full access, inherited by files and folders below; nothing
     // inherited from above. The owner is Administrators, not the installing administrator.
     UniqueLocalMemory descriptor;
@@ -80,7 +80,8 @@ bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& befo
             // the access list alone already keeps other users out.
             SetKernelObjectSecurity(item, OWNER_SECURITY_INFORMATION, descriptor.get());
             return true;
-        });
+        },
+        failure);
 }
 
 bool RestoreTreeAccessLists(const std::wstring& folder, const TreeAccessLists& before) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "system/held_tree_walk.h"
 #include "system/security_ids.h"
 
 // Gives the group Everyone full access to one file or folder through an open handle to it, which
@@ -34,8 +35,9 @@ using TreeAccessLists = std::map<std::wstring, std::vector<BYTE>>;
 // each gets an explicit access list protected from inheritance that gives Administrators and
 // SYSTEM full access and nobody else any, and the owner Administrators where the process may set
 // it. Each item's owner and access list before are kept in `before`. True when every real item's
-// access list was replaced.
-bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& before);
+// access list was replaced; otherwise `failure`, when given, names the first item that was not.
+bool CloseTreeToAdministrators(const std::wstring& folder, TreeAccessLists& before,
+                               TreeWalkFailure* failure = nullptr);
 
 // Gives each item of `folder`'s tree, walked the same way, the owner (where the process may set
 // it) and access list `before` holds for its path; items it holds nothing for are left as they

@@ -11,6 +11,7 @@
 #include "base/unique_resource.h"
 #include "support/access_list.h"
 #include "support/scratch_folder.h"
+#include "system/held_tree_walk.h"
 #include "system/permissions.h"
 
 namespace {
@@ -187,6 +188,28 @@ TEST(EveryoneSid, IsTheGroupTheSystemCallsEveryone) {
     SID_NAME_USE use;
     ASSERT_TRUE(LookupAccountNameW(nullptr, L"Everyone", sid, &sidSize, domain, &domainSize, &use));
     EXPECT_TRUE(EqualSid(sid, SidPointer(EveryoneSid())));
+}
+
+// The take-back of a tree that cannot change some item must say which, so the install can stop
+// before anything elevated uses the tree and name it. (Under Wine every item can be opened, so an
+// item that refuses is made here by the change itself.)
+TEST(ChangeTreeThroughHandles, NamesTheFirstItemItCouldNotChange) {
+    ScratchFolder scratch(L"tree-walk-failure");
+    ASSERT_TRUE(CreateDirectoryW((scratch / L"data").c_str(), nullptr));
+    ASSERT_TRUE(WriteWholeFile(scratch / L"data\\held.bin", "h"));
+    ASSERT_TRUE(WriteWholeFile(scratch / L"data\\other.bin", "o"));
+    TreeWalkFailure failure;
+    const bool changedAll = ChangeTreeThroughHandles(
+        scratch.path(), READ_CONTROL,
+        [](HANDLE, const std::wstring& relative) {
+            if (relative != L"data\\held.bin") return true;
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return false;
+        },
+        &failure);
+    EXPECT_FALSE(changedAll);
+    EXPECT_EQ(failure.relativePath, L"data\\held.bin");
+    EXPECT_EQ(failure.error, static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/failure_diagnosis.h"
 #include "engine/steps/install_steps.h"
 #include "system/install_log.h"
 
@@ -9,8 +10,16 @@ InstallResult CloseFolderToOthersStep(InstallContext& context) {
     if (!IsOpenToOrdinaryUsers(context.installDirectory)) return {};
     context.folderClosedToOthers = context.installDirectory;
     InstallLog::Get().Line(L"the install folder is open to other users: closed to them for the install");
-    if (!CloseTreeToAdministrators(context.installDirectory, context.folderAccessBefore)) {
-        InstallLog::Get().Line(L"some items of the install folder could not be closed to other users");
+    // An item left open (one held by a user with the right to change it, say) would be used by
+    // the elevated steps while others can still change it: the install stops before any does,
+    // and every item gets its list back.
+    TreeWalkFailure failure;
+    if (!CloseTreeToAdministrators(context.installDirectory, context.folderAccessBefore, &failure)) {
+        const std::wstring item = context.installDirectory + failure.relativePath;
+        InstallLog::Get().Line(L"could not be closed to other users: " + item);
+        // Held open by a program, it is named as a file in use, with who holds it.
+        return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, UnpackFailure{item, failure.error}, {}},
+                                   context.request.folder);
     }
     return {};
 }
