@@ -61,15 +61,15 @@ DWORD EstimatedSizeKb(std::uint64_t bytes) {
 
 }  // namespace
 
-UninstallEntry ProductUninstallEntry(const std::wstring& installDirectory, const std::wstring& installDate,
+UninstallEntry ProductUninstallEntry(const Path& installFolder, const std::wstring& installDate,
                                      std::uint64_t installedBytes) {
     return {
-        .installDirectory = installDirectory,
+        .installDirectory = installFolder.WithTrailingSeparator(),
         .productKeyName = std::wstring(product::kFolderName),
         .displayName = std::wstring(product::kDisplayName),
         .webPage = std::wstring(product::kWebPage),
-        .launcherPath = LauncherPath(installDirectory),
-        .uninstallerPath = JoinPath(installDirectory, std::wstring(product::kUninstallerProgram)),
+        .launcherPath = LauncherPath(installFolder.Text()),
+        .uninstallerPath = installFolder.Join(product::kUninstallerProgram).Text(),
         .publisher = std::wstring(product::kPublisher),
         .version = std::wstring(product::kVersion),
         .installDate = installDate,

@@ -27,7 +27,7 @@ std::vector<std::wstring> ShortcutSet::FilesTouched(bool startMenu,
     if (folder) {
         files.push_back(*folder + kWebLinkName + L".lnk");
         files.push_back(*folder + kWebLinkName + L".url");
-        files.push_back(installDirectory + kWebLinkName + L".url");
+        files.push_back(installFolder.Join(std::wstring(kWebLinkName) + L".url").Text());
         if (!launcherFileName.empty()) files.push_back(*folder + displayName + L".lnk");
         if (!updaterFileName.empty()) files.push_back(*folder + kUpdaterLinkName);
         if (!uninstallerFileName.empty()) files.push_back(*folder + kUninstallerLinkName);
@@ -49,11 +49,11 @@ void ShortcutSet::Create(bool startMenu, const std::optional<std::wstring>& desk
             // A start-menu link is written afresh: the old file goes first, so a link that cannot
             // be saved does not leave an earlier install's link pointing elsewhere.
             DeleteFileW((*folder + linkName).c_str());
-            links.push_back({*folder + linkName, installDirectory + programFileName, std::wstring()});
+            links.push_back({*folder + linkName, installFolder.Join(programFileName).Text(), std::wstring()});
         }
     }
     if (desktopFolder) {
-        links.push_back({DesktopLinkPath(*desktopFolder), installDirectory + launcherFileName, std::nullopt});
+        links.push_back({DesktopLinkPath(*desktopFolder), installFolder.Join(launcherFileName).Text(), std::nullopt});
     }
     CreateShellLinks(links);
 }
@@ -66,5 +66,5 @@ void ShortcutSet::WriteWebLinks(const std::wstring& startMenuFolder) const {
         TryGetSpecialFolder(CSIDL_PROGRAM_FILES).value_or(std::wstring()) + L"\\Internet Explorer\\iexplore.exe";
     WriteInternetShortcut(startMenuFolder + kWebLinkName + L".url", webUrl, iconFile);
     // Opened to everyone with the rest of the install folder, by the walk that ends the install.
-    WriteInternetShortcut(installDirectory + kWebLinkName + L".url", webUrl, iconFile);
+    WriteInternetShortcut(installFolder.Join(std::wstring(kWebLinkName) + L".url").Text(), webUrl, iconFile);
 }

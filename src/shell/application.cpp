@@ -85,7 +85,7 @@ ExitCode InstallerApplication::Run(const InstallFolderDecision& installFolder) {
 
 std::wstring InstallerApplication::InstallFolderToRecord() const {
     // The wizard's folder field writes what it shows to the table, and the wizard what it installs into.
-    return request_.silent ? request_.folder : GetInstallParams()->GetString(param::kInstallPath);
+    return request_.silent ? request_.folder.Text() : GetInstallParams()->GetString(param::kInstallPath);
 }
 
 void InstallerApplication::RecordInUserDataFile(const std::wstring& installFolder) const {
@@ -107,7 +107,7 @@ ExitCode InstallerApplication::RunSilent() {
 
 ExitCode InstallerApplication::RunWizard() {
     // The folder field's scratch starts at the decided folder.
-    GetInstallParams()->SetString(param::kInstallPath, request_.folder);
+    GetInstallParams()->SetString(param::kInstallPath, request_.folder.Text());
     auto mainWindow = std::make_shared<WizardWindow>(*GetInstallRunner(), request_);
     // A layout that cannot be loaded has been shown to the user, and no window was made.
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -11,7 +11,7 @@
 ProductScope ProductScopeFor(const std::wstring& installFolder) {
     const ShortcutSet shortcuts{
         .launcherFileName = std::wstring(product::kLauncherProgram),
-        .installDirectory = installFolder + L"\\",
+        .installFolder = Path(installFolder),
         .uninstallerFileName = std::wstring(product::kUninstallerProgram),
         .displayName = std::wstring(product::kDisplayName),
         .webUrl = std::wstring(product::kWebPage),

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/path.h"
 #include "payload/install_record_file.h"
 #include "payload/journal_file.h"
 #include "payload/transaction_folders.h"
@@ -17,7 +18,6 @@
 #include "system/long_path.h"
 #include "system/random_name.h"
 #include "uninstall/failure_text.h"
-#include "uninstall/path_parts.h"
 #include "uninstall/product_places.h"
 #include "uninstall/registry_tree.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "base/utf8_text.h"
 #include "params/install_folder_check.h"
 #include "params/product.h"
@@ -32,11 +33,6 @@ UninstallOutcome Ended(UninstallEnd end, std::wstring reason = {}) {
     outcome.reason = std::move(reason);
     if (!outcome.reason.empty()) InstallLog::Get().Line(L"removal: " + outcome.reason);
     return outcome;
-}
-
-std::wstring WithoutTrailingSeparators(std::wstring folder) {
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder;
 }
 
 // "<file> (<program>, <program>)": who holds the file, as the system's Restart Manager names them.
@@ -203,7 +199,7 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
         return Ended(UninstallEnd::Failed, L"the install folder " + record.installFolder + L" is refused: " +
                                                std::wstring(InstallFolderRefusalReason(checked.verdict)));
     }
-    const ProductScope scope = ProductScopeFor(WithoutTrailingSeparators(checked.folder));
+    const ProductScope scope = ProductScopeFor(std::wstring(WithoutTrailingSeparators(checked.folder)));
     RemovalPlan plan = PlanRemoval(record, scope, request.deleteUserData);
     for (const std::wstring& refusal : plan.refusals) InstallLog::Get().Line(L"refused, left untouched: " + refusal);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/executable_path.h"
+#include "base/path.h"
 #include "base/path_join.h"
 #include "params/product.h"
 #include "payload/setup_records.h"
@@ -15,7 +16,6 @@
 #include "system/link_safe_files.h"
 #include "system/process_control.h"
 #include "system/random_name.h"
-#include "uninstall/path_parts.h"
 #include "uninstaller/uninstaller_exit_code.h"
 
 namespace {

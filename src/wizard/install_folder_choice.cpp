@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/path.h"
 #include "params/install_folder_check.h"
 #include "params/install_folder_rules.h"
 
@@ -19,12 +20,6 @@ struct ItemIdListFree {
 int CALLBACK SelectStartFolder(HWND browser, UINT message, LPARAM, LPARAM startFolder) {
     if (message == BFFM_INITIALIZED && startFolder != 0) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, startFolder);
     return 0;
-}
-
-// The parent folder of `path`, without its trailing separator.
-std::wstring ParentFolder(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
 
 const wchar_t* RefusalText(InstallFolderVerdict verdict) {
@@ -58,7 +53,7 @@ const wchar_t* RefusalText(InstallFolderVerdict verdict) {
 std::optional<std::wstring> BrowseForInstallFolder(HWND owner, const std::wstring& current) {
     // The browser can only select a folder that exists; the product folder may not yet.
     std::wstring start = NormalizeTypedFolder(current);
-    while (!start.empty() && !PathIsDirectoryW(start.c_str())) start = ParentFolder(start);
+    while (!start.empty() && !PathIsDirectoryW(start.c_str())) start = ParentOf(start);
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;
     browse.lpszTitle = L"请选择安装路径";

@@ -69,7 +69,7 @@ void WizardWindow::BindControls() {
     progressBackground_ = paintManager_.FindControlByName(L"layoutProgressBg");
     completeBackground_ = paintManager_.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
-    if (WelcomePageView* page = WelcomePage()) page->SetInstallPath(request_.folder);
+    if (WelcomePageView* page = WelcomePage()) page->SetInstallPath(request_.folder.Text());
     SelectPage(WelcomePageView::kPageIndex);
     ShowOptionsArea(false);
     FocusControl(L"btnStepInstall");
@@ -291,7 +291,7 @@ void WizardWindow::StartInstall() {
     const std::wstring& path = *accepted;
     GetInstallParams()->SetString(param::kInstallPath, path);
     InstallRequest request = request_;
-    request.folder = path;
+    request.folder = Path(path);
     request.shortcuts = ShortcutChoicesFrom(*GetInstallParams());
     const InstallResult started = runner_.Start(
         InstallSequenceJob(std::move(request)), InstallThreadMode::Detach,

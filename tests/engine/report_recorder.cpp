@@ -42,5 +42,5 @@ std::vector<RecordedReport> RunAndRecordReports(
 }
 
 InstallRequest TestInstallRequest(const std::wstring& installPath) {
-    return InstallRequest{.folder = installPath, .shortcuts = {.startMenu = false, .desktop = false}};
+    return InstallRequest{.folder = Path(installPath), .shortcuts = {.startMenu = false, .desktop = false}};
 }

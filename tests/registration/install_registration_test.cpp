@@ -132,7 +132,7 @@ TEST(ShortcutChoices, DecliningBothCreatesNothing) {
         InstallParams params;
         params.SetString(param::kStartMenu, c.startMenu);
         params.SetString(param::kDesktopShortcut, c.desktop);
-        CreateProductShortcuts(installFolder.path() + L"\\", ShortcutChoicesFrom(params));
+        CreateProductShortcuts(Path(installFolder.path()), ShortcutChoicesFrom(params));
 
         EXPECT_FALSE(IsDirectoryPath(StartMenuFolder())) << c.startMenu;
         EXPECT_FALSE(IsFilePath(DesktopLink())) << c.desktop;

@@ -34,7 +34,7 @@ protected:
         RemoveLinks();
         shortcuts_ = {
             .launcherFileName = L"Launcher.exe",
-            .installDirectory = installFolder_.path() + L"\\",
+            .installFolder = Path(installFolder_.path()),
             .uninstallerFileName = L"Unstall.exe",
             .displayName = kDisplayName,
             .webUrl = L"https://www.quillo.example/",
@@ -106,7 +106,7 @@ TEST_F(Shortcuts, AWebLinkInLinkFormLeftByAnEarlierInstallIsRemoved) {
 TEST_F(Shortcuts, RunningAgainLeavesOneSetOfLinksPointingAtTheNewFolder) {
     ScratchFolder earlierFolder(L"shortcuts earlier");
     ShortcutSet earlier = shortcuts_;
-    earlier.installDirectory = earlierFolder.path() + L"\\";
+    earlier.installFolder = Path(earlierFolder.path());
     earlier.webUrl = L"https://old.quillo.example/";
     earlier.Create(true, ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 

@@ -83,7 +83,7 @@ protected:
     // The window is never told to install here; it only needs an engine and a script to hold.
     InstallRunner runner_{nullptr};
     std::shared_ptr<WizardWindow> window_ =
-        std::make_shared<WizardWindow>(runner_, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
+        std::make_shared<WizardWindow>(runner_, InstallRequest{.folder = Path(L"C:\\Apps\\ZEVudedEdudev")});
 };
 
 TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {

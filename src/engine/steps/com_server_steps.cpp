@@ -2,12 +2,12 @@
 #include "registration/com_servers.h"
 
 InstallResult RemoveComServersStep(InstallContext& context) {
-    RemoveComServersBeforeUnpack(context.installDirectory);
+    RemoveComServersBeforeUnpack(context.request.folder.Text());
     return {};
 }
 
 InstallResult RegisterComServersStep(InstallContext& context) {
-    ReregisterComServers(context.installDirectory);
+    ReregisterComServers(context.request.folder.Text());
     RecordComServers(context);
     return {};
 }

@@ -14,7 +14,7 @@ InstallResult EndProductProgramsStep(InstallContext&) {
 }
 
 InstallResult RunFirstRunProgramStep(InstallContext& context) {
-    const std::wstring program = JoinPath(context.installDirectory, std::wstring(product::kFirstRunProgram));
+    const std::wstring program = context.request.folder.Join(product::kFirstRunProgram).Text();
     const std::wstring arguments(product::kFirstRunArguments);
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);

@@ -12,10 +12,10 @@
 namespace {
 
 // The product ships no updater link: its folder holds the launcher, the uninstaller and the web link.
-ShortcutSet ProductShortcuts(const std::wstring& installDirectory) {
+ShortcutSet ProductShortcuts(const Path& installFolder) {
     return ShortcutSet{
         .launcherFileName = std::wstring(product::kLauncherProgram),
-        .installDirectory = installDirectory,
+        .installFolder = installFolder,
         .uninstallerFileName = std::wstring(product::kUninstallerProgram),
         .displayName = std::wstring(product::kDisplayName),
         .webUrl = std::wstring(product::kWebPage),
@@ -30,24 +30,24 @@ std::optional<std::wstring> ChosenDesktop(const ShortcutChoices& choices) {
 
 }  // namespace
 
-std::vector<std::wstring> ProductShortcutFiles(const std::wstring& installDirectory, const ShortcutChoices& choices) {
-    return ProductShortcuts(installDirectory).FilesTouched(choices.startMenu, ChosenDesktop(choices));
+std::vector<std::wstring> ProductShortcutFiles(const Path& installFolder, const ShortcutChoices& choices) {
+    return ProductShortcuts(installFolder).FilesTouched(choices.startMenu, ChosenDesktop(choices));
 }
 
-std::vector<std::wstring> EveryProductShortcutFile(const std::wstring& installDirectory) {
-    return ProductShortcuts(installDirectory).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+std::vector<std::wstring> EveryProductShortcutFile(const Path& installFolder) {
+    return ProductShortcuts(installFolder).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 }
 
-void CreateProductShortcuts(const std::wstring& installDirectory, const ShortcutChoices& choices) {
-    ProductShortcuts(installDirectory).Create(choices.startMenu, ChosenDesktop(choices));
+void CreateProductShortcuts(const Path& installFolder, const ShortcutChoices& choices) {
+    ProductShortcuts(installFolder).Create(choices.startMenu, ChosenDesktop(choices));
 }
 
 InstallResult CreateShortcutsStep(InstallContext& context) {
     // A link found where one is to be written is not written through.
-    const std::vector<std::wstring> touched = ProductShortcutFiles(context.installDirectory, context.request.shortcuts);
+    const std::vector<std::wstring> touched = ProductShortcutFiles(context.request.folder, context.request.shortcuts);
     const InstallResult protectedFiles = StagingStepResult(context.staged->ProtectFiles(touched), context.request.folder);
     if (!protectedFiles.ok()) return protectedFiles;
-    CreateProductShortcuts(context.installDirectory, context.request.shortcuts);
+    CreateProductShortcuts(context.request.folder, context.request.shortcuts);
     RecordShortcuts(context, touched);
     ReachInstallPhase(InstallPhase::Registering);
     return {};
