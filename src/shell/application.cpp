@@ -7,6 +7,7 @@
 #include "engine/install_recovery.h"
 #include "engine/install_runner.h"
 #include "engine/install_sequence.h"
+#include "frame/run_log.h"
 #include "params/install_params.h"
 #include "payload/setup_records.h"
 #include "reporting/channel_identity.h"
@@ -78,7 +79,7 @@ ExitCode InstallerApplication::Run(const InstallFolderDecision& installFolder) {
     if (const std::optional<InstallFailure> failure = GetInstallRunner()->LastFailure()) {
         InstallLog::Get().Line(L"failed: " + PlainFailureText(*failure));
     }
-    EndInstallLog(result);
+    EndRunLog(result);
     if (installLeftRunning_) EndProcessNow(result);
     return result;
 }

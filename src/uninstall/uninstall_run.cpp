@@ -27,9 +27,10 @@
 
 namespace {
 
-UninstallOutcome Ended(UninstallEnd end, std::wstring reason = {}) {
+UninstallOutcome Ended(UninstallEnd end, UninstallFailure failure = UninstallFailure::None, std::wstring reason = {}) {
     UninstallOutcome outcome;
     outcome.end = end;
+    outcome.failure = failure;
     outcome.reason = std::move(reason);
     if (!outcome.reason.empty()) InstallLog::Get().Line(L"removal: " + outcome.reason);
     return outcome;
@@ -67,12 +68,12 @@ public:
         : request_(request), progress_(progress), plan_(std::move(plan)), transaction_(scope) {}
 
     UninstallOutcome Run() {
-        if (!transaction_.Begin(plan_.tidyFolders)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+        if (!transaction_.Begin(plan_.tidyFolders)) return ChangeFailed();
         const std::wstring& install = transaction_.InstallFolder();
         for (const std::wstring& server : plan_.comServers) {
             const std::wstring path = install + L"\\" + server;
             if (InspectEntry(ExtendedLengthPath(path)) != EntryKind::File) continue;
-            if (!transaction_.RecordComServer(server)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+            if (!transaction_.RecordComServer(server)) return ChangeFailed();
             UnregisterComServer(path);
         }
         Steps steps(progress_, plan_.files.size() + plan_.links.size() + 1 + plan_.values.size() + plan_.keys.size());
@@ -93,15 +94,15 @@ public:
         progress_.Status(L"正在删除注册表项");
         for (const RecordedValue& value : plan_.values) {
             if (!steps.Next()) return Undone(UninstallEnd::Cancelled);
-            if (!RemoveValue(value)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+            if (!RemoveValue(value)) return ChangeFailed();
         }
         for (const RecordedKey& key : plan_.keys) {
             if (!steps.Next()) return Undone(UninstallEnd::Cancelled);
-            if (!transaction_.DeleteKey(key.hive, key.path)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+            if (!transaction_.DeleteKey(key.hive, key.path)) return ChangeFailed();
         }
         if (progress_.CancelRequested()) return Undone(UninstallEnd::Cancelled);
         progress_.Status(L"正在完成卸载");
-        if (!transaction_.Commit()) return Undone(UninstallEnd::Failed, transaction_.Failure());
+        if (!transaction_.Commit()) return ChangeFailed();
         return Committed();
     }
 
@@ -135,15 +136,21 @@ private:
 
     UninstallOutcome Stopped() {
         if (!held_.empty() && transaction_.Failure().empty()) {
-            return Undone(UninstallEnd::Failed, L"a program holds a file of the product: " + heldBy_.front());
+            return Undone(UninstallEnd::Failed, UninstallFailure::FileHeld,
+                          L"a program holds a file of the product: " + heldBy_.front());
         }
-        return Undone(UninstallEnd::Failed, transaction_.Failure());
+        return ChangeFailed();
     }
 
-    UninstallOutcome Undone(UninstallEnd end, const std::wstring& reason = {}) {
+    UninstallOutcome ChangeFailed() {
+        return Undone(UninstallEnd::Failed, UninstallFailure::ChangeFailed, transaction_.Failure());
+    }
+
+    UninstallOutcome Undone(UninstallEnd end, UninstallFailure failure = UninstallFailure::None,
+                            const std::wstring& reason = {}) {
         progress_.Status(L"正在恢复");
         transaction_.RollBack();
-        UninstallOutcome outcome = Ended(end, reason);
+        UninstallOutcome outcome = Ended(end, failure, reason);
         outcome.heldBy = heldBy_;
         if (end == UninstallEnd::Cancelled) InstallLog::Get().Line(L"removal cancelled; everything was put back");
         return outcome;
@@ -185,10 +192,10 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
     progress.Status(L"正在读取安装记录");
     const SetupRecords records = SetupRecords::Hold();
     const std::optional<std::string> text = records.valid() ? ReadInstallRecordFile(records) : std::nullopt;
-    if (!text) return Ended(UninstallEnd::NotInstalled, L"the product is not installed");
+    if (!text) return Ended(UninstallEnd::NotInstalled, UninstallFailure::NoInstallRecord, L"the product is not installed");
     const RecordParse parsed = ParseInstallRecord(*text);
     if (!parsed.record) {
-        return Ended(UninstallEnd::Failed,
+        return Ended(UninstallEnd::Failed, UninstallFailure::RecordDamaged,
                      L"the install record is damaged: " + TryUtf16FromUtf8(parsed.refusal).value_or(L"unreadable reason"));
     }
     const InstallRecord& record = *parsed.record;
@@ -196,7 +203,8 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
     // folder that has become a link or a system folder since is never removed from.
     const CheckedInstallFolder checked = CheckInstallFolderOnDisk(record.installFolder);
     if (checked.verdict != InstallFolderVerdict::Accepted && checked.verdict != InstallFolderVerdict::ForeignFiles) {
-        return Ended(UninstallEnd::Failed, L"the install folder " + record.installFolder + L" is refused: " +
+        return Ended(UninstallEnd::Failed, UninstallFailure::FolderRefused,
+                     L"the install folder " + record.installFolder + L" is refused: " +
                                                std::wstring(InstallFolderRefusalReason(checked.verdict)));
     }
     const ProductScope scope = ProductScopeFor(std::wstring(WithoutTrailingSeparators(checked.folder)));

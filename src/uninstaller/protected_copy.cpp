@@ -8,6 +8,7 @@
 #include "base/executable_path.h"
 #include "base/path.h"
 #include "base/path_join.h"
+#include "frame/exit_code.h"
 #include "params/product.h"
 #include "payload/setup_records.h"
 #include "system/admin_only_folder.h"
@@ -16,7 +17,6 @@
 #include "system/link_safe_files.h"
 #include "system/process_control.h"
 #include "system/random_name.h"
-#include "uninstaller/uninstaller_exit_code.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr std::uint64_t kLargestProgram = 64ull << 20;
 // How long the copy waits for the first run to end once it has the exit code.
 constexpr DWORD kFirstRunEndWait = 30000;
 
-constexpr int kFailedCode = static_cast<int>(UninstallerExitCode::Failed);
+constexpr int kFailedCode = static_cast<int>(ExitCode::InstallFailed);
 
 // This program's bytes, read from its file opened so that nobody can write it while it is read.
 // Empty when it cannot be read whole.

@@ -4,7 +4,7 @@
 
 #include "engine/install_runner.h"
 #include "engine/install_sequence.h"
-#include "shell/ui_dispatcher.h"
+#include "frame/ui_dispatcher.h"
 
 namespace {
 

@@ -59,8 +59,7 @@ protected:
 
     // The removal's end as its thread reports it.
     void End(UninstallOutcome outcome) {
-        SendMessageW(window_->GetHWND(), kRemovalEndMessage, 0,
-                     reinterpret_cast<LPARAM>(new UninstallOutcome(std::move(outcome))));
+        window_->ShowOutcome(outcome);
     }
 
     SkinUI::CControlUI* Find(const wchar_t* name) { return window_->PaintManager().FindControlByName(name); }
@@ -77,7 +76,7 @@ protected:
 TEST_F(UninstallerWindow, ClosingTheQuestionUnansweredIsACancel) {
     EXPECT_TRUE(Shown(L"btnUninstall"));
     EXPECT_FALSE(Shown(L"btnFinish"));
-    EXPECT_EQ(window_->ExitCode(), 1602);
+    EXPECT_EQ(static_cast<int>(window_->RunExitCode()), 1602);
 }
 
 TEST_F(UninstallerWindow, EachOutcomeHasItsEndPageAndExitCode) {
@@ -103,7 +102,7 @@ TEST_F(UninstallerWindow, EachOutcomeHasItsEndPageAndExitCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         End(c.outcome);
-        EXPECT_EQ(window_->ExitCode(), c.exitCode);
+        EXPECT_EQ(static_cast<int>(window_->RunExitCode()), c.exitCode);
         EXPECT_TRUE(Shown(L"btnFinish"));
         EXPECT_EQ(Shown(L"btnRetry"), c.retryShown);
         EXPECT_NE(TextOf(L"labEndDetails").find(c.detailsHold), std::wstring::npos);
@@ -113,7 +112,7 @@ TEST_F(UninstallerWindow, EachOutcomeHasItsEndPageAndExitCode) {
 
 TEST_F(UninstallerWindow, ACancelledRemovalClosesTheWindow) {
     End({.end = UninstallEnd::Cancelled, .reason = {}, .kept = {}, .heldBy = {}});
-    EXPECT_EQ(window_->ExitCode(), 1602);
+    EXPECT_EQ(static_cast<int>(window_->RunExitCode()), 1602);
     EXPECT_TRUE(CloseRequested());
 }
 

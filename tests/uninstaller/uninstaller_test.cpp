@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/path_join.h"
+#include "frame/exit_code.h"
 #include "params/product.h"
 #include "payload/setup_records.h"
 #include "support/access_list.h"
@@ -17,7 +18,6 @@
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
 #include "system/process_control.h"
-#include "uninstaller/uninstaller_exit_code.h"
 #include "wizard/wizard_driver.h"
 
 namespace {
@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 constexpr wchar_t kWindowClass[] = L"QuilloUninstallWindow";
 constexpr auto kRunTimeout = 120s;
 
-unsigned long Code(UninstallerExitCode code) { return static_cast<unsigned long>(code); }
+unsigned long Code(ExitCode code) { return static_cast<unsigned long>(code); }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -118,7 +118,7 @@ TEST_F(Uninstaller, WithNoInstallRecordedItAnswersNotInstalled) {
     DeleteFileW(JoinPath(SetupRecords::Hold().Folder(), L"install.record").c_str());
     const ChildResult run = RunChild(Quoted(BuildBinFolder() + L"Unstall.exe") + L" /silent", 60000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::NotInstalled));
+    EXPECT_EQ(run.exitCode, Code(ExitCode::ProductNotInstalled));
 }
 
 // The work is done by a copy in a folder only administrators can change; the copy outlives the
@@ -145,7 +145,7 @@ TEST_F(Uninstaller, ACopyInAFolderOthersCanChangeRefusesToWork) {
     ASSERT_TRUE(WriteFileAccessList(open.path(), L"D:P(A;OICI;FA;;;WD)(A;OICI;FA;;;BA)"));
     const ChildResult run = RunChild(Quoted(open / L"Unstall.exe") + L" /silent \"/from=" + open.path() + L"\"", 60000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Failed));
+    EXPECT_EQ(run.exitCode, Code(ExitCode::InstallFailed));
 }
 
 TEST_F(Uninstaller, ClosingTheQuestionCancelsAndChangesNothing) {
@@ -167,7 +167,7 @@ TEST_F(Uninstaller, ClosingTheQuestionCancelsAndChangesNothing) {
         }
         DWORD exitCode = 0;
         ASSERT_TRUE(window.WaitForExit(kRunTimeout, exitCode));
-        EXPECT_EQ(exitCode, Code(UninstallerExitCode::Cancelled));
+        EXPECT_EQ(exitCode, Code(ExitCode::UserCancelled));
     }
     EXPECT_EQ(Listing(parent.path()), before);
 }
@@ -184,7 +184,7 @@ TEST_F(Uninstaller, BesideARunningUninstallOrInstallItAnswersAnotherRunning) {
         const wchar_t* windowClass;
         unsigned long closedWith;
     } holders[] = {
-        {"uninstaller", installed, kWindowClass, Code(UninstallerExitCode::Cancelled)},
+        {"uninstaller", installed, kWindowClass, Code(ExitCode::UserCancelled)},
         // Escape closes the wizard on its welcome page, which ends it as the wizard always ends.
         {"install wizard", BuildBinFolder() + L"setup.exe", nullptr, ExitValue(ExitCode::Success)},
     };
@@ -194,7 +194,7 @@ TEST_F(Uninstaller, BesideARunningUninstallOrInstallItAnswersAnotherRunning) {
         ASSERT_TRUE(first.WaitForWindow());
         const ChildResult second = RunChild(Quoted(installed) + L" /silent", 60000);
         ASSERT_TRUE(second.started);
-        EXPECT_EQ(second.exitCode, Code(UninstallerExitCode::AnotherRunning)) << second.output;
+        EXPECT_EQ(second.exitCode, Code(ExitCode::AnotherInstallRunning)) << second.output;
         EXPECT_EQ(Listing(parent.path()), before);
         first.PressKey(VK_ESCAPE);
         DWORD exitCode = 0;
