@@ -351,7 +351,6 @@ std::vector<JournalRecord> StagedInstall::PlanDroppedFiles(const std::vector<Sta
         if (found == EntryKind::Missing) continue;
         const std::optional<MeasuredFile> measured = found == EntryKind::File ? MeasureFile(target) : std::nullopt;
         if (!measured || measured->size != file.size || measured->crc != file.crc) {
-            keptChanged_.push_back(file.path);
             InstallLog::Get().Line(L"kept (changed since it was installed; the new version does not ship it): " +
                                    PlainPath(target));
             continue;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/program_skins.h"
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/window/paint_manager.h"
@@ -19,8 +19,6 @@
 #include "uninstaller/uninstall_window.h"
 
 namespace {
-
-using SkinUI::SkinResources;
 
 std::vector<unsigned char>& SkinArchive() {
     static std::vector<unsigned char> archive;
@@ -31,17 +29,8 @@ class UninstallerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
-        const std::wstring program = BuildBinFolder() + L"Unstall.exe";
-        if (HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-            if (HRSRC found = FindResourceW(image, L"IDR_UNINSTALLSKIN", L"ZIPRES")) {
-                const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(image, found)));
-                SkinArchive().assign(bytes, bytes + SizeofResource(image, found));
-            }
-            FreeLibrary(image);
-        }
-        SkinResources::Get().SetResourceZipBuffer({SkinArchive().data(), SkinArchive().size()}, nullptr);
-        SkinResources::Get().LoadResourceIndex(L"res.xml", nullptr);
+        SkinArchive() = UninstallerSkinArchive();
+        UseSkinArchive(SkinArchive());
     }
 
     void SetUp() override {

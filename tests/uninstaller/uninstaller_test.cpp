@@ -17,6 +17,7 @@
 #include "support/child_process.h"
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
+#include "support/system_reads.h"
 #include "system/process_control.h"
 #include "wizard/wizard_driver.h"
 
@@ -66,24 +67,6 @@ std::vector<std::wstring> LeftCopies() {
     return found;
 }
 
-std::wstring PendingRemovals() {
-    constexpr wchar_t kKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
-    DWORD bytes = 0;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kKey, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, nullptr,
-                     &bytes) != ERROR_SUCCESS) {
-        return {};
-    }
-    std::wstring value(bytes / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kKey, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr,
-                     value.data(), &bytes) != ERROR_SUCCESS) {
-        return {};
-    }
-    for (wchar_t& c : value) {
-        if (c == L'\0') c = L'\n';
-    }
-    return value;
-}
-
 BOOL CALLBACK EndOwnerOfUninstallerWindow(HWND window, LPARAM) {
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
@@ -130,7 +113,7 @@ TEST_F(Uninstaller, WorksFromAProtectedCopyThatGoesAtTheNextRestart) {
     const ChildResult run = RunChild(Quoted(installed) + L" /silent", 120000);
     ASSERT_TRUE(run.started);
     ASSERT_TRUE(WaitUntil([] { return FindProcessIdsByName(L"Unstall.exe").empty(); }, 60s));
-    const std::wstring pending = PendingRemovals();
+    const std::wstring pending = PendingFileRenames();
     for (const std::wstring& copy : LeftCopies()) {
         const std::wstring folder = SetupRecords::Hold().Folder() + L"\\" + copy;
         EXPECT_NE(pending.find(folder + L"\\Unstall.exe\n"), std::wstring::npos) << Utf8(pending);

@@ -11,24 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "engine/install_runner.h"
 #include "params/install_params.h"
-#include "wizard/resource_cipher.h"
-#include "base/unique_resource.h"
 #include "support/child_process.h"
 #include "support/exit_values.h"
 #include "support/failure_box.h"
+#include "support/program_skins.h"
+#include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress.h"
-#include "toolkit/archive/skin_resources.h"
 #include "toolkit/window/paint_manager.h"
 #include "wizard/wizard_window.h"
 
 namespace {
-
-using SkinUI::SkinResources;
 
 std::vector<unsigned char>& SkinArchive() {
     static std::vector<unsigned char> archive;
@@ -39,16 +37,8 @@ class MainWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
-        const std::wstring setup = BuildBinFolder() + L"setup.exe";
-        if (HMODULE image = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-            if (HRSRC found = FindResourceW(image, L"IDR_ZIPRES", L"ZIPRES")) {
-                DecryptResource(LockResource(LoadResource(image, found)), SizeofResource(image, found), SkinArchive());
-            }
-            FreeLibrary(image);
-        }
-        SkinResources::Get().SetResourceZipBuffer({SkinArchive().data(), SkinArchive().size()}, nullptr);
-        SkinResources::Get().LoadResourceIndex(L"res.xml", nullptr);
+        SkinArchive() = SetupSkinArchive();
+        UseSkinArchive(SkinArchive());
     }
 
     void SetUp() override {
