@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "base/unique_resource.h"
 #include "support/child_process.h"
@@ -32,9 +33,12 @@ std::vector<unsigned char> SetupSkinArchive() {
 
 std::vector<unsigned char> UninstallerSkinArchive() { return ZipResourceOf(L"Unstall.exe", L"IDR_UNINSTALLSKIN"); }
 
-void UseSkinArchive(const std::vector<unsigned char>& archive) {
+bool UseSkinArchive(std::vector<unsigned char> archive) {
+    static std::vector<unsigned char> kept;
+    kept = std::move(archive);
     SkinUI::SkinResources& resources = SkinUI::SkinResources::Get();
     resources.SetInstance(GetModuleHandleW(nullptr));
-    resources.SetResourceZipBuffer({archive.data(), archive.size()}, nullptr);
+    resources.SetResourceZipBuffer({kept.data(), kept.size()}, nullptr);
     resources.LoadResourceIndex(L"res.xml", nullptr);
+    return !kept.empty();
 }

@@ -11,5 +11,6 @@ std::vector<unsigned char> SetupSkinArchive();
 std::vector<unsigned char> UninstallerSkinArchive();
 
 // Hands `archive` to the toolkit as this process's skin, with its index, the program's module as
-// the toolkit's instance. The archive must outlive every window made from it.
-void UseSkinArchive(const std::vector<unsigned char>& archive);
+// the toolkit's instance; kept here for the rest of the process, since the toolkit reads it in
+// place. False when the archive is empty.
+bool UseSkinArchive(std::vector<unsigned char> archive);

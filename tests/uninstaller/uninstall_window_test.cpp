@@ -20,21 +20,17 @@
 
 namespace {
 
-std::vector<unsigned char>& SkinArchive() {
-    static std::vector<unsigned char> archive;
-    return archive;
-}
-
 class UninstallerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        SkinArchive() = UninstallerSkinArchive();
-        UseSkinArchive(SkinArchive());
+        skinLoaded_ = UseSkinArchive(UninstallerSkinArchive());
     }
 
+    static inline bool skinLoaded_ = false;
+
     void SetUp() override {
-        ASSERT_FALSE(SkinArchive().empty()) << "Unstall.exe carries no skin";
+        ASSERT_TRUE(skinLoaded_) << "Unstall.exe carries no skin";
         ASSERT_NE(window_->Create(nullptr, L"卸载", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0), nullptr);
     }
 

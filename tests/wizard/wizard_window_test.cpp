@@ -28,21 +28,17 @@
 
 namespace {
 
-std::vector<unsigned char>& SkinArchive() {
-    static std::vector<unsigned char> archive;
-    return archive;
-}
-
 class MainWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        SkinArchive() = SetupSkinArchive();
-        UseSkinArchive(SkinArchive());
+        skinLoaded_ = UseSkinArchive(SetupSkinArchive());
     }
 
+    static inline bool skinLoaded_ = false;
+
     void SetUp() override {
-        ASSERT_FALSE(SkinArchive().empty()) << "setup.exe carries no skin";
+        ASSERT_TRUE(skinLoaded_) << "setup.exe carries no skin";
         ASSERT_NE(window_->Create(nullptr, L"安装向导", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0), nullptr);
     }
     void TearDown() override {
