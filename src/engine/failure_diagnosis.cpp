@@ -18,9 +18,10 @@ bool IsFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-InstallFailure DiskSpaceFailure(const std::wstring& installFolder, std::uint64_t needed, std::uint64_t free) {
+InstallFailure DiskSpaceFailure(const Path& installFolder, std::uint64_t needed, std::uint64_t free) {
     InstallFailure failure = FailureOf(FailureKind::NotEnoughDiskSpace);
-    failure.path = installFolder;
+    // The folder as the space is asked for it: a folder, so shown with its separator.
+    failure.path = installFolder.WithTrailingSeparator();
     failure.bytesNeeded = needed;
     failure.bytesFree = free;
     return failure;
@@ -33,7 +34,7 @@ std::uint64_t RequiredDiskSpace(std::uint64_t unpackedBytes) {
     return unpackedBytes + kDiskSpaceMargin;
 }
 
-InstallResult CheckPayloadAndDiskSpace(const std::wstring& installFolder) {
+InstallResult CheckPayloadAndDiskSpace(const Path& installFolder) {
     const auto payload = PayloadBytes();
     if (payload.empty()) {
         InstallFailure failure = FailureOf(FailureKind::PayloadUnreadable);
@@ -43,7 +44,7 @@ InstallResult CheckPayloadAndDiskSpace(const std::wstring& installFolder) {
     }
     const std::optional<std::uint64_t> unpacked = TryReadUnpackedSize(payload);
     if (!unpacked) return FailureOf(FailureKind::PayloadDamaged);
-    const std::optional<std::uint64_t> free = TryFreeBytesForUser(installFolder);
+    const std::optional<std::uint64_t> free = TryFreeBytesForUser(installFolder.WithTrailingSeparator());
     const std::uint64_t needed = RequiredDiskSpace(*unpacked);
     if (free && *free < needed) return DiskSpaceFailure(installFolder, needed, *free);
     return {};
@@ -57,14 +58,14 @@ InstallFailure FolderFailure(const std::wstring& folder, unsigned long error) {
     return failure;
 }
 
-InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstring& installFolder) {
+InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const Path& installFolder) {
     switch (outcome.result) {
         case ExtractResult::NoArchivePath:
         case ExtractResult::ArchiveNotReadable:
         case ExtractResult::HandlerUnavailable:
             return FailureOf(FailureKind::PayloadUnreadable);
         case ExtractResult::NoOutputFolder:
-            return FolderFailure(installFolder, 0);
+            return FolderFailure(installFolder.Text(), 0);
         case ExtractResult::ArchiveNotOpened:
         case ExtractResult::ItemsDamaged:
         case ExtractResult::UnsafeItemPath:
@@ -80,7 +81,7 @@ InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstr
     if (failed.path.empty()) return FailureOf(FailureKind::PayloadDamaged);
     if (IsDiskFull(failed.systemError)) {
         const std::uint64_t unpacked = TryReadUnpackedSize(PayloadBytes()).value_or(0);
-        return DiskSpaceFailure(installFolder, RequiredDiskSpace(unpacked), TryFreeBytesForUser(installFolder).value_or(0));
+        return DiskSpaceFailure(installFolder, RequiredDiskSpace(unpacked), TryFreeBytesForUser(installFolder.WithTrailingSeparator()).value_or(0));
     }
     // A file that exists and cannot be replaced is in use when the system says so, or when its
     // Restart Manager finds a program holding it (a running program's image is refused with
@@ -98,9 +99,9 @@ InstallFailure UnpackFailureReason(const UnpackOutcome& outcome, const std::wstr
     return FolderFailure(failed.path, failed.systemError);
 }
 
-InstallResult StagingStepResult(const StagingResult& staged, const std::wstring& installFolder) {
+InstallResult StagingStepResult(const StagingResult& staged, const Path& installFolder) {
     if (staged.ok()) return {};
     const UnpackFailure& failed = staged.failure();
-    if (failed.path.empty()) return FolderFailure(installFolder, 0);
+    if (failed.path.empty()) return FolderFailure(installFolder.Text(), 0);
     return UnpackFailureReason(UnpackOutcome{ExtractResult::ExtractStopped, failed, {}}, installFolder);
 }

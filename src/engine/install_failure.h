@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/exit_code.h"
+
 // Why an install stopped. The kind names what failed; the details say which folder, which file,
 // how much space and what the system answered, and are filled only for the kinds that have them.
 // Kinds are appended, never renumbered.
@@ -57,3 +59,16 @@ std::wstring PlainFailureText(const InstallFailure& failure);
 
 // A byte count as people read it: "1.5 GB", "640 KB", "12 bytes".
 std::wstring ReadableByteCount(std::uint64_t bytes);
+
+// The code a silent install that failed for `kind` exits with: the codes deployment tools know
+// for a cancel and for another install running, "install failed" for every other reason.
+constexpr ExitCode ExitCodeForFailure(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::Cancelled:
+            return ExitCode::UserCancelled;
+        case FailureKind::AnotherInstallRunning:
+            return ExitCode::AnotherInstallRunning;
+        default:
+            return ExitCode::InstallFailed;
+    }
+}

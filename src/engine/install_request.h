@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "base/path.h"
 #include "params/install_params.h"
 
 // Everything one install is asked to do, decided by the program's shell (and the wizard's pages)
 // before it starts and handed to the engine whole: nothing below the shell looks anything up.
 struct InstallRequest {
-    // The accepted install folder as the file system names it, without a trailing separator.
-    std::wstring folder;
+    // The accepted install folder as the file system names it: the one value every step names it by.
+    Path folder;
     ShortcutChoices shortcuts;
     bool silent = false;
     // Where the install log goes; empty for the temporary folder.

@@ -9,7 +9,7 @@
 #include "engine/install_failure.h"
 #include "engine/install_result.h"
 #include "engine/install_state.h"
-#include "engine/ui_thread_poster.h"
+#include "frame/ui_thread_poster.h"
 
 // How the last install ended, as the silent run reports it through the exit code.
 enum class InstallOutcome { NotRun, Completed, Failed, Cancelled };

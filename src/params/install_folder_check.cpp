@@ -6,8 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/path_join.h"
-#include "base/same_text.h"
+#include "base/path.h"
 #include "system/file_find.h"
 #include "system/final_path.h"
 #include "system/known_folders.h"
@@ -25,11 +24,6 @@ std::wstring Resolved(const std::wstring& folder) {
 
 std::wstring ResolvedSpecialFolder(int csidl) { return Resolved(TryGetSpecialFolder(csidl).value_or(std::wstring())); }
 
-std::wstring ParentFolder(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
-
 SystemFolders ResolvedSystemFolders() {
     SystemFolders system;
     system.windows = ResolvedSpecialFolder(CSIDL_WINDOWS);
@@ -41,7 +35,7 @@ SystemFolders ResolvedSystemFolders() {
     for (const std::wstring& folder : GetProfileFolders()) system.profiles.push_back(Resolved(folder));
     // Where the system does not record the profiles' folder, the current user's profile lies in it.
     const std::wstring currentProfile = TryGetSpecialFolder(CSIDL_PROFILE).value_or(std::wstring());
-    system.users = Resolved(TryGetProfilesFolder().value_or(ParentFolder(currentProfile)));
+    system.users = Resolved(TryGetProfilesFolder().value_or(ParentOf(currentProfile)));
     return system;
 }
 

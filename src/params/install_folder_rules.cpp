@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
-#include "base/path_join.h"
+#include "base/path.h"
 #include "params/product.h"
 
 namespace {
 
 // The longest path the system accepts at all.
 constexpr std::size_t kLongestPath = 32767;
-
-wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-// File names compare without regard to ASCII case, as the file system does for these folders.
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return FoldAscii(x) == FoldAscii(y); });
-}
-
-// True when `path` is `folder` or lies below it.
-bool IsAtOrBelow(std::wstring_view path, std::wstring_view folder) {
-    if (folder.empty() || path.size() < folder.size() || !SameName(path.substr(0, folder.size()), folder)) return false;
-    return path.size() == folder.size() || path[folder.size()] == L'\\';
-}
 
 // True when `path` is `folder` or an entry directly in it.
 bool IsAtOrDirectlyIn(std::wstring_view path, std::wstring_view folder) {
@@ -48,7 +34,7 @@ std::wstring_view TrimSeparatorsAndSpaces(std::wstring_view text) {
 
 bool SameFolder(std::wstring_view path, const std::wstring& systemFolder) {
     const std::wstring normal = NormalizeTypedFolder(systemFolder);
-    return !normal.empty() && SameName(path, normal);
+    return !normal.empty() && SameTextIgnoringCase(path, normal);
 }
 
 }  // namespace
@@ -128,8 +114,6 @@ std::wstring_view InstallFolderRefusalReason(InstallFolderVerdict verdict) {
 std::wstring PickedInstallFolder(const std::wstring& picked) {
     std::wstring_view folder = picked;
     while (folder.size() > 3 && folder.back() == L'\\') folder.remove_suffix(1);
-    const std::size_t lastSeparator = folder.find_last_of(L'\\');
-    const std::wstring_view last = lastSeparator == std::wstring_view::npos ? folder : folder.substr(lastSeparator + 1);
-    if (SameName(last, product::kFolderName)) return std::wstring(folder);
+    if (SameTextIgnoringCase(NameOf(folder), product::kFolderName)) return std::wstring(folder);
     return JoinPath(std::wstring(folder), std::wstring(product::kFolderName));
 }

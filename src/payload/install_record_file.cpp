@@ -5,16 +5,19 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "system/install_log.h"
 #include "system/link_safe_files.h"
 #include "system/long_path.h"
+#include "system/whole_file.h"
 
 namespace {
 
 // A record lists each file of the product on one short line; one larger than this is none of ours.
-constexpr LONGLONG kLargestRecord = LONGLONG{64} << 20;
+constexpr std::uint64_t kLargestRecord = std::uint64_t{64} << 20;
 
 UniqueFileHandle OpenPlainFileForReading(const std::wstring& path) {
     if (InspectEntry(path) != EntryKind::File) return {};
@@ -32,19 +35,9 @@ std::wstring InstallRecordPath(const SetupRecords& records) {
 std::optional<std::string> ReadInstallRecordFile(const SetupRecords& records) {
     const std::wstring path = InstallRecordPath(records);
     if (path.empty()) return std::nullopt;
-    const std::wstring extended = ExtendedLengthPath(path);
-    if (InspectEntry(extended) == EntryKind::Missing) return std::nullopt;
-    const UniqueFileHandle file = OpenPlainFileForReading(extended);
-    LARGE_INTEGER size{};
-    DWORD got = 0;
-    std::string bytes;
-    if (file && GetFileSizeEx(file.get(), &size) && size.QuadPart <= kLargestRecord) {
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
-        if (bytes.empty() || (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                              got == bytes.size())) {
-            return bytes;
-        }
-    }
+    WholeFile file = ReadWholeFile(ExtendedLengthPath(path), kLargestRecord, WholeFileOpening::PlainFileOnly);
+    if (!file.problem) return std::move(file.bytes);
+    if (file.problem == WholeFileProblem::Missing) return std::nullopt;
     InstallLog::Get().Line(L"the install record is no plain file, is too large or could not be read: " + path);
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "base/path.h"
 #include "params/product.h"
 #include "payload/held_folders.h"
 #include "payload/install_record_file.h"
@@ -322,8 +323,7 @@ bool StagedInstall::MoveStagedItemsIn(const std::function<void()>& afterEachMove
 }
 
 void StagedInstall::RemoveWhatTheNewVersionDrops(InstallRecord previous) {
-    const std::wstring here = plainInstall_ + L"\\";
-    if (CompareStringOrdinal(previous.installFolder.c_str(), -1, here.c_str(), -1, TRUE) != CSTR_EQUAL) {
+    if (!SamePath(previous.installFolder, plainInstall_)) {
         InstallLog::Get().Line(L"the earlier install recorded " + previous.installFolder +
                                L", not this folder: its files are left as they are");
         return;
@@ -355,7 +355,6 @@ std::vector<JournalRecord> StagedInstall::PlanDroppedFiles(const std::vector<Sta
         if (found == EntryKind::Missing) continue;
         const std::optional<MeasuredFile> measured = found == EntryKind::File ? MeasureFile(target) : std::nullopt;
         if (!measured || measured->size != file.size || measured->crc != file.crc) {
-            keptChanged_.push_back(file.path);
             InstallLog::Get().Line(L"kept (changed since it was installed; the new version does not ship it): " +
                                    PlainPath(target));
             continue;
@@ -422,9 +421,8 @@ void StagedInstall::NoteInstalledTree(const std::vector<StagedItemView>& items, 
 }
 
 std::wstring StagedInstall::RecordPath() const {
-    const std::size_t separator = journalPath_.find_last_of(L'\\');
-    if (separator == std::wstring::npos) return {};
-    return journalPath_.substr(0, separator + 1) + std::wstring(kInstallRecordFileName);
+    const std::wstring records = ParentOf(journalPath_);
+    return records.empty() ? std::wstring() : JoinPath(records, std::wstring(kInstallRecordFileName));
 }
 
 std::wstring StagedInstall::StagedRecordPath() const {
@@ -552,11 +550,8 @@ void StagedInstall::RestoreWrittenFile(const std::wstring& path, std::size_t ind
     DeleteFileW(path.c_str());
     // The product's own start-menu folder goes with its last link; any other folder a link was
     // written into (the shared desktop, which is often empty) belongs to the system and stays.
-    const std::size_t separator = path.find_last_of(L'\\');
-    if (separator == std::wstring::npos) return;
-    const std::wstring folder = path.substr(0, separator);
-    const std::size_t nameStart = folder.find_last_of(L'\\');
-    if (nameStart != std::wstring::npos && folder.substr(nameStart + 1) == product::kDisplayName) {
+    const std::wstring folder = ParentOf(path);
+    if (folder.find(L'\\') != std::wstring::npos && NameOf(folder) == product::kDisplayName) {
         RemoveDirectoryW(folder.c_str());
     }
 }

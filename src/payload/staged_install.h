@@ -102,8 +102,6 @@ public:
         std::vector<std::wstring> folders;
     };
     const InstalledTree& Installed() const { return installed_; }
-    // The files of the previous install that were changed since and so were kept.
-    const std::vector<std::wstring>& KeptChangedFiles() const { return keptChanged_; }
 
     // Writes the install's record under the run's own name among the installer's records,
     // recorded in the journal first; the commit puts it in place of the earlier record, and a
@@ -201,7 +199,6 @@ private:
     std::vector<JournalRecord> recorded_;
     std::optional<InstallRecord> previous_;  // of this install folder, when there is one
     InstalledTree installed_;
-    std::vector<std::wstring> keptChanged_;
     bool begun_ = false;
     bool finished_ = false;
     UnpackFailure failure_;

@@ -2,17 +2,10 @@
 
 #include <cstdint>
 
-namespace {
-
-std::wstring WithoutTrailingSeparators(std::wstring folder) {
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    return folder;
-}
-
-}  // namespace
+#include "base/path.h"
 
 std::wstring TransactionNamePrefix(std::wstring installFolder) {
-    installFolder = WithoutTrailingSeparators(std::move(installFolder));
+    installFolder.resize(WithoutTrailingSeparators(installFolder).size());
     const std::size_t separator = installFolder.find_last_of(L"\\/");
     if (separator == std::wstring::npos || separator + 1 == installFolder.size() || installFolder.back() == L':') {
         return {};
@@ -25,7 +18,7 @@ std::wstring TransactionNamePrefix(std::wstring installFolder) {
 TransactionFolders TransactionFoldersFor(std::wstring installFolder, std::wstring_view runName) {
     const std::wstring prefix = TransactionNamePrefix(installFolder);
     if (prefix.empty()) return {};
-    return {WithoutTrailingSeparators(std::move(installFolder)), prefix + L"staging-" + std::wstring(runName),
+    return {std::wstring(WithoutTrailingSeparators(installFolder)), prefix + L"staging-" + std::wstring(runName),
             prefix + L"backup-" + std::wstring(runName)};
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "base/path_join.h"
-#include "base/same_text.h"
+#include "base/path.h"
 #include "params/product.h"
 #include "payload/file_replacement.h"
 #include "registration/com_registration.h"
@@ -26,9 +26,9 @@ bool MayLoad(const ComServerRefusal& refusal, const std::wstring& path) {
 }  // namespace
 
 std::optional<std::wstring> ComServerDigestRefusal(const std::vector<RecordedComServer>& recorded,
-                                                   const std::wstring& installDirectory, const std::wstring& path) {
+                                                   const Path& installFolder, const std::wstring& path) {
     const auto server = std::find_if(recorded.begin(), recorded.end(), [&](const RecordedComServer& server) {
-        return SameTextIgnoringCase(installDirectory + server.path, path);
+        return SamePath(installFolder.Join(server.path).Text(), path);
     });
     if (server == recorded.end()) return L"the install record does not name it";
     if (server->sha256.empty()) return L"the install record holds no SHA-256 of it";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "payload/install_record.h"
 
 // regsvr32 runs a COM server's own code with the installer's rights, so a server is loaded only
@@ -20,6 +21,6 @@ void ReregisterComServers(const std::wstring& installFolder, const ComServerRefu
 
 // Why the server at `path` may not be loaded for a removal or to unregister an earlier version:
 // the file in the install folder must be the one the install wrote, by the SHA-256 that install's
-// administrators-only record (`recorded`, of `installDirectory`, ending in a backslash) holds.
+// administrators-only record (`recorded`, of `installFolder`) holds.
 std::optional<std::wstring> ComServerDigestRefusal(const std::vector<RecordedComServer>& recorded,
-                                                   const std::wstring& installDirectory, const std::wstring& path);
+                                                   const Path& installFolder, const std::wstring& path);

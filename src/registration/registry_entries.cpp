@@ -61,14 +61,14 @@ DWORD EstimatedSizeKb(std::uint64_t bytes) {
 
 }  // namespace
 
-UninstallEntry ProductUninstallEntry(const std::wstring& installDirectory, const std::wstring& uninstallerPath,
+UninstallEntry ProductUninstallEntry(const Path& installFolder, const std::wstring& uninstallerPath,
                                      const std::wstring& installDate, std::uint64_t installedBytes) {
     return {
-        .installDirectory = installDirectory,
+        .installDirectory = installFolder.WithTrailingSeparator(),
         .productKeyName = std::wstring(product::kFolderName),
         .displayName = std::wstring(product::kDisplayName),
         .webPage = std::wstring(product::kWebPage),
-        .launcherPath = LauncherPath(installDirectory),
+        .launcherPath = LauncherPath(installFolder.Text()),
         .uninstallerPath = uninstallerPath,
         .publisher = std::wstring(product::kPublisher),
         .version = std::wstring(product::kVersion),

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
+
 // What the product key and the uninstall entry record about one install.
 struct UninstallEntry {
-    std::wstring installDirectory;  // "InstallPath" of the product key; "InstallLocation"
+    std::wstring installDirectory;  // "InstallPath" of the product key; "InstallLocation" (the folder and a separator)
     std::wstring productKeyName;    // the product key, below HKLM\SoftWare
     std::wstring displayName;       // the uninstall entry's key name and "DisplayName"
     std::wstring webPage;           // "URLInfoAbout"
@@ -20,10 +22,9 @@ struct UninstallEntry {
     std::uint64_t installedBytes = 0;  // the installed files' bytes, shown as "EstimatedSize" in KB
 };
 
-// The uninstall entry for the product installed in `installDirectory` (ending in a backslash) on
-// `installDate` (yyyymmdd, the local date) with `installedBytes` of files, removed by the program
-// at `uninstallerPath`.
-UninstallEntry ProductUninstallEntry(const std::wstring& installDirectory, const std::wstring& uninstallerPath,
+// The uninstall entry for the product installed in `installFolder` on `installDate` (yyyymmdd, the
+// local date) with `installedBytes` of files, removed by the program at `uninstallerPath`.
+UninstallEntry ProductUninstallEntry(const Path& installFolder, const std::wstring& uninstallerPath,
                                      const std::wstring& installDate, std::uint64_t installedBytes);
 
 // The most UTF-16 units, terminating null included, that a value of the entry may take: the

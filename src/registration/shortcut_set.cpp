@@ -27,7 +27,7 @@ std::vector<std::wstring> ShortcutSet::FilesTouched(bool startMenu,
     if (folder) {
         files.push_back(*folder + kWebLinkName + L".lnk");
         files.push_back(*folder + kWebLinkName + L".url");
-        files.push_back(installDirectory + kWebLinkName + L".url");
+        files.push_back(installFolder.Join(std::wstring(kWebLinkName) + L".url").Text());
         if (!launcherFileName.empty()) files.push_back(*folder + displayName + L".lnk");
         if (!updaterFileName.empty()) files.push_back(*folder + kUpdaterLinkName);
         if (!uninstallerPath.empty()) files.push_back(*folder + kUninstallerLinkName);
@@ -41,12 +41,12 @@ void ShortcutSet::Create(bool startMenu, const std::optional<std::wstring>& desk
     if (const std::optional<std::wstring> folder = startMenu ? StartMenuFolder() : std::nullopt) {
         CreateDirectoriesOnPath(*folder);
         WriteWebLinks(*folder);
-        const auto inInstallDirectory = [this](const std::wstring& fileName) {
-            return fileName.empty() ? fileName : installDirectory + fileName;
+        const auto inInstallFolder = [this](const std::wstring& fileName) {
+            return fileName.empty() ? fileName : installFolder.Join(fileName).Text();
         };
         const std::pair<std::wstring, std::wstring> programLinks[] = {
-            {displayName + L".lnk", inInstallDirectory(launcherFileName)},
-            {kUpdaterLinkName, inInstallDirectory(updaterFileName)},
+            {displayName + L".lnk", inInstallFolder(launcherFileName)},
+            {kUpdaterLinkName, inInstallFolder(updaterFileName)},
             {kUninstallerLinkName, uninstallerPath}};
         for (const auto& [linkName, program] : programLinks) {
             if (program.empty()) continue;
@@ -57,7 +57,7 @@ void ShortcutSet::Create(bool startMenu, const std::optional<std::wstring>& desk
         }
     }
     if (desktopFolder) {
-        links.push_back({DesktopLinkPath(*desktopFolder), installDirectory + launcherFileName, std::nullopt});
+        links.push_back({DesktopLinkPath(*desktopFolder), installFolder.Join(launcherFileName).Text(), std::nullopt});
     }
     CreateShellLinks(links);
 }
@@ -70,5 +70,5 @@ void ShortcutSet::WriteWebLinks(const std::wstring& startMenuFolder) const {
         TryGetSpecialFolder(CSIDL_PROGRAM_FILES).value_or(std::wstring()) + L"\\Internet Explorer\\iexplore.exe";
     WriteInternetShortcut(startMenuFolder + kWebLinkName + L".url", webUrl, iconFile);
     // Opened to everyone with the rest of the install folder, by the walk that ends the install.
-    WriteInternetShortcut(installDirectory + kWebLinkName + L".url", webUrl, iconFile);
+    WriteInternetShortcut(installFolder.Join(std::wstring(kWebLinkName) + L".url").Text(), webUrl, iconFile);
 }

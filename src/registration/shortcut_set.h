@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
+
 // The product's shell entry points: links to its programs in the all-users start menu and on the
-// all-users desktop, and web links to its site. Targets are the install directory (ending in a
-// backslash) followed by a file name, but for the uninstaller, which may live elsewhere; an empty
-// file name (or path) means no link for that program.
+// all-users desktop, and web links to its site. Targets are files in the install folder, but for
+// the uninstaller, which may live elsewhere; an empty file name (or path) means no link for that
+// program.
 struct ShortcutSet {
     std::wstring launcherFileName;
-    std::wstring installDirectory;
+    Path installFolder;
     std::wstring uninstallerPath;
     std::wstring displayName;
     std::wstring webUrl;
@@ -22,7 +24,7 @@ struct ShortcutSet {
     // name. The program links are saved side by side.
     void Create(bool startMenu, const std::optional<std::wstring>& desktopFolder) const;
 
-    // The ".url" files in `startMenuFolder` (ending in a backslash) and in the install directory;
+    // The ".url" files in `startMenuFolder` (ending in a backslash) and in the install folder;
     // removes a link-form web link an earlier install left in the start-menu folder.
     void WriteWebLinks(const std::wstring& startMenuFolder) const;
 

@@ -7,6 +7,7 @@
 #include "engine/install_recovery.h"
 #include "engine/install_runner.h"
 #include "engine/install_sequence.h"
+#include "frame/run_log.h"
 #include "params/install_params.h"
 #include "payload/setup_records.h"
 #include "reporting/channel_identity.h"
@@ -80,14 +81,14 @@ ExitCode InstallerApplication::Run(const InstallFolderDecision& installFolder) {
     if (const std::optional<InstallFailure> failure = GetInstallRunner()->LastFailure()) {
         InstallLog::Get().Line(L"failed: " + PlainFailureText(*failure));
     }
-    EndInstallLog(result);
+    EndRunLog(result);
     if (installLeftRunning_) EndProcessNow(result);
     return result;
 }
 
 std::wstring InstallerApplication::InstallFolderToRecord() const {
     // The wizard's folder field writes what it shows to the table, and the wizard what it installs into.
-    return request_.silent ? request_.folder : GetInstallParams()->GetString(param::kInstallPath);
+    return request_.silent ? request_.folder.Text() : GetInstallParams()->GetString(param::kInstallPath);
 }
 
 void InstallerApplication::RecordInUserDataFile(const std::wstring& installFolder) const {
@@ -109,7 +110,7 @@ ExitCode InstallerApplication::RunSilent() {
 
 ExitCode InstallerApplication::RunWizard() {
     // The folder field's scratch starts at the decided folder.
-    GetInstallParams()->SetString(param::kInstallPath, request_.folder);
+    GetInstallParams()->SetString(param::kInstallPath, request_.folder.Text());
     auto mainWindow = std::make_shared<WizardWindow>(*GetInstallRunner(), request_);
     // A layout that cannot be loaded has been shown to the user, and no window was made.
     if (mainWindow->Create(nullptr, L"安装向导", kWizardWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

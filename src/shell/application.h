@@ -6,10 +6,10 @@
 
 #include "base/byte_buffer.h"
 #include "engine/install_request.h"
+#include "frame/exit_code.h"
+#include "frame/ui_dispatcher.h"
 #include "shell/command_line_args.h"
-#include "shell/exit_code.h"
 #include "shell/install_folder_decision.h"
-#include "shell/ui_dispatcher.h"
 
 class ChannelIdentity;
 class InstallRunner;

@@ -1,11 +1,12 @@
 #include "shell/command_line_args.h"
 
-#include <algorithm>
+#include <windows.h>
+
 #include <vector>
 
-namespace {
+#include "frame/command_line.h"
 
-wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+namespace {
 
 // "a=b" gives a and b; "a=" gives a and an empty piece; "=b" an empty piece and b.
 std::vector<std::wstring> SplitAtEquals(const std::wstring& text) {
@@ -24,9 +25,10 @@ std::vector<std::wstring> SplitAtEquals(const std::wstring& text) {
 
 }  // namespace
 
-bool EqualsIgnoringAsciiCase(const std::wstring& left, const std::wstring& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](wchar_t a, wchar_t b) { return FoldAscii(a) == FoldAscii(b); });
+void CommandLineArgs::Parse() { ParseText(GetCommandLineW()); }
+
+void CommandLineArgs::ParseText(const std::wstring& commandLine) {
+    for (const std::wstring& argument : SplitCommandLine(commandLine)) AddArgument(argument);
 }
 
 void CommandLineArgs::AddArgument(const std::wstring& text) {

@@ -4,7 +4,8 @@
 #include <string>
 
 // The command line as key/value pairs. "key=value" gives both, a bare word gives a key with an
-// empty value; the first occurrence of a key wins. Lookups ignore ASCII letter case and walk the
+// empty value; the first occurrence of a key wins. Lookups ignore ASCII letter case (the rule of
+// frame/command_line.h) and walk the
 // keys in their stored order, so of two keys differing only in case the one sorting first answers.
 class CommandLineArgs {
 public:
@@ -22,9 +23,6 @@ private:
 
     std::map<std::wstring, std::wstring> entries_;
 };
-
-// Compares two texts with ASCII letters folded to one case; other characters compare exactly.
-bool EqualsIgnoringAsciiCase(const std::wstring& left, const std::wstring& right);
 
 // What the command line asks of this run.
 struct LaunchOptions {

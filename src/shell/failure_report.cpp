@@ -1,6 +1,7 @@
 #include "shell/failure_report.h"
 
 #include "base/ansi_text.h"
+#include "frame/run_log.h"
 #include "reporting/channel_identity.h"
 #include "shell/install_log_start.h"
 #include "system/console_output.h"
@@ -30,7 +31,7 @@ ExitCode RefuseBesideRunningInstall(bool silent, const std::wstring& logFile) {
         ReportInstallAlreadyRunning();
     }
     const ExitCode code = ExitCodeForFailure(failure.kind);
-    EndInstallLog(code);
+    EndRunLog(code);
     return code;
 }
 
@@ -39,6 +40,6 @@ ExitCode RefuseInstallFolder(const InstallFolderDecision& decision) {
     PrintFailureReason(RefusalText(decision));
     const ExitCode code = decision.source == InstallFolderSource::CommandLine ? ExitCode::InvalidCommandLineArgument
                                                                               : ExitCode::InstallFailed;
-    EndInstallLog(code);
+    EndRunLog(code);
     return code;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/install_failure.h"
-#include "shell/exit_code.h"
+#include "frame/exit_code.h"
 #include "shell/install_folder_decision.h"
 
 // A silent run's account of a failure on standard output, beside the unpacking's own lines and

@@ -1,7 +1,7 @@
 #include "shell/help_text.h"
 
+#include "frame/exit_code.h"
 #include "params/product.h"
-#include "shell/exit_code.h"
 
 namespace {
 

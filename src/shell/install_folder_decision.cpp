@@ -28,7 +28,7 @@ std::wstring SourceName(InstallFolderSource source) {
 }
 
 InstallFolderDecision DecisionOf(InstallFolderSource source, const CheckedInstallFolder& checked) {
-    return InstallFolderDecision{.source = source, .folder = checked.folder, .verdict = checked.verdict};
+    return InstallFolderDecision{.source = source, .folder = Path(checked.folder), .verdict = checked.verdict};
 }
 
 // The recorded folder when it is there and the rules accept it; otherwise nothing, and the log
@@ -76,7 +76,7 @@ InstallFolderDecision Decide(const std::wstring& commandLineParent) {
 InstallFolderDecision DecideInstallFolder(const std::wstring& commandLineParent) {
     const InstallFolderDecision decision = Decide(commandLineParent);
     if (decision.accepted()) {
-        InstallLog::Get().Line(L"install folder from " + SourceName(decision.source) + L": " + decision.folder);
+        InstallLog::Get().Line(L"install folder from " + SourceName(decision.source) + L": " + decision.folder.Text());
     } else {
         InstallLog::Get().Line(RefusalText(decision));
     }
@@ -84,6 +84,6 @@ InstallFolderDecision DecideInstallFolder(const std::wstring& commandLineParent)
 }
 
 std::wstring RefusalText(const InstallFolderDecision& decision) {
-    return L"the install folder " + decision.folder + L" from " + SourceName(decision.source) + L" is refused: " +
+    return L"the install folder " + decision.folder.Text() + L" from " + SourceName(decision.source) + L" is refused: " +
            std::wstring(InstallFolderRefusalReason(decision.verdict));
 }

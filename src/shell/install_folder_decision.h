@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/path.h"
 #include "params/install_folder_rules.h"
 
 // Where an install folder came from, in the order the sources are taken.
@@ -12,7 +13,7 @@ struct InstallFolderDecision {
     InstallFolderSource source = InstallFolderSource::Default;
     // Accepted: the folder as the file system names it, the one to install into. Refused: the
     // folder as its source gave it.
-    std::wstring folder;
+    Path folder;
     InstallFolderVerdict verdict = InstallFolderVerdict::Accepted;
 
     bool accepted() const { return verdict == InstallFolderVerdict::Accepted; }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/install_runner.h"
+#include "frame/ui_dispatcher.h"
 #include "shell/application.h"
-#include "shell/ui_dispatcher.h"
 #include "system/crash_dump.h"
 #include "system/dll_search_order.h"
 

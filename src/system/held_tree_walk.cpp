@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/path.h"
 #include "base/unique_resource.h"
 #include "system/everyone_access.h"
 #include "system/file_find.h"
@@ -20,11 +21,6 @@ constexpr DWORD kOpenNameItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_RE
 std::wstring WithSeparator(std::wstring path) {
     if (!path.empty() && path.back() != L'\\') path += L'\\';
     return path;
-}
-
-bool SameText(const std::wstring& left, const std::wstring& right) {
-    return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(), static_cast<int>(right.size()),
-                                TRUE) == CSTR_EQUAL;
 }
 
 // One item opened as itself and found real.
@@ -86,7 +82,7 @@ OpenOutcome OpenRealItem(const std::wstring& path, const std::wstring& expectedF
     if (byName == INVALID_FILE_ATTRIBUTES || (byName & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return OpenOutcome::Skipped;
     std::wstring finalPath = FinalPathOfHandle(handle.get());
     if (isFolder) finalPath = WithSeparator(std::move(finalPath));
-    if (!expectedFinalPath.empty() && !finalPath.empty() && !SameText(finalPath, expectedFinalPath)) {
+    if (!expectedFinalPath.empty() && !finalPath.empty() && !SameTextIgnoringCase(finalPath, expectedFinalPath)) {
         return OpenOutcome::Skipped;
     }
     item = RealItem{std::move(handle), basic.FileAttributes, isFolder, std::move(finalPath)};

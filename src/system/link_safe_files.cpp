@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/path.h"
 #include "system/file_find.h"
 #include "system/file_write.h"
 #include "system/final_path.h"
@@ -14,11 +15,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kOpenNameItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
 
 bool IsMissingError(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-bool SameText(std::wstring_view left, std::wstring_view right) {
-    return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(), static_cast<int>(right.size()),
-                                TRUE) == CSTR_EQUAL;
-}
 
 // True when what `opened` reached is the entry named by the last component of `path` in its
 // folder, not something a link leads to. Folder and entry are compared as the system names them
@@ -38,7 +34,7 @@ bool IsWhereItsNameSays(HANDLE opened, const std::wstring& path) {
     std::wstring expected = folderPath;
     if (expected.back() != L'\\') expected += L'\\';
     expected += name;
-    return SameText(entryPath, expected);
+    return SameTextIgnoringCase(entryPath, expected);
 }
 
 // The attributes of the name itself. The handle, the name and where the handle leads are all

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <set>
 
-#include "base/same_text.h"
+#include "base/path.h"
 
 namespace {
 

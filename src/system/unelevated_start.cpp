@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/same_text.h"
+#include "base/path.h"
 #include "base/unique_com.h"
 #include "base/unique_resource.h"
 #include "system/desktop_user_start.h"
@@ -14,13 +14,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
-
-std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
 // The full path of the running process's image; empty when it cannot be read.
 std::wstring ImagePath(HANDLE process) {
@@ -80,7 +73,7 @@ UniqueHandle StartWithRestrictedToken(const std::wstring& program, const std::ws
     const UniqueHandle token = TokenWithoutAdministratorRights();
     if (!token) return {};
     std::wstring commandLine = QuotedProgramPath(program) + (arguments.empty() ? L"" : L" " + arguments);
-    const std::wstring folder = FolderOf(program);
+    const std::wstring folder = ParentOf(program);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;

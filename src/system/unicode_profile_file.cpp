@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/ansi_text.h"
 #include "base/unique_resource.h"
 #include "system/file_write.h"
+#include "system/whole_file.h"
 
 namespace {
 
@@ -14,24 +16,8 @@ constexpr char kUtf16LeMark[] = "\xFF\xFE";
 constexpr char kUtf16BeMark[] = "\xFE\xFF";
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-// The whole file, or nothing when it is missing, unreadable or larger than a profile can be.
-bool TryReadSmallFile(const std::wstring& path, std::string& bytes, bool& missing) {
-    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    missing = !file && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
-    if (!file) return false;
-    LARGE_INTEGER size{};
-    // The profile functions read a file whole into memory; one this large is not ours.
-    constexpr LONGLONG kLargestProfile = 16 << 20;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestProfile) return false;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                           got != bytes.size())) {
-        return false;
-    }
-    return true;
-}
+// The profile functions read a file whole into memory; one this large is not ours.
+constexpr std::uint64_t kLargestProfile = 16 << 20;
 
 // Writes `bytes` to a file beside `path`, then puts it in the place of `path` at once, so a
 // failure half-way never leaves the profile cut short.
@@ -67,9 +53,9 @@ ProfileEncoding DetectProfileEncoding(std::string_view bytes) {
 }
 
 bool PrepareUnicodeProfileFile(const std::wstring& path) {
-    std::string bytes;
-    bool missing = false;
-    if (!TryReadSmallFile(path, bytes, missing)) return missing && ReplaceFile(path, Utf16LeFile({}));
+    const WholeFile file = ReadWholeFile(path, kLargestProfile, WholeFileOpening::Shared);
+    if (file.problem) return file.problem == WholeFileProblem::Missing && ReplaceFile(path, Utf16LeFile({}));
+    const std::string& bytes = file.bytes;
     if (DetectProfileEncoding(bytes) != ProfileEncoding::Ansi) return true;
     const std::wstring text = WideFromAnsi(bytes);
     // Text the code page cannot convert would be lost; the file is left as the profile functions know it.

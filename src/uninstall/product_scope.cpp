@@ -1,30 +1,18 @@
 #include "uninstall/product_scope.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "base/path.h"
 #include "params/product.h"
 #include "payload/item_path.h"
 
 namespace {
 
-std::wstring_view WithoutTrailingSeparators(std::wstring_view path) {
-    while (!path.empty() && path.back() == L'\\') path.remove_suffix(1);
-    return path;
-}
-
-wchar_t Folded(wchar_t unit) { return static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(unit))); }
-
-bool SameText(std::wstring_view left, std::wstring_view right) {
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(), [](wchar_t a, wchar_t b) { return Folded(a) == Folded(b); });
-}
-
 // `key` is `root` or lies below it.
 bool KeyAtOrBelow(std::wstring_view key, std::wstring_view root) {
     key = WithoutTrailingSeparators(key);
-    if (key.size() == root.size()) return SameText(key, root);
-    return key.size() > root.size() && key[root.size()] == L'\\' && SameText(key.substr(0, root.size()), root);
+    if (key.size() == root.size()) return SameTextIgnoringCase(key, root);
+    return key.size() > root.size() && key[root.size()] == L'\\' && SameTextIgnoringCase(key.substr(0, root.size()), root);
 }
 
 std::wstring ProductKeyPath() { return L"Software\\" + std::wstring(product::kFolderName); }
@@ -47,14 +35,10 @@ std::pair<std::wstring_view, std::wstring_view> SplitLast(std::wstring_view path
 
 }  // namespace
 
-bool SamePath(std::wstring_view left, std::wstring_view right) {
-    return SameText(WithoutTrailingSeparators(left), WithoutTrailingSeparators(right));
-}
-
 std::optional<std::wstring> RelativeBelow(std::wstring_view folder, std::wstring_view path) {
     folder = WithoutTrailingSeparators(folder);
     if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != L'\\' ||
-        !SameText(path.substr(0, folder.size()), folder)) {
+        !SameTextIgnoringCase(path.substr(0, folder.size()), folder)) {
         return std::nullopt;
     }
     const std::wstring_view relative = path.substr(folder.size() + 1);
@@ -73,12 +57,12 @@ bool IsProductLinkFolder(const ProductScope& scope, std::wstring_view path) {
 }
 
 bool IsUserDataFolder(const ProductScope& scope, std::wstring_view path) {
-    return SameText(SplitLast(path).second, product::kUserFolderName) && BelowAnyProfile(scope, path);
+    return SameTextIgnoringCase(SplitLast(path).second, product::kUserFolderName) && BelowAnyProfile(scope, path);
 }
 
 bool IsUserDataFile(const ProductScope& scope, std::wstring_view path) {
     const auto [folder, name] = SplitLast(path);
-    return SameText(name, product::kUserDataFileName) && IsUserDataFolder(scope, folder);
+    return SameTextIgnoringCase(name, product::kUserDataFileName) && IsUserDataFolder(scope, folder);
 }
 
 bool IsProductOwnedKey(RecordedHive hive, std::wstring_view key) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/path.h"
 #include "payload/install_record.h"
 
 // What of the machine a removal may touch: only what is the product's own. A record (or a journal)
@@ -16,10 +17,6 @@ struct ProductScope {
     std::wstring startMenuFolder;           // the product's start-menu folder, without a trailing separator
     std::vector<std::wstring> profileFolders;  // every user's profile folder
 };
-
-// Two paths (or registry names) name the same thing: compared without regard to case, as the
-// system compares them, trailing separators ignored.
-bool SamePath(std::wstring_view left, std::wstring_view right);
 
 // `path` relative to `folder` when it lies strictly below it, in the safe form an archive item
 // has; nothing otherwise (outside, the folder itself, or a path with "..", streams, devices).

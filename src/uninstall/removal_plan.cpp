@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/path.h"
 #include "payload/item_path.h"
 
 namespace {
@@ -22,11 +23,6 @@ bool CoveredByKey(const std::vector<RecordedKey>& keys, RecordedHive hive, const
                (SamePath(deleted.path, key) || (key.size() > deleted.path.size() && key[deleted.path.size()] == L'\\' &&
                                                 SamePath(deleted.path, key.substr(0, deleted.path.size()))));
     });
-}
-
-std::wstring ParentFolder(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
 
 }  // namespace
@@ -71,7 +67,7 @@ RemovalPlan PlanRemoval(const InstallRecord& record, const ProductScope& scope, 
         if (!IsUserDataFile(scope, record.userDataFile)) {
             refuse(record.userDataFile, L"not a user's data file of the product");
         } else if (deleteUserData) {
-            plan.userData = ParentFolder(record.userDataFile);
+            plan.userData = ParentOf(record.userDataFile);
             plan.userDataIsFolder = true;
         } else {
             plan.userData = record.userDataFile;
@@ -114,6 +110,6 @@ RemovalPlan PlanRemoval(const InstallRecord& record, const ProductScope& scope, 
             refuse(folder, L"not the product's link folder");
         }
     }
-    if (!plan.userData.empty() && !plan.userDataIsFolder) plan.tidyFolders.push_back(ParentFolder(plan.userData));
+    if (!plan.userData.empty() && !plan.userDataIsFolder) plan.tidyFolders.push_back(ParentOf(plan.userData));
     return plan;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/path.h"
 #include "system/admin_only_folder.h"
 #include "system/folder_identity.h"
 #include "system/install_log.h"
@@ -11,7 +12,6 @@
 #include "system/link_safe_files.h"
 #include "system/long_path.h"
 #include "uninstall/failure_text.h"
-#include "uninstall/path_parts.h"
 #include "uninstall/registry_tree.h"
 
 // The steps of a removal that change the machine, each recorded before it is made; their undoing

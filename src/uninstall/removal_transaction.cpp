@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/path.h"
 #include "payload/install_record_file.h"
 #include "payload/journal_file.h"
 #include "payload/transaction_folders.h"
@@ -19,7 +20,6 @@
 #include "system/long_path.h"
 #include "system/random_name.h"
 #include "uninstall/failure_text.h"
-#include "uninstall/path_parts.h"
 #include "uninstall/product_places.h"
 #include "uninstall/registry_tree.h"
 
@@ -140,7 +140,7 @@ void RemovalTransaction::RollBack() {
         if (record.action != RemovalAction::ComServer) continue;
         const std::wstring server = PathBelow(scope_.installFolder, record.path);
         if (InspectEntry(ExtendedLengthPath(server)) != EntryKind::File) continue;
-        if (const auto refusal = ComServerDigestRefusal(recordedServers, scope_.installFolder + L"\\", server)) {
+        if (const auto refusal = ComServerDigestRefusal(recordedServers, Path(scope_.installFolder), server)) {
             InstallLog::Get().Line(L"COM server not loaded: " + server + L" (" + *refusal + L")");
             continue;
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "base/utf8_text.h"
 #include "params/install_folder_check.h"
 #include "params/product.h"
@@ -27,17 +28,13 @@
 
 namespace {
 
-UninstallOutcome Ended(UninstallEnd end, std::wstring reason = {}) {
+UninstallOutcome Ended(UninstallEnd end, UninstallFailure failure = UninstallFailure::None, std::wstring reason = {}) {
     UninstallOutcome outcome;
     outcome.end = end;
+    outcome.failure = failure;
     outcome.reason = std::move(reason);
     if (!outcome.reason.empty()) InstallLog::Get().Line(L"removal: " + outcome.reason);
     return outcome;
-}
-
-std::wstring WithoutTrailingSeparators(std::wstring folder) {
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder;
 }
 
 // "<file> (<program>, <program>)": who holds the file, as the system's Restart Manager names them.
@@ -72,13 +69,13 @@ public:
         : request_(request), progress_(progress), plan_(std::move(plan)), transaction_(scope) {}
 
     UninstallOutcome Run() {
-        if (!transaction_.Begin(plan_.tidyFolders)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+        if (!transaction_.Begin(plan_.tidyFolders)) return ChangeFailed();
         const std::wstring& install = transaction_.InstallFolder();
         for (const RecordedComServer& server : plan_.comServers) {
             const std::wstring path = install + L"\\" + server.path;
             if (InspectEntry(ExtendedLengthPath(path)) != EntryKind::File) continue;
             // In a folder open to others: only the file the install wrote is loaded.
-            if (const auto refusal = ComServerDigestRefusal(plan_.comServers, install + L"\\", path)) {
+            if (const auto refusal = ComServerDigestRefusal(plan_.comServers, Path(install), path)) {
                 InstallLog::Get().Line(L"COM server not loaded: " + path + L" (" + *refusal + L")");
                 continue;
             }
@@ -103,15 +100,15 @@ public:
         progress_.Status(L"正在删除注册表项");
         for (const RecordedValue& value : plan_.values) {
             if (!steps.Next()) return Undone(UninstallEnd::Cancelled);
-            if (!RemoveValue(value)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+            if (!RemoveValue(value)) return ChangeFailed();
         }
         for (const RecordedKey& key : plan_.keys) {
             if (!steps.Next()) return Undone(UninstallEnd::Cancelled);
-            if (!transaction_.DeleteKey(key.hive, key.path)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+            if (!transaction_.DeleteKey(key.hive, key.path)) return ChangeFailed();
         }
         if (progress_.CancelRequested()) return Undone(UninstallEnd::Cancelled);
         progress_.Status(L"正在完成卸载");
-        if (!transaction_.Commit()) return Undone(UninstallEnd::Failed, transaction_.Failure());
+        if (!transaction_.Commit()) return ChangeFailed();
         return Committed();
     }
 
@@ -145,15 +142,21 @@ private:
 
     UninstallOutcome Stopped() {
         if (!held_.empty() && transaction_.Failure().empty()) {
-            return Undone(UninstallEnd::Failed, L"a program holds a file of the product: " + heldBy_.front());
+            return Undone(UninstallEnd::Failed, UninstallFailure::FileHeld,
+                          L"a program holds a file of the product: " + heldBy_.front());
         }
-        return Undone(UninstallEnd::Failed, transaction_.Failure());
+        return ChangeFailed();
     }
 
-    UninstallOutcome Undone(UninstallEnd end, const std::wstring& reason = {}) {
+    UninstallOutcome ChangeFailed() {
+        return Undone(UninstallEnd::Failed, UninstallFailure::ChangeFailed, transaction_.Failure());
+    }
+
+    UninstallOutcome Undone(UninstallEnd end, UninstallFailure failure = UninstallFailure::None,
+                            const std::wstring& reason = {}) {
         progress_.Status(L"正在恢复");
         transaction_.RollBack();
-        UninstallOutcome outcome = Ended(end, reason);
+        UninstallOutcome outcome = Ended(end, failure, reason);
         outcome.heldBy = heldBy_;
         if (end == UninstallEnd::Cancelled) InstallLog::Get().Line(L"removal cancelled; everything was put back");
         return outcome;
@@ -195,10 +198,10 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
     progress.Status(L"正在读取安装记录");
     const SetupRecords records = SetupRecords::Hold();
     const std::optional<std::string> text = records.valid() ? ReadInstallRecordFile(records) : std::nullopt;
-    if (!text) return Ended(UninstallEnd::NotInstalled, L"the product is not installed");
+    if (!text) return Ended(UninstallEnd::NotInstalled, UninstallFailure::NoInstallRecord, L"the product is not installed");
     const RecordParse parsed = ParseInstallRecord(*text);
     if (!parsed.record) {
-        return Ended(UninstallEnd::Failed,
+        return Ended(UninstallEnd::Failed, UninstallFailure::RecordDamaged,
                      L"the install record is damaged: " + TryUtf16FromUtf8(parsed.refusal).value_or(L"unreadable reason"));
     }
     const InstallRecord& record = *parsed.record;
@@ -206,10 +209,11 @@ UninstallOutcome RunUninstall(const UninstallRequest& request, UninstallProgress
     // folder that has become a link or a system folder since is never removed from.
     const CheckedInstallFolder checked = CheckInstallFolderOnDisk(record.installFolder, record.installFolder);
     if (checked.verdict != InstallFolderVerdict::Accepted && checked.verdict != InstallFolderVerdict::ForeignFiles) {
-        return Ended(UninstallEnd::Failed, L"the install folder " + record.installFolder + L" is refused: " +
+        return Ended(UninstallEnd::Failed, UninstallFailure::FolderRefused,
+                     L"the install folder " + record.installFolder + L" is refused: " +
                                                std::wstring(InstallFolderRefusalReason(checked.verdict)));
     }
-    const ProductScope scope = ProductScopeFor(WithoutTrailingSeparators(checked.folder));
+    const ProductScope scope = ProductScopeFor(std::wstring(WithoutTrailingSeparators(checked.folder)));
     RemovalPlan plan = PlanRemoval(record, scope, request.deleteUserData);
     for (const std::wstring& refusal : plan.refusals) InstallLog::Get().Line(L"refused, left untouched: " + refusal);
 

@@ -24,6 +24,31 @@ std::wstring JoinedOnOneLine(const std::vector<std::wstring>& items) {
 
 constexpr wchar_t kKeptHeading[] = L"以下文件和文件夹不是安装时创建的，已为您保留：";
 
+std::wstring FailureSentence(UninstallFailure failure) {
+    switch (failure) {
+        case UninstallFailure::None:
+            break;
+        case UninstallFailure::NoInstallRecord:
+            return L"卸载程序没有找到安装记录，Quillo屏幕录制 可能已经卸载。";
+        case UninstallFailure::RecordDamaged:
+            return L"安装记录已损坏。为安全起见，没有删除任何内容。";
+        case UninstallFailure::FolderRefused:
+            return L"记录中的安装文件夹现在是链接或系统文件夹。为安全起见，没有删除任何内容。";
+        case UninstallFailure::FileHeld:
+            return L"有程序正在使用 Quillo屏幕录制 的文件。";
+        case UninstallFailure::ChangeFailed:
+            return L"无法删除或恢复某个文件、文件夹或注册表项。";
+        case UninstallFailure::NotStarted:
+            return L"系统资源不足，卸载无法开始。";
+    }
+    return {};
+}
+
+// Why, in the user's language, then the details the log keeps (names and the system's words).
+std::wstring FailureDetails(const UninstallOutcome& outcome) {
+    return Joined(FailureSentence(outcome.failure), outcome.reason.empty() ? std::wstring() : L"详细信息：" + outcome.reason);
+}
+
 }  // namespace
 
 std::wstring ListedItems(const std::vector<std::wstring>& items, std::size_t shown) {
@@ -52,7 +77,7 @@ EndPageText EndPageTextFor(const UninstallOutcome& outcome) {
         case UninstallEnd::NotInstalled:
             return {.title = L"无法卸载",
                     .subtitle = L"这台电脑上没有找到 Quillo屏幕录制 的安装记录",
-                    .details = outcome.reason};
+                    .details = FailureDetails(outcome)};
         case UninstallEnd::Failed:
             break;
     }
@@ -64,7 +89,7 @@ EndPageText EndPageTextFor(const UninstallOutcome& outcome) {
     }
     return {.title = L"卸载失败",
             .subtitle = L"Quillo屏幕录制 未能卸载，所有内容均已恢复原样",
-            .details = outcome.reason};
+            .details = FailureDetails(outcome)};
 }
 
 std::wstring PlainOutcomeText(const UninstallOutcome& outcome) {

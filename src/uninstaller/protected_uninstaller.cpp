@@ -7,7 +7,8 @@
 
 #include "base/ansi_text.h"
 #include "base/executable_path.h"
-#include "base/same_text.h"
+#include "base/path.h"
+#include "frame/exit_code.h"
 #include "params/product.h"
 #include "payload/setup_records.h"
 #include "registration/registry_entries.h"
@@ -18,15 +19,13 @@
 #include "system/link_safe_files.h"
 #include "system/process_control.h"
 #include "system/registry_text.h"
-#include "uninstall/path_parts.h"
-#include "uninstaller/uninstaller_exit_code.h"
 
 namespace {
 
 // How long the protected uninstaller waits for the first run to end once it has the exit code.
 constexpr DWORD kFirstRunEndWait = 30000;
 
-constexpr int kFailedCode = static_cast<int>(UninstallerExitCode::Failed);
+constexpr int kFailedCode = static_cast<int>(ExitCode::InstallFailed);
 
 
 // The program the uninstall entry names, its quotes taken off; nothing without an entry.
@@ -117,7 +116,7 @@ int TellWhyNotStarted(const UninstallerOptions& options, const std::wstring& rea
         WriteToStandardOutput("Uninstall: " + OemFromWide(reason) + "\n");
     } else {
         MessageBoxW(nullptr,
-                    code == static_cast<int>(UninstallerExitCode::NotInstalled)
+                    code == static_cast<int>(ExitCode::ProductNotInstalled)
                         ? L"Quillo屏幕录制 没有安装。"
                         : L"找不到Quillo屏幕录制的卸载程序，请重新运行安装程序修复后再卸载。",
                     L"卸载Quillo屏幕录制", MB_OK | MB_ICONWARNING);
@@ -191,7 +190,7 @@ int RunProtectedUninstaller(const UninstallerOptions& options) {
     const std::optional<std::wstring> program = EntryUninstallerPath();
     if (!program) {
         return TellWhyNotStarted(options, L"the product is not installed: it has no uninstall entry",
-                                 static_cast<int>(UninstallerExitCode::NotInstalled));
+                                 static_cast<int>(ExitCode::ProductNotInstalled));
     }
     // Held while it runs: nobody can rename the folder or swap it for a link in between.
     const UniqueFileHandle folderHeld = HoldRealFolder(ParentOf(*program), FILE_READ_ATTRIBUTES | READ_CONTROL);

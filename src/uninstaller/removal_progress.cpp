@@ -1,12 +1,15 @@
 #include "uninstaller/removal_progress.h"
 
-#include <memory>
+#include "frame/ui_dispatcher.h"
 
 void PostedRemovalProgress::Status(const std::wstring& text) {
-    auto posted = std::make_unique<std::wstring>(text);
-    if (PostMessageW(window_, kRemovalStatusMessage, 0, reinterpret_cast<LPARAM>(posted.get()))) posted.release();
+    PostToUiThread([show = show_, text] {
+        if (show) show(text, std::nullopt);
+    });
 }
 
 void PostedRemovalProgress::Percent(int percent) {
-    PostMessageW(window_, kRemovalPercentMessage, static_cast<WPARAM>(percent), 0);
+    PostToUiThread([show = show_, percent] {
+        if (show) show(std::nullopt, percent);
+    });
 }

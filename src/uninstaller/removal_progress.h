@@ -1,22 +1,21 @@
 #pragma once
 
-#include <windows.h>
-
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "uninstall/uninstall_progress.h"
 
-// The messages the removal's thread posts to the uninstaller's window.
-inline constexpr UINT kRemovalStatusMessage = WM_APP + 1;   // LPARAM: a new std::wstring, the receiver's
-inline constexpr UINT kRemovalPercentMessage = WM_APP + 2;  // WPARAM: the percentage
-inline constexpr UINT kRemovalEndMessage = WM_APP + 3;      // LPARAM: a new UninstallOutcome, the receiver's
-
-// Carries the removal's reports from its thread to a window as posted messages, and the window's
-// cancel back. The window outlives the removal's thread.
+// Carries the removal's reports from its thread to the window's thread as typed calls, through
+// the programs' one UI-thread dispatcher, and the window's cancel back.
 class PostedRemovalProgress : public UninstallProgress {
 public:
-    void BindWindow(HWND window) { window_ = window; }
+    // Runs on the window's thread with a new status line (none when only the percentage changed)
+    // and the percentage (none when only the status changed).
+    using Show = std::function<void(const std::optional<std::wstring>& status, std::optional<int> percent)>;
+
+    void ShowThrough(Show show) { show_ = std::move(show); }
     void RequestCancel() { cancelRequested_ = true; }
 
     void Status(const std::wstring& text) override;
@@ -24,7 +23,7 @@ public:
     bool CancelRequested() override { return cancelRequested_; }
 
 private:
-    HWND window_ = nullptr;
+    Show show_;
     std::atomic<bool> cancelRequested_{false};
 };
 

@@ -1,8 +1,9 @@
 #include "uninstaller/uninstall_window.h"
 
-#include <memory>
+#include <system_error>
 
-#include "params/install_params.h"
+#include "frame/cancel_question.h"
+#include "frame/ui_dispatcher.h"
 #include "system/install_log.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
@@ -17,16 +18,6 @@ namespace {
 constexpr wchar_t kWindowTitle[] = L"卸载Quillo屏幕录制";
 constexpr std::uint32_t kFailedTitleColor = 0xFFFFE0E0;
 
-// The question box is the dialog window this thread shows over the uninstaller's window.
-BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && std::wstring(className) == L"#32770") {
-        PostMessageW(window, WM_COMMAND, IDNO, 0);
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 UninstallWindow::~UninstallWindow() {
@@ -36,11 +27,10 @@ UninstallWindow::~UninstallWindow() {
 bool UninstallWindow::OnWindowReady() {
     ShowProgramIcon(GetHWND());
     SetWindowTextW(GetHWND(), kWindowTitle);
-    progress_.BindWindow(GetHWND());
-    // The choice starts as the parameter table says (off unless a default says otherwise).
-    if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) {
-        box->SetCheck(GetInstallParams()->GetInt(param::kDeleteUserData) != 0);
-    }
+    progress_.ShowThrough([this](const std::optional<std::wstring>& status, std::optional<int> percent) {
+        if (!windowGone_) ShowProgress(status, percent);
+    });
+    if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) box->SetCheck(deleteUserData_);
     ShowPage(Page::Question);
     FocusControl(L"btnUninstall");
     return true;
@@ -101,19 +91,6 @@ LRESULT UninstallWindow::OnSystemCommand(UINT, WPARAM wParam, LPARAM, bool& hand
 
 LRESULT UninstallWindow::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
     switch (message) {
-        case kRemovalStatusMessage: {
-            const std::unique_ptr<std::wstring> status(reinterpret_cast<std::wstring*>(lParam));
-            ShowProgress(status.get(), -1);
-            return 0;
-        }
-        case kRemovalPercentMessage:
-            ShowProgress(nullptr, static_cast<int>(wParam));
-            return 0;
-        case kRemovalEndMessage: {
-            const std::unique_ptr<UninstallOutcome> outcome(reinterpret_cast<UninstallOutcome*>(lParam));
-            ShowOutcome(*outcome);
-            return 0;
-        }
         case WM_QUERYENDSESSION:
             if (!removing_) break;
             // Logging off cancels the removal as the user's own cancel does, and is refused
@@ -128,37 +105,44 @@ LRESULT UninstallWindow::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM
 
 void UninstallWindow::StartRemoval() {
     if (removing_) return;
-    if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) {
-        GetInstallParams()->SetInt(param::kDeleteUserData, box->GetCheck() ? 1 : 0);
-    }
+    if (auto* box = dynamic_cast<SkinUI::CCheckBoxUI*>(Find(L"checkDeleteUserData"))) deleteUserData_ = box->GetCheck();
     UninstallRequest request;
-    request.deleteUserData = GetInstallParams()->GetInt(param::kDeleteUserData) != 0;
+    request.deleteUserData = deleteUserData_;
     // A held file stops the removal and is put back, so the user can close its program and retry.
     request.removeHeldAtRestart = false;
     InstallLog::Get().Line(request.deleteUserData ? L"removing, the user's data too" : L"removing, keeping the user's data");
     if (removal_.joinable()) removal_.join();
     removing_ = true;
     SetText(L"labStatus", L"正在准备卸载...");
-    ShowProgress(nullptr, 0);
+    ShowProgress(std::nullopt, 0);
     ShowPage(Page::Progress);
-    const HWND window = GetHWND();
-    removal_ = std::jthread([this, request, window] {
-        auto outcome = std::make_unique<UninstallOutcome>(RunUninstall(request, progress_));
-        if (PostMessageW(window, kRemovalEndMessage, 0, reinterpret_cast<LPARAM>(outcome.get()))) outcome.release();
-    });
+    try {
+        removal_ = std::jthread([this, request] {
+            const UninstallOutcome outcome = RunUninstall(request, progress_);
+            PostToUiThread([this, outcome] {
+                if (!windowGone_) ShowOutcome(outcome);
+            });
+        });
+    } catch (const std::system_error&) {
+        // No thread for the removal: nothing was touched.
+        UninstallOutcome notStarted;
+        notStarted.failure = UninstallFailure::NotStarted;
+        notStarted.reason = L"the removal's thread could not be started";
+        ShowOutcome(notStarted);
+    }
 }
 
-void UninstallWindow::ShowProgress(const std::wstring* status, int percent) {
-    if (status != nullptr) SetText(L"labStatus", *status);
-    if (percent < 0) return;
-    SetText(L"labPercent", std::to_wstring(percent) + L"%");
-    if (auto* bar = dynamic_cast<SkinUI::CProgressUI*>(Find(L"progRemoval"))) bar->SetValue(percent);
+void UninstallWindow::ShowProgress(const std::optional<std::wstring>& status, std::optional<int> percent) {
+    if (status) SetText(L"labStatus", *status);
+    if (!percent) return;
+    SetText(L"labPercent", std::to_wstring(*percent) + L"%");
+    if (auto* bar = dynamic_cast<SkinUI::CProgressUI*>(Find(L"progRemoval"))) bar->SetValue(*percent);
 }
 
 void UninstallWindow::ShowOutcome(const UninstallOutcome& outcome) {
     removing_ = false;
-    if (askingToCancel_) EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
-    exitCode_ = static_cast<int>(ExitCodeFor(outcome.end));
+    if (askingToCancel_) DismissCancelQuestion(GetHWND());
+    exitCode_ = ExitCodeFor(outcome.end);
     InstallLog::Get().Line(L"outcome: " + PlainOutcomeText(outcome));
     if (outcome.end == UninstallEnd::Cancelled) {
         // Put back as it was: the window closes as the user asked.
@@ -186,13 +170,14 @@ void UninstallWindow::CloseOrAskToCancel() {
     }
     if (askingToCancel_ || progress_.CancelRequested()) return;
     askingToCancel_ = true;
-    const int answer = MessageBoxW(GetHWND(), L"确定要取消卸载吗？", kWindowTitle, MB_YESNO | MB_ICONQUESTION);
+    const bool yes = AskToCancel(GetHWND(), L"确定要取消卸载吗？", kWindowTitle);
     askingToCancel_ = false;
     // A removal that ended while the question was open has nothing left to cancel.
-    if (answer == IDYES && removing_) progress_.RequestCancel();
+    if (yes && removing_) progress_.RequestCancel();
 }
 
 void UninstallWindow::OnWindowFinal(HWND window) {
+    windowGone_ = true;
     WindowImplBase::OnWindowFinal(window);
     PostQuitMessage(0);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "frame/exit_code.h"
 #include "toolkit/window/window_wnd.h"
 #include "uninstall/uninstall_outcome.h"
 #include "uninstaller/removal_progress.h"
-#include "uninstaller/uninstaller_exit_code.h"
 
 namespace SkinUI {
 class CControlUI;
@@ -18,7 +19,8 @@ class CControlUI;
 // failed — where a program holds a file, naming it, so the user can close it and try again.
 class UninstallWindow : public SkinUI::WindowImplBase {
 public:
-    UninstallWindow() = default;
+    // The check box to delete the user's data too starts as `deleteUserData` says.
+    explicit UninstallWindow(bool deleteUserData = false) : deleteUserData_(deleteUserData) {}
     ~UninstallWindow() override;
 
     const wchar_t* WindowClassName() const override { return L"QuilloUninstallWindow"; }
@@ -33,17 +35,19 @@ public:
 
     SkinUI::CPaintManagerUI& PaintManager() { return paintManager_; }
 
+    // Shows how the removal ended: closes on a cancel, else the end page. The window's thread.
+    void ShowOutcome(const UninstallOutcome& outcome);
+
     // The program's exit code for how the window ended: the question closed unanswered is a
     // cancel; otherwise the removal's last outcome decides.
-    int ExitCode() const { return exitCode_; }
+    ExitCode RunExitCode() const { return exitCode_; }
 
 private:
     enum class Page { Question = 0, Progress = 1, End = 2 };
 
     void ShowPage(Page page);
     void StartRemoval();
-    void ShowOutcome(const UninstallOutcome& outcome);
-    void ShowProgress(const std::wstring* status, int percent);
+    void ShowProgress(const std::optional<std::wstring>& status, std::optional<int> percent);
     // The close button, Escape, Alt+F4: during the removal they ask whether to cancel it;
     // otherwise the window closes.
     void CloseOrAskToCancel();
@@ -55,7 +59,11 @@ private:
     Page page_ = Page::Question;
     bool removing_ = false;
     bool askingToCancel_ = false;
-    int exitCode_ = static_cast<int>(UninstallerExitCode::Cancelled);
+    // The user's choice, as the check box shows it.
+    bool deleteUserData_ = false;
+    // Set once the window is gone: reports still queued for it are dropped.
+    bool windowGone_ = false;
+    ExitCode exitCode_ = ExitCode::UserCancelled;
     PostedRemovalProgress progress_;
     // Joined before the window's members go; the window cannot close while it runs.
     std::jthread removal_;

@@ -4,18 +4,6 @@
 
 namespace {
 
-bool StartsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        wchar_t a = text[i];
-        wchar_t b = prefix[i];
-        if (a >= L'A' && a <= L'Z') a = static_cast<wchar_t>(a - L'A' + L'a');
-        if (b >= L'A' && b <= L'Z') b = static_cast<wchar_t>(b - L'A' + L'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 // The option's name: the text before "=", without one leading "/".
 std::wstring_view OptionName(std::wstring_view argument) {
     if (!argument.empty() && argument.front() == L'/') argument.remove_prefix(1);
@@ -24,28 +12,7 @@ std::wstring_view OptionName(std::wstring_view argument) {
 
 bool IsSilentOption(std::wstring_view argument) {
     const std::wstring_view name = OptionName(argument);
-    return name.size() == 6 && StartsWithIgnoringAsciiCase(name, L"silent");
-}
-
-// One argument as CommandLineToArgvW reads it back: quoted when it is empty or holds a blank or a
-// quote; a quote inside is escaped, and the backslashes before a quote (or the closing quote) are
-// doubled, since only there do backslashes escape.
-std::wstring QuotedArgument(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted.push_back(c);
-    }
-    quoted.append(2 * backslashes, L'\\');
-    quoted.push_back(L'"');
-    return quoted;
+    return EqualsIgnoringAsciiCase(name, L"silent");
 }
 
 // A decimal handle value: digits only, not zero, within the pointer's range.
@@ -94,11 +61,4 @@ UninstallerOptions ReadUninstallerOptions(const std::vector<std::wstring>& argum
         options.passedOn.push_back(argument);
     }
     return options;
-}
-
-std::wstring CommandLineFor(const std::wstring& program, const std::vector<std::wstring>& arguments) {
-    // A Windows path holds no quote, so the program needs only the surrounding pair.
-    std::wstring line = L"\"" + program + L"\"";
-    for (const std::wstring& argument : arguments) line += L" " + QuotedArgument(argument);
-    return line;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/command_line.h"
+
 // The handles the first run gives its copy, as their values in the copy: the pipe the copy writes
 // its exit code into, and the first run's own process.
 struct HandOverHandles {
@@ -39,8 +41,3 @@ std::wstring HandOverArgument(const HandOverHandles& handles);
 // zero; anything else gives none). Other arguments are passed on and otherwise ignored.
 // `arguments` excludes the program's own path.
 UninstallerOptions ReadUninstallerOptions(const std::vector<std::wstring>& arguments);
-
-// The command line that starts `program` with `arguments`, each quoted the way the system splits
-// command lines back (CommandLineToArgvW), so that spaces, quotes and trailing backslashes arrive
-// as they were given.
-std::wstring CommandLineFor(const std::wstring& program, const std::vector<std::wstring>& arguments);

@@ -1,14 +1,16 @@
 #include "uninstaller/uninstaller_run.h"
 
-#include <shellapi.h>
 
 #include <system_error>
 #include <thread>
 
 #include "base/ansi_text.h"
 #include "base/unique_com.h"
-#include "base/unique_resource.h"
+#include "frame/exit_code.h"
+#include "frame/run_log.h"
+#include "frame/ui_dispatcher.h"
 #include "params/install_params.h"
+#include "params/product.h"
 #include "payload/payload_resource.h"
 #include "payload/setup_records.h"
 #include "system/console_output.h"
@@ -21,17 +23,13 @@
 #include "uninstaller/outcome_text.h"
 #include "uninstaller/protected_uninstaller.h"
 #include "uninstaller/removal_progress.h"
-#include "uninstaller/uninstall_log.h"
 #include "uninstaller/uninstall_window.h"
-#include "uninstaller/uninstaller_exit_code.h"
 
 namespace {
 
 constexpr wchar_t kBoxTitle[] = L"卸载Quillo屏幕录制";
 // The toolkit's dialog style (popup with caption and system menu), shown once centred.
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-
-constexpr int Code(UninstallerExitCode code) { return static_cast<int>(code); }
 
 // The skin is a plain zip among the program's resources, read in place for the whole run.
 void LoadUninstallerSkin() {
@@ -41,22 +39,25 @@ void LoadUninstallerSkin() {
     resources.LoadResourceIndex(L"res.xml", nullptr);
 }
 
-int RunWindow(HINSTANCE instance) {
+ExitCode RunWindow(HINSTANCE instance) {
     // The window keeps COM initialised on its thread for its whole run (screen readers ask
     // through it).
     const ComApartmentScope com;
-    if (!com.usable()) return Code(UninstallerExitCode::Failed);
+    if (!com.usable()) return ExitCode::InstallFailed;
     SkinUI::SkinResources::Get().SetInstance(instance);
     LoadUninstallerSkin();
-    // The window's choice to delete the user's data is the "DeleteUserDat" parameter.
+    // The parameters' default for deleting the user's data, read once: the window holds the choice.
     GetInstallParams()->ApplyDefaults();
-    UninstallWindow window;
+    const bool deleteUserData = GetInstallParams()->GetInt(param::kDeleteUserData) != 0;
+    // The removal's thread reports to the window through it; it outlives the window.
+    const UiDispatchWindow dispatcher;
+    UninstallWindow window(deleteUserData);
     // A layout that cannot be loaded has been shown to the user, and no window was made.
-    if (window.Create(nullptr, kBoxTitle, kWindowStyle, 0) == nullptr) return Code(UninstallerExitCode::Failed);
+    if (window.Create(nullptr, kBoxTitle, kWindowStyle, 0) == nullptr) return ExitCode::InstallFailed;
     window.CenterWindow();
     ::ShowWindow(window.GetHWND(), SW_SHOW);
     SkinUI::RunMessageLoop();
-    return window.ExitCode();
+    return window.RunExitCode();
 }
 
 // Deployment tools read why on standard output, as from a silent install, with the log's path.
@@ -66,7 +67,7 @@ void PrintOutcome(const std::wstring& text) {
     if (!log.empty()) WriteToStandardOutput("Log: " + OemFromWide(log) + "\n");
 }
 
-int RunSilently() {
+ExitCode RunSilently() {
     // Nobody is there to close a program that holds a file: it goes at the next restart instead.
     const UninstallRequest request{.deleteUserData = false, .removeHeldAtRestart = true};
     UnwatchedRemovalProgress progress;
@@ -76,43 +77,39 @@ int RunSilently() {
         removal.join();
     } catch (const std::system_error&) {
         outcome.end = UninstallEnd::Failed;
+        outcome.failure = UninstallFailure::NotStarted;
         outcome.reason = L"the removal's thread could not be started";
     }
     InstallLog::Get().Line(L"outcome: " + PlainOutcomeText(outcome));
     if (outcome.end != UninstallEnd::Removed) PrintOutcome(PlainOutcomeText(outcome));
-    return Code(ExitCodeFor(outcome.end));
+    return ExitCodeFor(outcome.end);
 }
 
 // Hands the exit code to the first run and, once it has ended, deletes its file, which the
 // removal could only move aside while the first run was waiting (a removal that has committed is
 // finished like one a kill interrupted). An install or uninstall begun since finishes it instead.
-void FinishAfterFirstRun(FirstRunHandOver& handOver, int code) {
-    if (!handOver.GiveExitCode(code) || !handOver.WaitForFirstRunToEnd()) return;
+void FinishAfterFirstRun(FirstRunHandOver& handOver, ExitCode code) {
+    if (!handOver.GiveExitCode(static_cast<int>(code)) || !handOver.WaitForFirstRunToEnd()) return;
     if (const InstallLock lock = TryAcquireInstallLock()) RecoverInterruptedUninstalls();
 }
 
 }  // namespace
 
-std::vector<std::wstring> ProgramArguments() {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    const UniqueLocalMemory owner(arguments);
-    std::vector<std::wstring> split;
-    for (int i = 1; arguments != nullptr && i < count; ++i) split.emplace_back(arguments[i]);
-    return split;
-}
-
 int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
     // Before anything ends the product's programs: the first run waits for this copy's code.
     FirstRunHandOver handOver(options.handOver);
-    StartUninstallLog(options.silent, options.startedFrom);
+    StartRunLog(RunLogStart{.job = L"uninstall",
+                            .identity = L"uninstaller " + std::wstring(product::kVersion),
+                            .mode = options.silent ? L"silent" : L"window",
+                            .requestedFile = {}});
+    InstallLog::Get().Line(L"started from: " + options.startedFrom);
     // Only a folder administrators alone can change may hold what this elevated program runs.
     if (!RunsFromProtectedFolder()) {
         constexpr wchar_t kRefused[] = L"refused: the uninstaller does not run from a folder only administrators can change";
         InstallLog::Get().Line(kRefused);
         if (options.silent) PrintOutcome(kRefused);
-        EndUninstallLog(Code(UninstallerExitCode::Failed));
-        return Code(UninstallerExitCode::Failed);
+        EndRunLog(ExitCode::InstallFailed);
+        return static_cast<int>(ExitCode::InstallFailed);
     }
     // One install or uninstall at a time on the machine.
     InstallLock lock = TryAcquireInstallLock();
@@ -125,20 +122,20 @@ int RunUninstaller(HINSTANCE instance, const UninstallerOptions& options) {
             MessageBoxW(nullptr, L"Quillo屏幕录制 的另一个安装或卸载程序正在运行，请等它结束后再卸载。", kBoxTitle,
                         MB_OK | MB_ICONINFORMATION);
         }
-        EndUninstallLog(Code(UninstallerExitCode::AnotherRunning));
-        return Code(UninstallerExitCode::AnotherRunning);
+        EndRunLog(ExitCode::AnotherInstallRunning);
+        return static_cast<int>(ExitCode::AnotherInstallRunning);
     }
     if (const SetupRecords records = SetupRecords::Hold(); records.valid()) SetCrashDumpFolder(records.Folder());
     RecoverInterruptedUninstalls();
-    const int code = options.silent ? RunSilently() : RunWindow(instance);
+    const ExitCode code = options.silent ? RunSilently() : RunWindow(instance);
     // The product is gone: this program, its folder and, when nothing else is left there, the
     // installer's records go at the next restart.
-    if (code == Code(UninstallerExitCode::Removed) || code == Code(UninstallerExitCode::RestartRequired)) {
+    if (code == ExitCode::Success || code == ExitCode::RestartRequired) {
         ScheduleOwnRemovalAtRestart();
     }
     // The caller may install again as soon as the first run answers: the lock goes first.
     lock = InstallLock();
     FinishAfterFirstRun(handOver, code);
-    EndUninstallLog(code);
-    return code;
+    EndRunLog(code);
+    return static_cast<int>(code);
 }

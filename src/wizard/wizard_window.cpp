@@ -9,19 +9,20 @@
 
 #include "engine/install_runner.h"
 #include "engine/install_sequence.h"
+#include "frame/cancel_question.h"
 #include "params/install_params.h"
 #include "params/install_folder_rules.h"
 #include "params/product.h"
 #include "system/desktop_user_start.h"
 #include "system/install_log.h"
 #include "toolkit/controls/container.h"
+#include "toolkit/window/window_icon.h"
 #include "wizard/complete_page_view.h"
 #include "wizard/install_folder_choice.h"
 #include "wizard/install_folder_picker.h"
 #include "wizard/progress_page_view.h"
 #include "wizard/taskbar_progress.h"
 #include "wizard/welcome_page_view.h"
-#include "toolkit/window/window_icon.h"
 
 namespace {
 
@@ -44,16 +45,6 @@ void OpenWebPage(HWND owner, const wchar_t* document) {
     InstallLog::Get().Line(L"not opened, since no desktop shell answers (it is never opened with the installer's rights): " +
                            url);
     MessageBoxW(owner, (L"无法打开网页，请在浏览器中访问：\n" + url).c_str(), L"安装向导", MB_OK | MB_ICONINFORMATION);
-}
-
-// The question box is the dialog window this thread shows over the wizard's window.
-BOOL CALLBACK AnswerNoIfQuestionOf(HWND window, LPARAM owner) {
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && std::wstring(className) == L"#32770") {
-        PostMessageW(window, WM_COMMAND, IDNO, 0);
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -81,7 +72,7 @@ void WizardWindow::BindControls() {
     progressBackground_ = paintManager_.FindControlByName(L"layoutProgressBg");
     completeBackground_ = paintManager_.FindControlByName(L"layoutCompleteBg");
     TaskbarProgress::Get().Bind(GetHWND());
-    if (WelcomePageView* page = WelcomePage()) page->SetInstallPath(request_.folder);
+    if (WelcomePageView* page = WelcomePage()) page->SetInstallPath(request_.folder.Text());
     SelectPage(WelcomePageView::kPageIndex);
     ShowOptionsArea(false);
     FocusControl(L"btnStepInstall");
@@ -240,9 +231,9 @@ void WizardWindow::CloseOrAskToCancel() {
     if (cancelRequested_ || askingToCancel_) return;
     askingToCancel_ = true;
     runner_.SetCancelDecisionPending(true);
-    const int answer = MessageBoxW(GetHWND(), L"确定要取消安装吗？", L"安装向导", MB_YESNO | MB_ICONQUESTION);
+    const bool yes = AskToCancel(GetHWND(), L"确定要取消安装吗？", L"安装向导");
     askingToCancel_ = false;
-    if (answer == IDYES && installing_) {
+    if (yes && installing_) {
         cancelRequested_ = true;
         runner_.RequestCancel();
     }
@@ -253,7 +244,7 @@ void WizardWindow::CloseOrAskToCancel() {
 
 void WizardWindow::DismissCancelQuestion() {
     if (!askingToCancel_) return;
-    EnumThreadWindows(GetCurrentThreadId(), &AnswerNoIfQuestionOf, reinterpret_cast<LPARAM>(GetHWND()));
+    ::DismissCancelQuestion(GetHWND());
 }
 
 void WizardWindow::OnWindowFinal(HWND window) {
@@ -340,7 +331,8 @@ void WizardWindow::StartInstall() {
     const std::wstring& path = *accepted;
     GetInstallParams()->SetString(param::kInstallPath, path);
     InstallRequest request = request_;
-    request.folder = path;
+    request.folder = Path(path);
+    installedFolder_ = request.folder;
     request.shortcuts = ShortcutChoicesFrom(*GetInstallParams());
     const InstallResult started = runner_.Start(
         InstallSequenceJob(std::move(request)), InstallThreadMode::Detach,
@@ -391,7 +383,7 @@ void WizardWindow::OnInstallComplete() {
 }
 
 void WizardWindow::FinishInstall() {
-    const std::wstring launcher = LauncherPath(GetInstallParams()->GetString(param::kInstallPath));
+    const std::wstring launcher = LauncherPath(installedFolder_.Text());
     // The product runs with the desktop user's rights, never the installer's elevated ones: where
     // no desktop shell answers, the user is told how to start it instead.
     if (PathFileExistsW(launcher.c_str()) && !StartAsDesktopUser(launcher)) {

@@ -102,6 +102,8 @@ private:
 
     InstallRunner& runner_;
     const InstallRequest request_;
+    // The folder the started install goes into, for the complete page's launcher.
+    Path installedFolder_;
     std::map<std::wstring, std::vector<Route>> handlerTable_;
     // The pages not yet given to the layout, which owns them from then on; afterwards they are
     // found through the built tree.

@@ -9,7 +9,7 @@
 
 #include "engine/failure_diagnosis.h"
 #include "engine/install_failure.h"
-#include "shell/exit_code.h"
+#include "frame/exit_code.h"
 
 namespace {
 

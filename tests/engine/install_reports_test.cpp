@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/install_runner.h"
-#include "shell/ui_dispatcher.h"
-#include "report_recorder.h"
 #include "base/unique_resource.h"
+#include "engine/install_runner.h"
+#include "frame/ui_dispatcher.h"
+#include "report_recorder.h"
 #include "support/scratch_folder.h"
 #include "system/known_folders.h"
 

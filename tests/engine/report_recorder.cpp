@@ -4,7 +4,7 @@
 
 #include "engine/install_runner.h"
 #include "engine/install_sequence.h"
-#include "shell/ui_dispatcher.h"
+#include "frame/ui_dispatcher.h"
 
 namespace {
 
@@ -42,5 +42,5 @@ std::vector<RecordedReport> RunAndRecordReports(
 }
 
 InstallRequest TestInstallRequest(const std::wstring& installPath) {
-    return InstallRequest{.folder = installPath, .shortcuts = {.startMenu = false, .desktop = false}};
+    return InstallRequest{.folder = Path(installPath), .shortcuts = {.startMenu = false, .desktop = false}};
 }

@@ -8,30 +8,11 @@
 #include <vector>
 
 #include "held_file.h"
-#include "base/unique_resource.h"
 #include "payload/move_aside_names.h"
 #include "support/scratch_folder.h"
+#include "support/system_reads.h"
 
 namespace {
-
-std::wstring PendingRenames() {
-    UniqueRegistryKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
-                      key.put()) != ERROR_SUCCESS) {
-        return {};
-    }
-    DWORD size = 0;
-    if (RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-        return {};
-    std::vector<wchar_t> value(size / sizeof(wchar_t) + 1, L'\0');
-    RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
-                     reinterpret_cast<BYTE*>(value.data()), &size);
-    std::wstring joined(value.data(), value.size());
-    for (wchar_t& c : joined) {
-        if (c == L'\0') c = L'|';
-    }
-    return joined;
-}
 
 TEST(MoveAsideNames, NumbersAfterTheFirstChoice) {
     EXPECT_EQ(MoveAsideName(L"C:\\t\\a.tmp", 0), L"C:\\t\\a.tmp.remove");
@@ -64,7 +45,7 @@ TEST(FileReplacement, RenameAsideInPlaceKeepsTheFolderAndSchedulesTheName) {
         EXPECT_FALSE(DeleteOrRenameAside(path));
         EXPECT_FALSE(PathExists(path));
         EXPECT_TRUE(PathExists(path + L".remove"));
-        EXPECT_NE(PendingRenames().find(path + L".remove"), std::wstring::npos);
+        EXPECT_NE(PendingFileRenames().find(path + L".remove"), std::wstring::npos);
     }
 }
 
@@ -78,7 +59,7 @@ TEST(FileReplacement, ARemoveNameIsScheduledNotRenamed) {
         RenameAsideInPlace(path);
         EXPECT_TRUE(PathExists(path));
         EXPECT_FALSE(PathExists(path + L".remove"));
-        EXPECT_NE(PendingRenames().find(path), std::wstring::npos);
+        EXPECT_NE(PendingFileRenames().find(path), std::wstring::npos);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "payload/install_record.h"
 #include "payload/install_record_file.h"
 #include "payload/setup_records.h"
-#include "registration/registry_reader.h"
+#include "support/registry_reader.h"
 #include "registration/shell_link_reader.h"
 #include "support/child_process.h"
 #include "support/exit_values.h"

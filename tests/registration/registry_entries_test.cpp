@@ -9,7 +9,7 @@
 
 #include "registration/app_info_key.h"
 #include "registration/registry_entries.h"
-#include "registration/registry_reader.h"
+#include "support/registry_reader.h"
 #include "support/registry_links.h"
 #include "system/process_control.h"
 

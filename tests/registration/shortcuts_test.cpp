@@ -106,7 +106,7 @@ TEST_F(Shortcuts, AWebLinkInLinkFormLeftByAnEarlierInstallIsRemoved) {
 TEST_F(Shortcuts, RunningAgainLeavesOneSetOfLinksPointingAtTheNewFolder) {
     ScratchFolder earlierFolder(L"shortcuts earlier");
     ShortcutSet earlier = shortcuts_;
-    earlier.installDirectory = earlierFolder.path() + L"\\";
+    earlier.installFolder = Path(earlierFolder.path());
     earlier.webUrl = L"https://old.quillo.example/";
     earlier.Create(true, ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/exit_code.h"
+#include "frame/exit_code.h"
 #include "shell/help_text.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "base/unique_resource.h"
 #include "payload/setup_records.h"
 #include "support/demo_programs.h"
+#include "support/registry_reader.h"
 #include "support/scratch_folder.h"
 #include "support/system_reads.h"
 #include "system/known_folders.h"
@@ -22,10 +23,8 @@ std::wstring UserDataFolderPath() { return GetLocalAppDataPath() + L"\\ZEVudedEd
 }  // namespace
 
 bool MachineValueExists(const std::wstring& key, const std::wstring& name) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS) return false;
-    const UniqueRegistryKey owned(opened);
-    return name.empty() || RegQueryValueExW(opened, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    if (name.empty()) return MachineKeyExists(RegistryView::Bits32, key);
+    return ReadMachineValueSize(RegistryView::Bits32, key, name.c_str()).has_value();
 }
 
 void WriteMachineValue(const std::wstring& key, const std::wstring& name, const std::wstring& data) {
@@ -39,7 +38,7 @@ void WriteMachineValue(const std::wstring& key, const std::wstring& name, const 
                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
 }
 
-void DeleteMachineKey(const std::wstring& key) { RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str()); RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), KEY_WOW64_32KEY, 0); }
+void DeleteMachineKey(const std::wstring& key) { DeleteMachineKeyTree(RegistryView::Bits32, key); }
 
 std::wstring InstalledProduct::RecordPath() { return SetupRecords::Hold().Folder() + L"\\install.record"; }
 

@@ -80,25 +80,6 @@ SnapshotIgnored Noise() {
              L"C:\\windows\\Fonts", SetupRecords::Hold().Folder() + L"\\uninstaller-"}};
 }
 
-// What the system is to do at the next restart, as one text.
-std::wstring PendingRenames() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS) {
-        return {};
-    }
-    const UniqueRegistryKey owned(key);
-    DWORD size = 0;
-    RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
-    std::wstring text(size / sizeof(wchar_t), L'\0');
-    if (size == 0 || RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
-                                      reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS) {
-        return {};
-    }
-    std::replace(text.begin(), text.end(), L'\0', L'\n');
-    return text;
-}
-
 std::wstring JoinedLines(const std::vector<std::wstring>& lines) {
     std::wstring text;
     for (const std::wstring& line : lines) text += line + L"\n";
@@ -366,7 +347,7 @@ TEST(Uninstall, AHeldFileNamesItsHolderAndEverythingIsPutBackOrItGoesAtRestart) 
     EXPECT_EQ(atRestart.end, UninstallEnd::RemovedAtRestart) << Utf8(atRestart.reason);
     EXPECT_EQ(atRestart.heldBy.size(), 1u);
     EXPECT_EQ(JoinedLines(product.WhatIsThere()), held + L" (12 bytes)\n" + product.Folder() + L"\\数据\n" + product.Folder() + L"\n");
-    EXPECT_NE(PendingRenames().find(L"数据\\a.dat"), std::wstring::npos);
+    EXPECT_NE(PendingFileRenames().find(L"数据\\a.dat"), std::wstring::npos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "uninstaller/uninstaller_exit_code.h"
+#include "frame/exit_code.h"
 
 namespace {
 
@@ -43,6 +43,17 @@ TEST(EndPageText, OnlyAFailureOverHeldFilesOffersToRetry) {
          L"C:\\P\\Launcher.exe (Launcher)"},
         {"failed otherwise", {.end = UninstallEnd::Failed, .reason = L"access denied"}, false, false, L"access denied"},
         {"not installed", {.end = UninstallEnd::NotInstalled, .reason = L"no record"}, false, false, L"no record"},
+        // The reason is said in the user's language; the English details stay beneath it and in the log.
+        {"failed, said in Chinese",
+         {.end = UninstallEnd::Failed, .reason = L"access denied", .failure = UninstallFailure::ChangeFailed},
+         false,
+         false,
+         L"无法删除或恢复某个文件、文件夹或注册表项。"},
+        {"damaged record, said in Chinese",
+         {.end = UninstallEnd::Failed, .reason = L"the install record is damaged", .failure = UninstallFailure::RecordDamaged},
+         false,
+         false,
+         L"安装记录已损坏"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

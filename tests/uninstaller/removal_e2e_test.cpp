@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/exit_code.h"
 #include "params/product.h"
 #include "payload/setup_records.h"
 #include "support/child_process.h"
@@ -18,7 +19,6 @@
 #include "system/known_folders.h"
 #include "system/process_control.h"
 #include "uninstall/installed_product.h"
-#include "uninstaller/uninstaller_exit_code.h"
 #include "wizard/wizard_driver.h"
 
 namespace {
@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 
 constexpr wchar_t kWindowClass[] = L"QuilloUninstallWindow";
 
-unsigned long Code(UninstallerExitCode code) { return static_cast<unsigned long>(code); }
+unsigned long Code(ExitCode code) { return static_cast<unsigned long>(code); }
 
 SnapshotIgnored Noise() {
     const std::wstring temp = GetTempDirectory();
@@ -87,7 +87,7 @@ protected:
 TEST_F(Removal, SilentRunLeavesTheMachineAsBefore) {
     const ChildResult run = RunChild(L"\"" + Installed() + L"\" /silent", 120000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
+    EXPECT_EQ(run.exitCode, Code(ExitCode::Success)) << run.output;
     ExpectMachineAsBefore();
 }
 
@@ -100,7 +100,7 @@ TEST_F(Removal, WindowDrivenByKeysLeavesTheMachineAsBefore) {
     // The end page shows once the removal has ended; until then Enter does nothing.
     for (int attempt = 0; attempt < 60 && !window.WaitForExit(1s, exitCode); ++attempt) window.PressKey(VK_RETURN);
     ASSERT_TRUE(window.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, Code(UninstallerExitCode::Removed));
+    EXPECT_EQ(exitCode, Code(ExitCode::Success));
     ExpectMachineAsBefore();
 }
 
@@ -118,7 +118,7 @@ TEST_F(Removal, TheCheckBoxChosenByKeysDeletesTheUsersDataToo) {
     DWORD exitCode = 0;
     for (int attempt = 0; attempt < 60 && !window.WaitForExit(1s, exitCode); ++attempt) window.PressKey(VK_RETURN);
     ASSERT_TRUE(window.WaitForExit(10s, exitCode));
-    EXPECT_EQ(exitCode, Code(UninstallerExitCode::Removed));
+    EXPECT_EQ(exitCode, Code(ExitCode::Success));
     EXPECT_FALSE(PathExists(dataFolder));
 }
 

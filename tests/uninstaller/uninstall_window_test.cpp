@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/program_skins.h"
 #include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/window/paint_manager.h"
@@ -20,32 +20,17 @@
 
 namespace {
 
-using SkinUI::SkinResources;
-
-std::vector<unsigned char>& SkinArchive() {
-    static std::vector<unsigned char> archive;
-    return archive;
-}
-
 class UninstallerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
-        const std::wstring program = BuildBinFolder() + L"Unstall.exe";
-        if (HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-            if (HRSRC found = FindResourceW(image, L"IDR_UNINSTALLSKIN", L"ZIPRES")) {
-                const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(image, found)));
-                SkinArchive().assign(bytes, bytes + SizeofResource(image, found));
-            }
-            FreeLibrary(image);
-        }
-        SkinResources::Get().SetResourceZipBuffer({SkinArchive().data(), SkinArchive().size()}, nullptr);
-        SkinResources::Get().LoadResourceIndex(L"res.xml", nullptr);
+        skinLoaded_ = UseSkinArchive(UninstallerSkinArchive());
     }
 
+    static inline bool skinLoaded_ = false;
+
     void SetUp() override {
-        ASSERT_FALSE(SkinArchive().empty()) << "Unstall.exe carries no skin";
+        ASSERT_TRUE(skinLoaded_) << "Unstall.exe carries no skin";
         ASSERT_NE(window_->Create(nullptr, L"卸载", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0), nullptr);
     }
 
@@ -59,8 +44,7 @@ protected:
 
     // The removal's end as its thread reports it.
     void End(UninstallOutcome outcome) {
-        SendMessageW(window_->GetHWND(), kRemovalEndMessage, 0,
-                     reinterpret_cast<LPARAM>(new UninstallOutcome(std::move(outcome))));
+        window_->ShowOutcome(outcome);
     }
 
     SkinUI::CControlUI* Find(const wchar_t* name) { return window_->PaintManager().FindControlByName(name); }
@@ -77,7 +61,7 @@ protected:
 TEST_F(UninstallerWindow, ClosingTheQuestionUnansweredIsACancel) {
     EXPECT_TRUE(Shown(L"btnUninstall"));
     EXPECT_FALSE(Shown(L"btnFinish"));
-    EXPECT_EQ(window_->ExitCode(), 1602);
+    EXPECT_EQ(static_cast<int>(window_->RunExitCode()), 1602);
 }
 
 TEST_F(UninstallerWindow, EachOutcomeHasItsEndPageAndExitCode) {
@@ -103,7 +87,7 @@ TEST_F(UninstallerWindow, EachOutcomeHasItsEndPageAndExitCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         End(c.outcome);
-        EXPECT_EQ(window_->ExitCode(), c.exitCode);
+        EXPECT_EQ(static_cast<int>(window_->RunExitCode()), c.exitCode);
         EXPECT_TRUE(Shown(L"btnFinish"));
         EXPECT_EQ(Shown(L"btnRetry"), c.retryShown);
         EXPECT_NE(TextOf(L"labEndDetails").find(c.detailsHold), std::wstring::npos);
@@ -113,7 +97,7 @@ TEST_F(UninstallerWindow, EachOutcomeHasItsEndPageAndExitCode) {
 
 TEST_F(UninstallerWindow, ACancelledRemovalClosesTheWindow) {
     End({.end = UninstallEnd::Cancelled, .reason = {}, .kept = {}, .heldBy = {}});
-    EXPECT_EQ(window_->ExitCode(), 1602);
+    EXPECT_EQ(static_cast<int>(window_->RunExitCode()), 1602);
     EXPECT_TRUE(CloseRequested());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/path_join.h"
+#include "frame/exit_code.h"
 #include "params/product.h"
 #include "payload/setup_records.h"
 #include "support/access_list.h"
@@ -17,11 +18,11 @@
 #include "support/demo_programs.h"
 #include "support/exit_values.h"
 #include "support/scratch_folder.h"
-#include "system/registry_text.h"
+#include "support/system_reads.h"
 #include "system/admin_only_folder.h"
 #include "system/link_safe_files.h"
 #include "system/process_control.h"
-#include "uninstaller/uninstaller_exit_code.h"
+#include "system/registry_text.h"
 #include "wizard/wizard_driver.h"
 
 namespace {
@@ -31,7 +32,7 @@ using namespace std::chrono_literals;
 constexpr wchar_t kWindowClass[] = L"QuilloUninstallWindow";
 constexpr auto kRunTimeout = 120s;
 
-unsigned long Code(UninstallerExitCode code) { return static_cast<unsigned long>(code); }
+unsigned long Code(ExitCode code) { return static_cast<unsigned long>(code); }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -54,24 +55,6 @@ std::vector<std::wstring> Listing(const std::wstring& folder) {
     std::vector<std::wstring> names;
     for (const std::wstring& item : TreeItems(folder)) names.push_back(item.substr(folder.size()));
     return names;
-}
-
-std::wstring PendingRemovals() {
-    constexpr wchar_t kKey[] = L"System\\CurrentControlSet\\Control\\Session Manager";
-    DWORD bytes = 0;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kKey, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, nullptr,
-                     &bytes) != ERROR_SUCCESS) {
-        return {};
-    }
-    std::wstring value(bytes / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kKey, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr,
-                     value.data(), &bytes) != ERROR_SUCCESS) {
-        return {};
-    }
-    for (wchar_t& c : value) {
-        if (c == L'\0') c = L'\n';
-    }
-    return value;
 }
 
 BOOL CALLBACK EndOwnerOfUninstallerWindow(HWND window, LPARAM) {
@@ -126,7 +109,7 @@ TEST_F(Uninstaller, WithNoInstallRecordedItAnswersNotInstalled) {
     DeleteFileW(JoinPath(SetupRecords::Hold().Folder(), L"install.record").c_str());
     const ChildResult run = RunChild(Quoted(BuildBinFolder() + L"Unstall.exe") + L" /silent", 60000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::NotInstalled));
+    EXPECT_EQ(run.exitCode, Code(ExitCode::ProductNotInstalled));
 }
 
 // Started from the install folder it does no work there: the uninstaller the entry names does it,
@@ -139,10 +122,10 @@ TEST_F(Uninstaller, WorksOnlyFromTheProtectedUninstallerWhichGoesAtTheNextRestar
     const std::wstring program = EntryUninstaller();
     const ChildResult run = RunChild(Quoted(installed) + L" /silent", 120000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
+    EXPECT_EQ(run.exitCode, Code(ExitCode::Success)) << run.output;
     ASSERT_TRUE(WaitUntil([] { return FindProcessIdsByName(L"Unstall.exe").empty(); }, 60s));
     EXPECT_FALSE(PathExists(parent / L"ZEVudedEdudev\\Unstall.exe")) << "the first run's file stayed";
-    const std::wstring pending = PendingRemovals();
+    const std::wstring pending = PendingFileRenames();
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
     const std::size_t file = pending.find(program + L"\n");
     const std::size_t ownFolder = pending.find(folder + L"\n", file);
@@ -162,7 +145,7 @@ TEST_F(Uninstaller, TheUninstallEntryNeverStartsAReplacedInstallFolderCopy) {
     ASSERT_TRUE(CopyDemoProgram(L"Launcher.exe", parent / L"ZEVudedEdudev", L"Unstall.exe"));
     const ChildResult run = RunChild(Quoted(EntryUninstaller()) + L" /silent", 120000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
+    EXPECT_EQ(run.exitCode, Code(ExitCode::Success)) << run.output;
     // The product's demo programs log their starts there; the first-run program's stays.
     const std::string log = ReadOrEmpty(parent / L"ZEVudedEdudev\\demo.log");
     EXPECT_EQ(log.find("Unstall.exe"), std::string::npos) << "the marker ran: " << log;
@@ -177,7 +160,7 @@ TEST_F(Uninstaller, TheEntrysUninstallerWorksWithoutTheInstallFoldersCopy) {
     ASSERT_TRUE(DeleteFileW(installed.c_str()));
     const ChildResult run = RunChild(Quoted(EntryUninstaller()) + L" /silent", 120000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Removed)) << run.output;
+    EXPECT_EQ(run.exitCode, Code(ExitCode::Success)) << run.output;
     EXPECT_FALSE(PathExists(parent / L"ZEVudedEdudev\\Launcher.exe"));
 }
 
@@ -190,7 +173,7 @@ TEST_F(Uninstaller, TheInstallFoldersCopyStartsNothingButTheRecordsUninstaller) 
     ASSERT_TRUE(DeleteFileW(program.c_str()));
     const ChildResult run = RunChild(Quoted(installed) + L" /silent", 60000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Failed)) << run.output;
+    EXPECT_EQ(run.exitCode, Code(ExitCode::InstallFailed)) << run.output;
     EXPECT_NE(run.output.find("run the product's setup again"), std::string::npos) << run.output;
     EXPECT_TRUE(PathExists(installed));
     // Installing again repairs it.
@@ -205,7 +188,7 @@ TEST_F(Uninstaller, ACopyInAFolderOthersCanChangeRefusesToWork) {
     ASSERT_TRUE(WriteFileAccessList(open.path(), L"D:P(A;OICI;FA;;;WD)(A;OICI;FA;;;BA)"));
     const ChildResult run = RunChild(Quoted(open / L"Unstall.exe") + L" /silent \"/from=" + open.path() + L"\"", 60000);
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, Code(UninstallerExitCode::Failed));
+    EXPECT_EQ(run.exitCode, Code(ExitCode::InstallFailed));
 }
 
 TEST_F(Uninstaller, ClosingTheQuestionCancelsAndChangesNothing) {
@@ -227,7 +210,7 @@ TEST_F(Uninstaller, ClosingTheQuestionCancelsAndChangesNothing) {
         }
         DWORD exitCode = 0;
         ASSERT_TRUE(window.WaitForExit(kRunTimeout, exitCode));
-        EXPECT_EQ(exitCode, Code(UninstallerExitCode::Cancelled));
+        EXPECT_EQ(exitCode, Code(ExitCode::UserCancelled));
     }
     EXPECT_EQ(Listing(parent.path()), before);
 }
@@ -244,7 +227,7 @@ TEST_F(Uninstaller, BesideARunningUninstallOrInstallItAnswersAnotherRunning) {
         const wchar_t* windowClass;
         unsigned long closedWith;
     } holders[] = {
-        {"uninstaller", installed, kWindowClass, Code(UninstallerExitCode::Cancelled)},
+        {"uninstaller", installed, kWindowClass, Code(ExitCode::UserCancelled)},
         // Escape closes the wizard on its welcome page, which ends it as the wizard always ends.
         {"install wizard", BuildBinFolder() + L"setup.exe", nullptr, ExitValue(ExitCode::Success)},
     };
@@ -254,7 +237,7 @@ TEST_F(Uninstaller, BesideARunningUninstallOrInstallItAnswersAnotherRunning) {
         ASSERT_TRUE(first.WaitForWindow());
         const ChildResult second = RunChild(Quoted(installed) + L" /silent", 60000);
         ASSERT_TRUE(second.started);
-        EXPECT_EQ(second.exitCode, Code(UninstallerExitCode::AnotherRunning)) << second.output;
+        EXPECT_EQ(second.exitCode, Code(ExitCode::AnotherInstallRunning)) << second.output;
         EXPECT_EQ(Listing(parent.path()), before);
         first.PressKey(VK_ESCAPE);
         DWORD exitCode = 0;

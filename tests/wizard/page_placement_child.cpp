@@ -21,6 +21,6 @@ int main() {
             .Build();
     SkinUI::SkinResources::Get().SetResourceZipBuffer(skin, nullptr);
     InstallRunner runner(nullptr);
-    WizardWindow window(runner, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
+    WizardWindow window(runner, InstallRequest{.folder = Path(L"C:\\Apps\\ZEVudedEdudev")});
     return window.Create(nullptr, L"Wizard", WS_POPUP, 0, 0, 0, 300, 200) == nullptr ? 1 : 0;
 }

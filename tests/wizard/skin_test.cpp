@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "wizard/resource_cipher.h"
-#include "support/child_process.h"
+#include "support/program_skins.h"
 #include "toolkit/archive/memory_zip.h"
 #include "toolkit/attributes/attribute_values.h"
 #include "toolkit/image/image_description.h"
@@ -24,20 +23,6 @@ namespace {
 constexpr int kScales[] = {100, 125, 150, 200};
 constexpr const wchar_t* kLayouts[] = {L"DlgMain.xml", L"Welcome.xml", L"Progress.xml", L"Complete.xml"};
 
-std::vector<std::uint8_t> SkinArchiveOfSetup() {
-    std::vector<std::uint8_t> plain;
-    const std::wstring setup = BuildBinFolder() + L"setup.exe";
-    HMODULE image = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (image == nullptr) return plain;
-    if (HRSRC found = FindResourceW(image, L"IDR_ZIPRES", L"ZIPRES")) {
-        const void* bytes = LockResource(LoadResource(image, found));
-        std::vector<unsigned char> deciphered;
-        if (bytes && DecryptResource(bytes, SizeofResource(image, found), deciphered)) plain.assign(deciphered.begin(), deciphered.end());
-    }
-    FreeLibrary(image);
-    return plain;
-}
-
 bool IsImageAttribute(const std::wstring& name) {
     return name.size() > 5 && name.compare(name.size() - 5, 5, L"image") == 0;
 }
@@ -45,7 +30,8 @@ bool IsImageAttribute(const std::wstring& name) {
 class ProductSkin : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        archive_ = new std::vector<std::uint8_t>(SkinArchiveOfSetup());
+        const std::vector<unsigned char> plain = SetupSkinArchive();
+        archive_ = new std::vector<std::uint8_t>(plain.begin(), plain.end());
         zip_ = SkinUI::MemoryZip::Open(*archive_, "").release();
     }
     static void TearDownTestSuite() {

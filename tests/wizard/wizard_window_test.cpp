@@ -11,48 +11,34 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_resource.h"
 #include "engine/install_runner.h"
 #include "params/install_params.h"
-#include "wizard/resource_cipher.h"
-#include "base/unique_resource.h"
 #include "support/child_process.h"
 #include "support/exit_values.h"
 #include "support/failure_box.h"
+#include "support/program_skins.h"
+#include "toolkit/archive/skin_resources.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/container.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress.h"
-#include "toolkit/archive/skin_resources.h"
 #include "toolkit/window/paint_manager.h"
 #include "wizard/wizard_window.h"
 
 namespace {
 
-using SkinUI::SkinResources;
-
-std::vector<unsigned char>& SkinArchive() {
-    static std::vector<unsigned char> archive;
-    return archive;
-}
-
 class MainWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitialize(nullptr);
-        SkinResources::Get().SetInstance(GetModuleHandleW(nullptr));
-        const std::wstring setup = BuildBinFolder() + L"setup.exe";
-        if (HMODULE image = LoadLibraryExW(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-            if (HRSRC found = FindResourceW(image, L"IDR_ZIPRES", L"ZIPRES")) {
-                DecryptResource(LockResource(LoadResource(image, found)), SizeofResource(image, found), SkinArchive());
-            }
-            FreeLibrary(image);
-        }
-        SkinResources::Get().SetResourceZipBuffer({SkinArchive().data(), SkinArchive().size()}, nullptr);
-        SkinResources::Get().LoadResourceIndex(L"res.xml", nullptr);
+        skinLoaded_ = UseSkinArchive(SetupSkinArchive());
     }
 
+    static inline bool skinLoaded_ = false;
+
     void SetUp() override {
-        ASSERT_FALSE(SkinArchive().empty()) << "setup.exe carries no skin";
+        ASSERT_TRUE(skinLoaded_) << "setup.exe carries no skin";
         ASSERT_NE(window_->Create(nullptr, L"安装向导", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0), nullptr);
     }
     void TearDown() override {
@@ -83,7 +69,7 @@ protected:
     // The window is never told to install here; it only needs an engine and a script to hold.
     InstallRunner runner_{nullptr};
     std::shared_ptr<WizardWindow> window_ =
-        std::make_shared<WizardWindow>(runner_, InstallRequest{.folder = L"C:\\Apps\\ZEVudedEdudev"});
+        std::make_shared<WizardWindow>(runner_, InstallRequest{.folder = Path(L"C:\\Apps\\ZEVudedEdudev")});
 };
 
 TEST_F(MainWindow, OpensOnTheWelcomePageWithTheOptionsAreaCollapsed) {

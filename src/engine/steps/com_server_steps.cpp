@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "base/same_text.h"
+#include "base/path.h"
 #include "engine/steps/install_steps.h"
 #include "payload/install_record.h"
 #include "payload/install_record_file.h"
@@ -18,7 +18,7 @@ std::vector<RecordedComServer> EarlierComServers(const InstallContext& context) 
     const std::optional<std::string> text = records.valid() ? ReadInstallRecordFile(records) : std::nullopt;
     if (!text) return {};
     RecordParse parsed = ParseInstallRecord(*text);
-    if (!parsed.record || !SameTextIgnoringCase(parsed.record->installFolder, context.installDirectory)) return {};
+    if (!parsed.record || !SamePath(parsed.record->installFolder, context.request.folder.Text())) return {};
     return std::move(parsed.record->comServers);
 }
 
@@ -28,8 +28,8 @@ InstallResult RemoveComServersStep(InstallContext& context) {
     // The earlier version's servers lie in a folder others may have changed: only the files its
     // install wrote, by their SHA-256, are loaded.
     const std::vector<RecordedComServer> earlier = EarlierComServers(context);
-    RemoveComServersBeforeUnpack(context.installDirectory, [&](const std::wstring& path) {
-        return ComServerDigestRefusal(earlier, context.installDirectory, path);
+    RemoveComServersBeforeUnpack(context.request.folder.Text(), [&](const std::wstring& path) {
+        return ComServerDigestRefusal(earlier, context.request.folder, path);
     });
     return {};
 }
@@ -37,10 +37,10 @@ InstallResult RemoveComServersStep(InstallContext& context) {
 InstallResult RegisterComServersStep(InstallContext& context) {
     // The tree is closed to others by now; a server is loaded only when its file is the one this
     // install unpacked (its size and the archive's CRC).
-    ReregisterComServers(context.installDirectory, [&](const std::wstring& path) -> std::optional<std::wstring> {
+    ReregisterComServers(context.request.folder.Text(), [&](const std::wstring& path) -> std::optional<std::wstring> {
         const auto unpacked = std::find_if(context.unpackedFiles.begin(), context.unpackedFiles.end(),
                                            [&](const UnpackedFile& file) {
-                                               return SameTextIgnoringCase(context.installDirectory + file.path, path);
+                                               return SamePath(context.request.folder.Join(file.path).Text(), path);
                                            });
         if (unpacked == context.unpackedFiles.end()) return L"this install did not unpack it";
         const std::optional<MeasuredFile> measured = MeasureFile(path);

@@ -17,12 +17,10 @@ class InstallRunner;
 // the cancel to the install, and what the steps before have set up.
 struct InstallContext {
     InstallContext(const InstallRequest& request, InstallRunner& runner)
-        : request(request), runner(runner), installDirectory(request.folder + L"\\") {}
+        : request(request), runner(runner) {}
 
     const InstallRequest& request;
     InstallRunner& runner;
-    // The install folder with one backslash appended, as every step names it.
-    const std::wstring installDirectory;
     // The install's transaction, from its beginning on: a failure after that is rolled back.
     std::optional<StagedInstall> staged;
     // The install folder when it was closed to other users for the install (empty otherwise),

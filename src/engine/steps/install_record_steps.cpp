@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "base/path_join.h"
+#include "base/path.h"
 #include "base/utf8_text.h"
 #include "engine/failure_diagnosis.h"
 #include "engine/install_phases.h"
@@ -23,16 +23,6 @@ std::wstring LocalDateText() {
     wchar_t text[16] = {};
     swprintf(text, std::size(text), L"%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
     return text;
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
-
-std::wstring NameOf(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
 }  // namespace
@@ -65,10 +55,11 @@ InstallResult GatherInstalledFilesStep(InstallContext& context) {
     const StagedInstall::InstalledTree& installed = context.staged->Installed();
     for (const std::wstring& path : installed.files) {
         if (unpacked.contains(path)) continue;
-        if (const std::optional<MeasuredFile> measured = MeasureFile(JoinPath(context.installDirectory, path))) {
+        const std::wstring file = context.request.folder.Join(path).Text();
+        if (const std::optional<MeasuredFile> measured = MeasureFile(file)) {
             record.files.push_back({path, measured->size, measured->crc});
         } else {
-            InstallLog::Get().Line(L"not recorded (could not be read): " + context.installDirectory + path);
+            InstallLog::Get().Line(L"not recorded (could not be read): " + file);
         }
     }
     record.folders = installed.folders;
@@ -77,7 +68,7 @@ InstallResult GatherInstalledFilesStep(InstallContext& context) {
 
 void RecordComServers(InstallContext& context) {
     for (const std::wstring_view module : product::kComServerModules) {
-        const std::wstring path = JoinPath(context.installDirectory, std::wstring(module));
+        const std::wstring path = context.request.folder.Join(module).Text();
         if (InspectEntry(path) != EntryKind::File) continue;
         // The digest is what a later update or the removal checks before loading the server.
         context.record.comServers.push_back({std::wstring(module), Sha256OfFile(path).value_or(std::string())});
@@ -91,7 +82,7 @@ void RecordShortcuts(InstallContext& context, const std::vector<std::wstring>& t
         // The product's own start-menu folder, named after it, holds its links; the desktop and
         // the install folder are not the links'.
         std::vector<std::wstring>& linkFolders = context.record.linkFolders;
-        const std::wstring folder = FolderOf(path);
+        const std::wstring folder = ParentOf(path);
         if (NameOf(folder) == product::kDisplayName && (linkFolders.empty() || linkFolders.back() != folder)) {
             linkFolders.push_back(folder);
         }
@@ -107,7 +98,8 @@ void RecordUninstallEntry(InstallContext& context, const UninstallEntry& entry) 
 
 InstallResult WriteInstallRecordStep(InstallContext& context) {
     InstallRecord& record = context.record;
-    record.installFolder = context.installDirectory;
+    // Stored as a folder, with its separator, as every release has written it.
+    record.installFolder = context.request.folder.WithTrailingSeparator();
     record.version = std::wstring(product::kVersion);
     // Written after the commit, known now.
     const AppInfoKey appInfo{std::wstring(product::kFolderName)};
@@ -115,7 +107,7 @@ InstallResult WriteInstallRecordStep(InstallContext& context) {
     for (const auto& [name, data] : AppInfoValues(context)) {
         record.values.push_back({RecordedHive::LocalMachine32, appInfo.SubkeyPath(), name, data});
     }
-    const std::wstring versionFile = VersionFile(context.request.folder);
+    const std::wstring versionFile = VersionFile(context.request.folder.Text());
     if (InspectEntry(versionFile) == EntryKind::File) record.versionFile = versionFile;
     // The record holds drive paths only; a data file elsewhere is left to its user.
     const std::wstring& userDataFile = context.request.userDataFile;

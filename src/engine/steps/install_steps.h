@@ -79,11 +79,11 @@ std::vector<std::pair<const wchar_t*, std::wstring>> AppInfoValues(const Install
 // transaction has begun.
 InstallFailure UndoInstall(InstallContext& context, const InstallFailure& failure);
 
-// The files the shortcuts step would write or delete in `installDirectory` with `choices`.
-std::vector<std::wstring> ProductShortcutFiles(const std::wstring& installDirectory, const ShortcutChoices& choices);
-// The files it could write or delete for `installDirectory` with any choices.
-std::vector<std::wstring> EveryProductShortcutFile(const std::wstring& installDirectory);
-// Makes the product's shortcuts for `installDirectory` with `choices`, the uninstaller's link to
+// The files the shortcuts step would write or delete for `installFolder` with `choices`.
+std::vector<std::wstring> ProductShortcutFiles(const Path& installFolder, const ShortcutChoices& choices);
+// The files it could write or delete for `installFolder` with any choices.
+std::vector<std::wstring> EveryProductShortcutFile(const Path& installFolder);
+// Makes the product's shortcuts for `installFolder` with `choices`, the uninstaller's link to
 // `uninstallerPath`; one that cannot be made is left out.
-void CreateProductShortcuts(const std::wstring& installDirectory, const std::wstring& uninstallerPath,
+void CreateProductShortcuts(const Path& installFolder, const std::wstring& uninstallerPath,
                             const ShortcutChoices& choices);

@@ -21,7 +21,7 @@ std::vector<std::wstring> ProductProgramFolders(const InstallContext& context) {
 }
 
 InstallResult RunFirstRunProgramStep(InstallContext& context) {
-    const std::wstring program = JoinPath(context.installDirectory, std::wstring(product::kFirstRunProgram));
+    const std::wstring program = context.request.folder.Join(product::kFirstRunProgram).Text();
     if (InspectEntry(program) != EntryKind::File) return {};
     // Never with the installer's rights: what lies beside it in its folder (a library, a ".local"
     // folder or manifest an ordinary user placed there before an update) would be loaded by it.

@@ -2,6 +2,6 @@
 #include "reporting/user_data_file.h"
 
 InstallResult RecordVersionStep(InstallContext& context) {
-    RecordInstalledVersion(context.request.folder);
+    RecordInstalledVersion(context.request.folder.Text());
     return {};
 }

@@ -11,7 +11,7 @@ InstallResult AnnounceRegistrationStep(InstallContext& context) {
 }
 
 InstallResult WriteUninstallEntryStep(InstallContext& context) {
-    const UninstallEntry entry = ProductUninstallEntry(context.installDirectory, context.uninstallerPath, context.record.installDate,
+    const UninstallEntry entry = ProductUninstallEntry(context.request.folder, context.uninstallerPath, context.record.installDate,
                                                        context.record.FileBytes());
     // Nothing is returned: the install goes on whatever the registry allowed.
     WriteUninstallEntry(entry);
@@ -21,7 +21,7 @@ InstallResult WriteUninstallEntryStep(InstallContext& context) {
 
 std::vector<std::pair<const wchar_t*, std::wstring>> AppInfoValues(const InstallContext& context) {
     return {{AppInfoKey::kChannelIdName, EncipheredChannelId(context.request.channelId)},
-            {AppInfoKey::kAppPathName, context.installDirectory},
+            {AppInfoKey::kAppPathName, context.request.folder.WithTrailingSeparator()},
             {AppInfoKey::kAppVersionName, std::wstring(product::kVersion)}};
 }
 

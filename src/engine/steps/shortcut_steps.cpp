@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "base/path_join.h"
 #include "engine/failure_diagnosis.h"
 #include "engine/install_phases.h"
 #include "engine/steps/install_steps.h"
@@ -13,21 +12,18 @@
 namespace {
 
 // The product ships no updater link: its folder holds the launcher, the uninstaller and the web
-// link.
-ShortcutSet ProductShortcuts(const std::wstring& installDirectory, const std::wstring& uninstallerPath) {
+// link. Which files the links are written to does not depend on where the uninstaller lives: by
+// default the install folder's copy is named.
+ShortcutSet ProductShortcuts(const Path& installFolder, const std::wstring& uninstallerPath = {}) {
     return ShortcutSet{
         .launcherFileName = std::wstring(product::kLauncherProgram),
-        .installDirectory = installDirectory,
-        .uninstallerPath = uninstallerPath,
+        .installFolder = installFolder,
+        .uninstallerPath =
+            uninstallerPath.empty() ? installFolder.Join(product::kUninstallerProgram).Text() : uninstallerPath,
         .displayName = std::wstring(product::kDisplayName),
         .webUrl = std::wstring(product::kWebPage),
         .updaterFileName = std::wstring(),
     };
-}
-
-// Which files the links are written to does not depend on where the uninstaller lives.
-ShortcutSet ProductShortcutFilesOnly(const std::wstring& installDirectory) {
-    return ProductShortcuts(installDirectory, JoinPath(installDirectory, std::wstring(product::kUninstallerProgram)));
 }
 
 std::optional<std::wstring> ChosenDesktop(const ShortcutChoices& choices) {
@@ -37,25 +33,25 @@ std::optional<std::wstring> ChosenDesktop(const ShortcutChoices& choices) {
 
 }  // namespace
 
-std::vector<std::wstring> ProductShortcutFiles(const std::wstring& installDirectory, const ShortcutChoices& choices) {
-    return ProductShortcutFilesOnly(installDirectory).FilesTouched(choices.startMenu, ChosenDesktop(choices));
+std::vector<std::wstring> ProductShortcutFiles(const Path& installFolder, const ShortcutChoices& choices) {
+    return ProductShortcuts(installFolder).FilesTouched(choices.startMenu, ChosenDesktop(choices));
 }
 
-std::vector<std::wstring> EveryProductShortcutFile(const std::wstring& installDirectory) {
-    return ProductShortcutFilesOnly(installDirectory).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+std::vector<std::wstring> EveryProductShortcutFile(const Path& installFolder) {
+    return ProductShortcuts(installFolder).FilesTouched(true, TryGetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
 }
 
-void CreateProductShortcuts(const std::wstring& installDirectory, const std::wstring& uninstallerPath,
-                             const ShortcutChoices& choices) {
-    ProductShortcuts(installDirectory, uninstallerPath).Create(choices.startMenu, ChosenDesktop(choices));
+void CreateProductShortcuts(const Path& installFolder, const std::wstring& uninstallerPath,
+                            const ShortcutChoices& choices) {
+    ProductShortcuts(installFolder, uninstallerPath).Create(choices.startMenu, ChosenDesktop(choices));
 }
 
 InstallResult CreateShortcutsStep(InstallContext& context) {
     // A link found where one is to be written is not written through.
-    const std::vector<std::wstring> touched = ProductShortcutFiles(context.installDirectory, context.request.shortcuts);
+    const std::vector<std::wstring> touched = ProductShortcutFiles(context.request.folder, context.request.shortcuts);
     const InstallResult protectedFiles = StagingStepResult(context.staged->ProtectFiles(touched), context.request.folder);
     if (!protectedFiles.ok()) return protectedFiles;
-    CreateProductShortcuts(context.installDirectory, context.uninstallerPath, context.request.shortcuts);
+    CreateProductShortcuts(context.request.folder, context.uninstallerPath, context.request.shortcuts);
     RecordShortcuts(context, touched);
     ReachInstallPhase(InstallPhase::Registering);
     return {};

@@ -6,7 +6,7 @@
 #include "system/process_control.h"
 
 InstallResult BeginTransactionStep(InstallContext& context) {
-    context.staged.emplace(context.request.folder);
+    context.staged.emplace(context.request.folder.Text());
     return StagingStepResult(context.staged->Begin(/*installFolderMadeByRun=*/false), context.request.folder);
 }
 

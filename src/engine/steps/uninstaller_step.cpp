@@ -31,7 +31,7 @@ InstallResult WriteProtectedUninstaller(InstallContext& context, std::span<const
 }  // namespace
 
 InstallResult WriteUninstallerStep(InstallContext& context) {
-    context.uninstallerPath = JoinPath(context.installDirectory, std::wstring(product::kUninstallerProgram));
+    context.uninstallerPath = context.request.folder.Join(product::kUninstallerProgram).Text();
     // The installer carries its uninstaller packed like the payload, so the download stays small.
     const std::span<const unsigned char> packed = FindResourceBytes(L"IDR_UNINSTALLER", L"ZIPRES");
     // An installer built without it installs what the payload holds.

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/ui_dispatcher.h"
+#include "frame/ui_dispatcher.h"
 
 namespace {
 

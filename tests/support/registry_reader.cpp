@@ -1,4 +1,4 @@
-#include "registration/registry_reader.h"
+#include "support/registry_reader.h"
 
 #include <vector>
 

@@ -4,9 +4,11 @@
 
 #include "base/unique_resource.h"
 
-// The one bridge from worker threads to the UI thread: closures posted here run on the UI thread,
-// inside its message loop, in the order they were posted. Without a live dispatcher window (silent
-// mode, or after wind-down) a posted closure never runs and is freed at once.
+// The one bridge from worker threads to the UI thread, for both programs: closures posted here run
+// on the UI thread, inside its message loop, in the order they were posted. They wait in a queue
+// of their own; the window is only woken, so no message carries anything a lost message would
+// leak. Without a live dispatcher window (silent mode, or after wind-down) a posted closure never
+// runs and is freed at once.
 
 // Owns the dispatcher window: while it lives, PostToUiThread posts to it. Made and destroyed on
 // the UI thread; one at a time.
@@ -25,5 +27,5 @@ private:
     UniqueWindow window_;
 };
 
-// Matches the engine's UiThreadPoster.
+// Matches UiThreadPoster.
 void PostToUiThread(std::function<void()> closure);
