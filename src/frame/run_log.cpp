@@ -5,9 +5,11 @@
 #include <cwchar>
 #include <iterator>
 
+#include "base/ansi_text.h"
 #include "base/path_join.h"
 #include "params/product.h"
 #include "registration/os_name.h"
+#include "system/console_output.h"
 #include "system/install_log.h"
 #include "system/known_folders.h"
 
@@ -39,6 +41,12 @@ void StartRunLog(const RunLogStart& start) {
     const LogTimestamp started = Now();
     InstallLog& log = InstallLog::Get();
     const bool requestedOpened = !start.requestedFile.empty() && log.Open(start.requestedFile);
+    const std::wstring refusal = requestedOpened ? std::wstring() : log.Refusal();
+    // The run goes on without the log asked for; whoever asked reads why where the run prints.
+    if (!start.requestedFile.empty() && !requestedOpened) {
+        WriteToStandardOutput("Log: " + OemFromWide(start.requestedFile) + " is not used (" + OemFromWide(refusal) +
+                              "); the log goes to the temporary folder\n");
+    }
     if (!requestedOpened && !log.Open(JoinPath(GetTempDirectory(), RunLogFileName(start.job, started)))) return;
 
     log.Line(std::wstring(product::kDisplayName) + L" " + start.identity);
@@ -47,7 +55,7 @@ void StartRunLog(const RunLogStart& start) {
     log.Line(L"system: " + GetOsName());
     // The log landed elsewhere than asked: say where it was asked for, so nobody looks there in vain.
     if (!start.requestedFile.empty() && !requestedOpened) {
-        log.Line(L"the log file given could not be written: " + start.requestedFile);
+        log.Line(L"the log file given could not be written (" + refusal + L"): " + start.requestedFile);
     }
 }
 

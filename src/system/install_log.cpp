@@ -1,11 +1,17 @@
 #include "system/install_log.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdio>
+#include <vector>
 
+#include "base/path.h"
 #include "system/file_write.h"
+#include "system/final_path.h"
+#include "system/link_safe_files.h"
 #include "system/long_path.h"
+#include "system/trusted_accounts.h"
 
 namespace {
 
@@ -29,12 +35,48 @@ bool IsPlainFolder(const std::wstring& path) {
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
+// The log's access list: Administrators, SYSTEM and the installing account, nothing inherited
+// from a folder others may have opened. Empty when the account cannot be named.
+std::wstring LogAccessList() {
+    const std::vector<BYTE> self = ProcessUserSid();
+    LPWSTR text = nullptr;
+    if (self.empty() || !ConvertSidToStringSidW(const_cast<BYTE*>(self.data()), &text)) return {};
+    const UniqueLocalMemory owner(text);
+    return L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FA;;;" + std::wstring(text) + L")";
+}
+
 // A file made by this call, never one that was there: whoever may write the folder (the temporary
 // folder is the user's, a log folder may be anyone's) could have left a file, or a link to one
 // elsewhere, under the name; opening it would write through the link or keep the file's owner.
 UniqueFileHandle CreateNewFile(const std::wstring& path) {
-    return UniqueFileHandle(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const std::wstring accessList = LogAccessList();
+    if (accessList.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorW(accessList.c_str(), SDDL_REVISION_1,
+                                                                                    &descriptor, nullptr)) {
+        return {};
+    }
+    const UniqueLocalMemory descriptorOwner(descriptor);
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
+    return UniqueFileHandle(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+// The folder the log goes in, held open so it cannot be renamed or swapped while the log is made,
+// when it is a real folder reached by its own name; invalid otherwise, and `why` says why.
+UniqueFileHandle HoldLogFolder(const std::wstring& path, std::wstring& why) {
+    const std::wstring folder = ParentOf(FullPath(path));
+    UniqueFileHandle held = folder.empty() ? UniqueFileHandle() : HoldRealFolder(ExtendedLengthPath(folder));
+    if (!held) {
+        why = L"its folder does not exist or is a link";
+        return {};
+    }
+    // A link on the way (a junction among the folders above) leads the held folder elsewhere.
+    const std::wstring reached = PlainPath(FinalPathOfHandle(held.get()));
+    if (reached.empty() || !SamePath(reached, WithLongNames(folder))) {
+        why = L"a link stands on the way to its folder";
+        return {};
+    }
+    return held;
 }
 
 bool IsNameClash(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
@@ -67,6 +109,10 @@ bool InstallLog::Open(const std::wstring& path) {
     const std::lock_guard lock(mutex_);
     file_.reset();
     path_.clear();
+    refusal_.clear();
+    const UniqueFileHandle folder = HoldLogFolder(path, refusal_);
+    if (!folder) return false;
+    refusal_ = L"it cannot be created";
     for (unsigned counter = 0; counter <= kMaxNameCounter; ++counter) {
         const std::wstring candidate = counter == 0 ? path : CountedName(path, counter);
         UniqueFileHandle file = CreateNewFile(candidate);
@@ -78,9 +124,15 @@ bool InstallLog::Open(const std::wstring& path) {
         if (!WriteAll(file.get(), kUtf8ByteOrderMark, sizeof(kUtf8ByteOrderMark))) return false;
         file_ = std::move(file);
         path_ = candidate;
+        refusal_.clear();
         return true;
     }
     return false;
+}
+
+std::wstring InstallLog::Refusal() const {
+    const std::lock_guard lock(mutex_);
+    return refusal_;
 }
 
 std::wstring InstallLog::Path() const {

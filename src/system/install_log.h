@@ -16,9 +16,15 @@ public:
 
     // Creates the log as a new file at `path`; when that name is taken (by a file or a link of any
     // kind, which are left as they are), at "<name>-1<extension>", "<name>-2<extension>" and so on
-    // up to 99. False when none of them can be created, or `path` is a folder (the log stays
-    // closed). A log already open is closed first; Path() then tells which name it got.
+    // up to 99. The file is made in its folder held open, only when that folder is reached by its
+    // own name (no link anywhere on the way: the path the system gives the held folder is the one
+    // asked for), and only Administrators, SYSTEM and the installing account may use it. False
+    // when none of them can be created, `path` is a folder or its folder is refused (the log stays
+    // closed; Refusal() says why). A log already open is closed first; Path() then tells which name
+    // it got.
     bool Open(const std::wstring& path);
+    // Why the last Open failed, in a few words; empty after one that succeeded.
+    std::wstring Refusal() const;
     // The path of the open log; empty when it is closed.
     std::wstring Path() const;
 
@@ -38,6 +44,7 @@ private:
     mutable std::mutex mutex_;
     UniqueFileHandle file_;
     std::wstring path_;
+    std::wstring refusal_;
 };
 
 // Text as UTF-8; characters that cannot be converted (lone surrogates) become U+FFFD.

@@ -57,6 +57,17 @@ done
 # Other tests' wizards may log beside the links too; at least this install's log is there.
 [ "$made" -ge 1 ] || fail "the default log name: no log of its own beside the planted links"
 
+# A /log= whose folder is reached through a link: nothing is made there; the install goes on,
+# logging to the temporary folder, and says so on its standard output.
+ln -s "$root/outside" "$root/logs/linked"
+status=0
+output=$(wine "$bin/setup_good.exe" /silent 'dir=C:\quillo-log-links\parent' 'log=C:\quillo-log-links\logs\linked\run.log' \
+  </dev/null 2>/dev/null) || status=$?
+[ "$status" -eq 0 ] || fail "/log= in a linked folder: the install exited with $status"
+[ ! -e "$root/outside/run.log" ] || fail "/log= in a linked folder: the log was made through the link"
+grep -q "is not used (" <<<"$output" ||
+  fail "/log= in a linked folder: standard output does not say why the log is not there: $output"
+
 [ "$(state_of "$root/outside")" = "$outside_before" ] || fail "what the links lead to changed"
 [ "$failures" -eq 0 ] && echo "ok: no log was written through a link"
 exit "$failures"
