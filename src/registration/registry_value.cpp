@@ -1,26 +1,26 @@
 #include "registration/registry_value.h"
 
 #include <limits>
+#include <utility>
+
+#include "system/install_log.h"
+#include "system/registry_no_follow.h"
+
+namespace {
+
+UniqueRegistryKey Opened(NoFollowKey opened, const std::wstring& path) {
+    if (opened.link) InstallLog::Get().Line(L"a registry link stands on the way to " + path + L": not followed");
+    return std::move(opened.key);
+}
+
+}  // namespace
 
 UniqueRegistryKey OpenRegistryKey(HKEY parent, const std::wstring& path) {
-    HKEY key = nullptr;
-    const LSTATUS status = RegOpenKeyExW(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key);
-    if (status != ERROR_SUCCESS) {
-        SetLastError(status);
-        return UniqueRegistryKey();
-    }
-    return UniqueRegistryKey(key);
+    return Opened(OpenKeyNoFollow(parent, path, KEY_ALL_ACCESS, 0), path);
 }
 
 UniqueRegistryKey CreateRegistryKey(HKEY parent, const std::wstring& path) {
-    HKEY key = nullptr;
-    const LSTATUS status = RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                           nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS) {
-        SetLastError(status);
-        return UniqueRegistryKey();
-    }
-    return UniqueRegistryKey(key);
+    return Opened(CreateKeyNoFollow(parent, path, KEY_ALL_ACCESS, 0), path);
 }
 
 bool SetRegistryString(HKEY key, const wchar_t* name, const std::wstring& value) {

@@ -5,6 +5,7 @@
 
 #include "base/unique_resource.h"
 #include "system/everyone_access.h"
+#include "system/registry_no_follow.h"
 #include "system/security_ids.h"
 
 namespace {
@@ -22,13 +23,6 @@ UniqueRegistryKey OpenKeyItself(HKEY parent, const std::wstring& subKeyPath, REG
     return key;
 }
 
-// A link key carries the path of the key it stands for in its "SymbolicLinkValue" value.
-bool IsRegistryLink(HKEY key) {
-    DWORD type = REG_NONE;
-    const LONG result = RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr);
-    return result == ERROR_SUCCESS && type == REG_LINK;
-}
-
 std::optional<std::vector<BYTE>> ReadKeyAccessDescriptor(HKEY key) {
     std::vector<BYTE> descriptor(256);
     for (;;) {
@@ -40,12 +34,17 @@ std::optional<std::vector<BYTE>> ReadKeyAccessDescriptor(HKEY key) {
     }
 }
 
-// Adds interactive users' full access, inherited by subkeys, to the key's own list.
+// What the product's programs, run by interactive users, do with its keys: read and set values.
+// Not making subkeys or links, nor changing the list: a link made there could name any key of the
+// machine for the elevated installer and uninstaller to act on.
+constexpr REGSAM kInteractiveRights = KEY_READ | KEY_SET_VALUE;
+
+// Adds interactive users' reading and setting of values to the key's own list, for this key only
+// (each key below gets its own entry from the walk, and a key made later gets none).
 bool AddInteractiveEntry(HKEY key, const SecurityId& interactive) {
     std::optional<std::vector<BYTE>> old = ReadKeyAccessDescriptor(key);
     if (!old) return false;
-    std::vector<BYTE> widened =
-        DescriptorWithAllowedEntry(old->data(), {interactive, KEY_ALL_ACCESS, CONTAINER_INHERIT_ACE});
+    std::vector<BYTE> widened = DescriptorWithAllowedEntry(old->data(), {interactive, kInteractiveRights, 0});
     if (widened.empty()) return false;
     return RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, widened.data()) == ERROR_SUCCESS;
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 // Adds to the access list of the key `subKeyPath` under `rootKey`, and of every key below it, an
-// entry giving interactive users full access, inherited by subkeys; every other entry stays (the
+// entry letting interactive users read and set its values (not make subkeys or links, not change
+// the list; nothing inherited by keys made later); every other entry stays (the
 // administrators and the system keep theirs). For a key the installer may change the permissions
 // of but not open otherwise. Keys are opened in this process's own registry view, each as the key
 // itself: a registry link is left as it is and never entered, so the widening cannot reach a key

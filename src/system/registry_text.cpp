@@ -1,16 +1,16 @@
 #include "system/registry_text.h"
 
 #include "base/unique_resource.h"
+#include "system/registry_no_follow.h"
 
 namespace {
 
 // Registry key names are at most 255 characters.
 constexpr DWORD kLongestKeyName = 256;
 
+// Never through a link: what the installer reads from its own keys steers what it does.
 UniqueRegistryKey OpenForReading(HKEY root, const std::wstring& path, REGSAM view) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return UniqueRegistryKey();
-    return UniqueRegistryKey(key);
+    return OpenKeyNoFollow(root, path, KEY_READ, view).key;
 }
 
 std::optional<std::wstring> ExpandEnvironmentReferences(const std::wstring& text) {

@@ -5,21 +5,38 @@
 #include <utility>
 
 #include "base/unique_resource.h"
+#include "system/install_log.h"
+#include "system/registry_no_follow.h"
 #include "uninstall/registry_hive.h"
 
 namespace {
 
+// Each key on the way opened as itself: a registry link stops the work there, never followed,
+// never deleted through (the log names it).
 UniqueRegistryKey OpenKey(RecordedHive hive, const std::wstring& key, REGSAM access) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(RootOf(hive), key.c_str(), 0, access | ViewOf(hive), &opened) != ERROR_SUCCESS) return {};
-    return UniqueRegistryKey(opened);
+    NoFollowKey opened = OpenKeyNoFollow(RootOf(hive), key, access, ViewOf(hive));
+    if (opened.link) InstallLog::Get().Line(L"a registry link stands at or above " + key + L": left untouched");
+    return std::move(opened.key);
 }
 
 bool KeyIsMissing(RecordedHive hive, const std::wstring& key) {
-    HKEY probe = nullptr;
-    const LSTATUS status = RegOpenKeyExW(RootOf(hive), key.c_str(), 0, KEY_READ | ViewOf(hive), &probe);
-    const UniqueRegistryKey opened(status == ERROR_SUCCESS ? probe : nullptr);
-    return status == ERROR_FILE_NOT_FOUND;
+    const NoFollowKey opened = OpenKeyNoFollow(RootOf(hive), key, KEY_READ, ViewOf(hive));
+    return !opened.key && !opened.link && GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// The key's access list, self-relative; empty when it cannot be read.
+std::vector<std::uint8_t> AccessListOf(HKEY key) {
+    std::vector<std::uint8_t> descriptor(256);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(descriptor.size());
+        const LSTATUS status = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.data(), &size);
+        if (status == ERROR_SUCCESS) {
+            descriptor.resize(size);
+            return descriptor;
+        }
+        if (status != ERROR_INSUFFICIENT_BUFFER || size <= descriptor.size()) return {};
+        descriptor.assign(size, 0);
+    }
 }
 
 // The names of the subkeys (or values) of `key`, read with grow-and-retry.
@@ -48,6 +65,28 @@ std::optional<std::vector<std::wstring>> Names(HKEY key, bool values) {
     }
 }
 
+// Deletes the key open at `key` (as itself, with DELETE access) and every key below it, each
+// below opened as itself: false, leaving the rest, at a link or a key that cannot be deleted.
+bool DeleteOpenedTree(HKEY key, REGSAM view) {
+    const std::optional<std::vector<std::wstring>> subkeys = Names(key, false);
+    if (!subkeys) return false;
+    for (const std::wstring& name : *subkeys) {
+        HKEY child = nullptr;
+        if (RegOpenKeyExW(key, name.c_str(), REG_OPTION_OPEN_LINK,
+                          KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | DELETE | view, &child) != ERROR_SUCCESS) {
+            return false;
+        }
+        const UniqueRegistryKey opened(child);
+        if (IsRegistryLink(opened.get())) {
+            InstallLog::Get().Line(L"a registry link stands below a key being removed: " + name + L"; left untouched");
+            return false;
+        }
+        if (!DeleteOpenedTree(opened.get(), view)) return false;
+    }
+    // The key itself, by this handle: never by its name, which could have been swapped meanwhile.
+    return RegDeleteKeyExW(key, L"", view, 0) == ERROR_SUCCESS;
+}
+
 std::optional<RemovalRecord> ReadValue(HKEY key, RecordedHive hive, const std::wstring& path, const std::wstring& name) {
     RemovalRecord record{RemovalAction::Value, path, hive, name};
     for (DWORD size = 256;;) {
@@ -69,7 +108,9 @@ std::optional<RemovalRecord> ReadValue(HKEY key, RecordedHive hive, const std::w
 bool SnapshotInto(RecordedHive hive, const std::wstring& path, std::vector<RemovalRecord>& records) {
     const UniqueRegistryKey key = OpenKey(hive, path, KEY_READ);
     if (!key) return false;
-    records.push_back({RemovalAction::Key, path, hive});
+    RemovalRecord keyRecord{RemovalAction::Key, path, hive};
+    keyRecord.data = AccessListOf(key.get());
+    records.push_back(std::move(keyRecord));
     const std::optional<std::vector<std::wstring>> values = Names(key.get(), true);
     const std::optional<std::vector<std::wstring>> subkeys = Names(key.get(), false);
     if (!values || !subkeys) return false;
@@ -110,18 +151,9 @@ std::optional<std::wstring> StringData(const RemovalRecord& value) {
 }
 
 bool DeleteKeyTree(RecordedHive hive, const std::wstring& key) {
-    const std::size_t separator = key.find_last_of(L'\\');
-    const std::wstring parentPath = separator == std::wstring::npos ? std::wstring() : key.substr(0, separator);
-    const std::wstring name = separator == std::wstring::npos ? key : key.substr(separator + 1);
-    {
-        const UniqueRegistryKey opened = OpenKey(hive, key, KEY_ALL_ACCESS);
-        if (!opened) return KeyIsMissing(hive, key);
-        if (RegDeleteTreeW(opened.get(), nullptr) != ERROR_SUCCESS) return false;
-    }
-    const UniqueRegistryKey parent = OpenKey(hive, parentPath, KEY_ALL_ACCESS);
-    if (!parent) return false;
-    const LSTATUS status = RegDeleteKeyExW(parent.get(), name.c_str(), ViewOf(hive), 0);
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+    const UniqueRegistryKey opened = OpenKey(hive, key, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | DELETE);
+    if (!opened) return KeyIsMissing(hive, key);
+    return DeleteOpenedTree(opened.get(), ViewOf(hive));
 }
 
 bool DeleteValue(RecordedHive hive, const std::wstring& key, const std::wstring& name) {

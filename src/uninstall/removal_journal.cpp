@@ -116,7 +116,9 @@ std::size_t FieldCount(RemovalAction action) {
 std::optional<RemovalRecord> ParseLine(std::wstring_view line) {
     const std::vector<std::wstring_view> fields = SplitFields(line);
     const std::optional<RemovalAction> action = ActionOfTag(fields.front());
-    if (!action || fields.size() != FieldCount(*action)) return std::nullopt;
+    // A key's access list came later: an earlier version's key record has none.
+    const bool keyWithAccessList = action == RemovalAction::Key && fields.size() == FieldCount(*action) + 1;
+    if (!action || (fields.size() != FieldCount(*action) && !keyWithAccessList)) return std::nullopt;
     RemovalRecord record{*action};
     if (*action == RemovalAction::Committed) return record;
     std::vector<std::wstring> texts;
@@ -150,7 +152,13 @@ std::optional<RemovalRecord> ParseLine(std::wstring_view line) {
             if (!hive || !IsKeyPath(texts[1])) return std::nullopt;
             record.hive = *hive;
             record.path = texts[1];
-            if (*action == RemovalAction::Key) return record;
+            if (*action == RemovalAction::Key) {
+                if (!keyWithAccessList) return record;
+                std::optional<std::vector<std::uint8_t>> accessList = BytesOfHex(texts[2]);
+                if (!accessList) return std::nullopt;
+                record.data = std::move(*accessList);
+                return record;
+            }
             const std::optional<std::uint32_t> type = NumberOf(texts[3]);
             std::optional<std::vector<std::uint8_t>> data = BytesOfHex(texts[4]);
             if (!type || !data) return std::nullopt;

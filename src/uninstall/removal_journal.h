@@ -27,7 +27,8 @@ enum class RemovalAction : wchar_t {
     File = L'F',           // a file below the install folder is moved into the backup folder
     Link = L'L',           // a link (absolute) is moved into the backup folder
     UserData = L'U',       // the user's data file, or the whole data folder, is moved into the backup folder
-    Key = L'K',            // a key that is about to be deleted existed (a rollback makes it again)
+    Key = L'K',            // a key that is about to be deleted existed, with its access list (a
+                           // rollback makes it again with that list)
     Value = L'V',          // a value that is about to be deleted held this type and data
     Committed = L'C',      // the removal holds: nothing is to be put back any more
 };
@@ -39,7 +40,8 @@ struct RemovalRecord {
     RecordedHive hive = RecordedHive::LocalMachine32;  // Key, Value
     std::wstring name{};                         // Value
     std::uint32_t type = 0;                      // Value: the registry type
-    std::vector<std::uint8_t> data{};            // Value: the bytes as stored
+    std::vector<std::uint8_t> data{};            // Value: the bytes as stored; Key: its access list
+                                                 // (a self-relative security descriptor; may be empty)
 
     bool operator==(const RemovalRecord&) const = default;
 };

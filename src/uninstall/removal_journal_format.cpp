@@ -48,6 +48,8 @@ std::wstring FormatRemovalRecord(const RemovalRecord& record) {
         case RemovalAction::Key:
             field(HiveTag(record.hive));
             field(record.path);
+            // The key's access list, so that a rollback makes it again as it was.
+            if (!record.data.empty()) field(HexOf(record.data));
             break;
         case RemovalAction::Value:
             field(HiveTag(record.hive));

@@ -70,3 +70,21 @@ bool SetKeyAccessList(HKEY key, const wchar_t* sddl) {
     const UniqueLocalMemory owner(descriptor);
     return RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
 }
+
+ScratchKey::ScratchKey(const std::wstring& name)
+    : path_(L"Software\\QuilloTests\\" + name + L"-" + std::to_wstring(GetCurrentProcessId())) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+}
+
+ScratchKey::~ScratchKey() { RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
+
+bool ScratchKey::Create(const std::wstring& below) const {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, Below(below).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    const bool listed = SetKeyAccessList(key, L"D:P(A;;KA;;;BA)(A;;KA;;;SY)");
+    RegCloseKey(key);
+    return listed;
+}

@@ -33,3 +33,22 @@ std::wstring KeyAccessListText(HKEY root, const std::wstring& path);
 
 // Gives the key the access list of an SDDL text such as "D:P(A;;KA;;;BA)".
 bool SetKeyAccessList(HKEY key, const wchar_t* sddl);
+
+// A key of its own for one test under HKEY_CURRENT_USER, removed with its subkeys at the end.
+class ScratchKey {
+public:
+    explicit ScratchKey(const std::wstring& name);
+    ~ScratchKey();
+    ScratchKey(const ScratchKey&) = delete;
+    ScratchKey& operator=(const ScratchKey&) = delete;
+
+    const std::wstring& path() const { return path_; }
+    std::wstring Below(const std::wstring& below) const { return below.empty() ? path_ : path_ + L"\\" + below; }
+
+    // Creates the key and gives it the administrators' and the system's full access (keys made on
+    // the way above it keep the registry's default list).
+    bool Create(const std::wstring& below) const;
+
+private:
+    std::wstring path_;
+};

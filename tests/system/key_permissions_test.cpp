@@ -7,38 +7,16 @@
 #include "base/unique_resource.h"
 #include "support/registry_links.h"
 #include "system/key_permissions.h"
+#include "system/registry_no_follow.h"
 
 namespace {
 
 // Access lists in SDDL: KA full access to a key, KR read; CI inherited by subkeys; BA the
 // administrators, SY the system, IU interactive users; P protected.
 constexpr const wchar_t* kAdministratorsAndSystem = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)";
-constexpr const wchar_t* kWidened = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)(A;CI;KA;;;IU)";
-
-// A key of its own for one test under HKEY_CURRENT_USER, removed with its subkeys at the end.
-class ScratchKey {
-public:
-    explicit ScratchKey(const std::wstring& name)
-        : path_(L"Software\\QuilloTests\\" + name + L"-" + std::to_wstring(GetCurrentProcessId())) {
-        RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
-    }
-    ~ScratchKey() { RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
-
-    const std::wstring& path() const { return path_; }
-    std::wstring Below(const std::wstring& below) const { return below.empty() ? path_ : path_ + L"\\" + below; }
-
-    // Creates the key and gives it the administrators' and the system's full access (keys made on
-    // the way above it keep the registry's default list).
-    bool Create(const std::wstring& below) const {
-        UniqueRegistryKey key;
-        return RegCreateKeyExW(HKEY_CURRENT_USER, Below(below).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                               key.put(), nullptr) == ERROR_SUCCESS &&
-               SetKeyAccessList(key.get(), kAdministratorsAndSystem);
-    }
-
-private:
-    std::wstring path_;
-};
+// Interactive users read and set values (KEY_READ | KEY_SET_VALUE), for this key only: no
+// subkeys or links of their own, and nothing inherited by keys made later.
+constexpr const wchar_t* kWidened = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)(A;;0x2001b;;;IU)";
 
 std::wstring AccessListOf(const std::wstring& path) { return KeyAccessListText(HKEY_CURRENT_USER, path); }
 
@@ -88,6 +66,37 @@ TEST(GrantKeyAccessRecursive, AMissingKeyFails) {
     UniqueRegistryKey key;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, scratch.path().c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS)
         << "nothing was created";
+}
+
+// Keys the installer opens, makes or reads are never reached through a registry link, wherever on
+// the path one stands.
+TEST(RegistryNoFollow, ALinkOnThePathStopsTheWalk) {
+    ScratchKey scratch(L"no-follow");
+    ASSERT_TRUE(scratch.Create(L"target"));
+    ASSERT_TRUE(scratch.Create(L"real"));
+    const PlantedKeyLink link(HKEY_CURRENT_USER, scratch.Below(L"link"), NativeUserKeyPath(scratch.Below(L"target")));
+    ASSERT_TRUE(link.planted());
+    const struct {
+        const wchar_t* below;
+        bool create;
+        bool opened;
+        bool linkMet;
+    } cases[] = {
+        {L"real", false, true, false},      {L"real\\made", true, true, false}, {L"link", false, false, true},
+        {L"link\\made", true, false, true}, {L"link\\deeper", false, false, true},
+    };
+    for (const auto& c : cases) {
+        const std::wstring path = scratch.Below(c.below);
+        const NoFollowKey key = c.create ? CreateKeyNoFollow(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS, 0)
+                                         : OpenKeyNoFollow(HKEY_CURRENT_USER, path, KEY_READ, 0);
+        EXPECT_EQ(key.key.valid(), c.opened) << testing::PrintToString(c.below);
+        EXPECT_EQ(key.link, c.linkMet) << testing::PrintToString(c.below);
+    }
+    // Nothing was made in the key the link names.
+    HKEY made = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, scratch.Below(L"target\\made").c_str(), 0, KEY_READ, &made),
+              ERROR_SUCCESS);
+    if (made != nullptr) RegCloseKey(made);
 }
 
 }  // namespace

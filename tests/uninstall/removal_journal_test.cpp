@@ -17,6 +17,8 @@ TEST(RemovalJournal, EveryRecordReadsBackAsWritten) {
         {RemovalAction::Link, L"C:\\users\\Public\\Desktop\\Quillo屏幕录制.lnk"},
         {RemovalAction::UserData, L"C:\\users\\张三\\Local Settings\\ZEVudedEdudevUser"},
         {RemovalAction::Key, L"Software\\ZEVudedEdudev\\AppInfo", RecordedHive::LocalMachine32},
+        // A key with the access list it had (an earlier version's record has none).
+        {RemovalAction::Key, L"Software\\ZEVudedEdudev", RecordedHive::LocalMachine32, L"", 0, {0x01, 0x00, 0x04, 0x80}},
         // Names and data of any content: the separators and the escape itself, a null, any byte.
         {RemovalAction::Value, L"Software\\ZEVudedEdudev", RecordedHive::LocalMachine32, L"tab\there\nand\\t\r",
          3, {0x00, 0x09, 0x0A, 0x5C, 0xFF}},
