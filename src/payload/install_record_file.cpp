@@ -1,5 +1,7 @@
 #include "payload/install_record_file.h"
 
+#include "base/path.h"
+#include "params/install_folder_check.h"
 #include "payload/install_record.h"
 
 #include <windows.h>
@@ -69,4 +71,16 @@ std::optional<std::wstring> RecordedInstallFolder() {
         return std::nullopt;
     }
     return std::move(parsed.record->installFolder);
+}
+
+std::optional<std::wstring> RecoveryFolderRefusal(const std::wstring& installFolder, bool madeByRun) {
+    const std::optional<std::wstring> recorded = RecordedInstallFolder();
+    const CheckedInstallFolder checked = CheckInstallFolderOnDisk(installFolder, recorded);
+    // A half-done install leaves files in a folder no record names yet: that alone is no refusal.
+    if (checked.verdict != InstallFolderVerdict::Accepted && checked.verdict != InstallFolderVerdict::ForeignFiles) {
+        return L"its install folder " + installFolder + L" is refused: " +
+               std::wstring(InstallFolderRefusalReason(checked.verdict));
+    }
+    if (madeByRun || (recorded && SamePath(*recorded, installFolder))) return std::nullopt;
+    return L"the install record does not name its install folder " + installFolder;
 }

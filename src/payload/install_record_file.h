@@ -25,6 +25,12 @@ std::optional<std::string> ReadInstallRecordFile(const SetupRecords& records);
 // counts as the product's. Nothing without a record, or with one that is damaged (the log says so).
 std::optional<std::wstring> RecordedInstallFolder();
 
+// Why recovery must not act on the install folder a journal names, or nothing when it may. A
+// journal is the installer's own record, but what it sends recovery to is checked all the same:
+// the folder must pass the install folder rule, and be the folder the administrators-only install
+// record names, unless `madeByRun` (the journal says its run made the folder: a fresh install).
+std::optional<std::wstring> RecoveryFolderRefusal(const std::wstring& installFolder, bool madeByRun);
+
 // The size and CRC-32 of the plain file at `path`, read whole; nothing when it is no plain file
 // (a link is not followed) or cannot be read.
 struct MeasuredFile {

@@ -148,6 +148,13 @@ bool StagedInstall::AdoptJournal(const std::wstring& journal, const WrittenFileR
         SetAsideWithReason(journal, L"its install folder " + plainInstall_ + L" is a link");
         return false;
     }
+    const bool madeByRun = std::any_of(recorded_.begin(), recorded_.end(), [](const JournalRecord& record) {
+        return record.action == JournalAction::CreatedInstallFolder;
+    });
+    if (const std::optional<std::wstring> refusal = RecoveryFolderRefusal(plainInstall_, madeByRun)) {
+        SetAsideWithReason(journal, *refusal);
+        return false;
+    }
     if (!HoldLeftoverFolders()) {
         SetAsideWithReason(journal, L"its staging or backup folder beside " + plainInstall_ +
                                         L" is a link or could have been changed by others; left as it is");

@@ -188,6 +188,13 @@ bool RemovalTransaction::AdoptJournal(const std::wstring& journal) {
         SetAsideWithReason(journal, L"its install folder " + installFolder + L" is a link");
         return false;
     }
+    // Before its commit the install record still names the folder; after it the removal only
+    // deletes what it moved into its own administrators-only backup.
+    if (const std::optional<std::wstring> refusal =
+            RecoveryFolderRefusal(installFolder, RemovalIsCommitted(recorded_))) {
+        SetAsideWithReason(journal, *refusal);
+        return false;
+    }
     switch (InspectEntry(backup_)) {
         case EntryKind::Missing:
             return true;

@@ -12,6 +12,7 @@
 #include "payload/staged_install.h"
 #include "payload/transaction_folders.h"
 #include "support/access_list.h"
+#include "support/earlier_install.h"
 #include "support/scratch_folder.h"
 #include "system/admin_only_folder.h"
 #include "system/known_folders.h"
@@ -179,8 +180,9 @@ void Recover(const std::wstring& install, const WrittenFileRule& rule = {}) {
 
 // What a run killed half-way leaves: its staging and backup folders, made as an install makes
 // them, and its journal among the installer's records, which begins with the install folder and
-// the run's name; `records` follow.
+// the run's name; `records` follow. The folder is the earlier install's, as the record names it.
 TransactionFolders PlantKilledRun(const std::wstring& install, const std::wstring& records) {
+    EXPECT_TRUE(RecordEarlierInstall(install));
     const std::wstring run = L"00000000000000aa";
     const TransactionFolders folders = TransactionFoldersFor(install, run);
     EXPECT_TRUE(MakeAdminOnlyFolder(folders.staging).valid());
@@ -233,7 +235,9 @@ TEST(StagedInstall, TheNextRunKeepsTheEarlierRecordUnlessTheKilledRunCommitted) 
     };
     const std::wstring recordPath = SetupRecords::Hold().Folder() + L"\\install.record";
     const std::wstring stagedPath = recordPath + L".00000000000000aa";
-    for (const KilledCase& c : {KilledCase{L"N\t\n", "earlier record"}, KilledCase{L"N\t\nC\t\n", "new record"}}) {
+    // A fresh install's run (the record it would replace is not one that names its folder).
+    for (const KilledCase& c :
+         {KilledCase{L"R\t\nN\t\n", "earlier record"}, KilledCase{L"R\t\nN\t\nC\t\n", "new record"}}) {
         const ScratchFolder scratch(L"staged-recover-record");
         const std::wstring install = scratch / L"ZEVudedEdudev";
         ASSERT_TRUE(EnsureDirectory(install));
@@ -359,6 +363,37 @@ TEST(StagedInstall, AJournalThatIsNotAnInstallsIsSetAsideUnread) {
         EXPECT_FALSE(PathExists(path));
         RemoveSetAside(path);
         RemoveTree(install);
+    }
+}
+
+// A journal is the installer's own, yet what it names is checked: one that sends recovery into a
+// system folder, or into a folder no install record names and its run did not make, is set aside
+// and nothing there is touched.
+TEST(StagedInstall, AJournalNamingAFolderTheRuleRefusesIsSetAsideUntouched) {
+    const ScratchFolder scratch(L"staged-journal-victim");
+    const std::wstring victim = scratch / L"victim";
+    ASSERT_TRUE(EnsureDirectory(victim));
+    const std::wstring system32 = L"C:\\windows\\system32";
+    const struct {
+        const char* what;
+        std::wstring folder;
+        const wchar_t* records;
+    } cases[] = {
+        {"the system folder, the run claiming it made it", system32, L"R\t\nA\tquillo-victim.txt\n"},
+        {"a folder no record names", victim, L"A\tquillo-victim.txt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring planted = c.folder + L"\\quillo-victim.txt";
+        ASSERT_TRUE(WriteWholeFile(planted, "not the product's"));
+        const std::wstring path = JournalPathFor(c.folder);
+        WriteJournal(path, L"I\t" + c.folder + L"\nT\t00000000000000ab\n" + c.records);
+        Recover(c.folder);
+        EXPECT_EQ(ReadOrEmpty(planted), "not the product's");
+        EXPECT_TRUE(IsDirectoryPath(c.folder));
+        EXPECT_FALSE(PathExists(path)) << "the journal was not set aside";
+        RemoveSetAside(path);
+        DeleteFileW(planted.c_str());
     }
 }
 
