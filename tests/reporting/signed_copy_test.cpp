@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "registration/registry_reader.h"
+#include "support/registry_reader.h"
 #include "reporting/cipher_keys.h"
 #include "reporting/string_cipher.h"
 #include "statistics_receiver.h"
