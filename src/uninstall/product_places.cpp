@@ -11,9 +11,9 @@
 ProductScope ProductScopeFor(const std::wstring& installFolder) {
     const ShortcutSet shortcuts{
         .launcherFileName = std::wstring(product::kLauncherProgram),
-        .installDirectory = installFolder + L"\\",
+        .installFolder = Path(installFolder),
         // Only whether there is a link counts here, not where it leads.
-        .uninstallerPath = installFolder + L"\\" + std::wstring(product::kUninstallerProgram),
+        .uninstallerPath = Path(installFolder).Join(product::kUninstallerProgram).Text(),
         .displayName = std::wstring(product::kDisplayName),
         .webUrl = std::wstring(product::kWebPage),
         .updaterFileName = std::wstring(),

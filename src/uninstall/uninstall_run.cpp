@@ -79,7 +79,7 @@ public:
                 InstallLog::Get().Line(L"COM server not loaded: " + path + L" (" + *refusal + L")");
                 continue;
             }
-            if (!transaction_.RecordComServer(server.path)) return Undone(UninstallEnd::Failed, transaction_.Failure());
+            if (!transaction_.RecordComServer(server.path)) return ChangeFailed();
             UnregisterComServer(path);
         }
         Steps steps(progress_, plan_.files.size() + plan_.links.size() + 1 + plan_.values.size() + plan_.keys.size());

@@ -17,7 +17,7 @@ InstallResult EndProductProgramsStep(InstallContext& context) {
 
 std::vector<std::wstring> ProductProgramFolders(const InstallContext& context) {
     // The install folder's programs, and the uninstaller the entry starts among the records.
-    return {context.request.folder, SetupRecords::Hold().Folder()};
+    return {context.request.folder.Text(), SetupRecords::Hold().Folder()};
 }
 
 InstallResult RunFirstRunProgramStep(InstallContext& context) {
