@@ -308,7 +308,7 @@ TEST(WizardDesktopShell, TheFolderBrowserIsTheDesktopShellsAndItsAnswerIsChecked
     EXPECT_TRUE(WaitUntil([&] { return IsFilePath(installed) && OnWelcomePage(wizard); }, 120s))
         << "nothing installed below the picked folder";
     CloseWizard(wizard);
-    EndProcessesByName(product::kExecutables);
+    EndProductProcesses(product::kExecutables, std::vector<std::wstring>{picked});
     RemoveTree(picked);
 }
 
