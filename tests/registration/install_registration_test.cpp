@@ -138,7 +138,8 @@ TEST(ShortcutChoices, DecliningBothCreatesNothing) {
         InstallParams params;
         params.SetString(param::kStartMenu, c.startMenu);
         params.SetString(param::kDesktopShortcut, c.desktop);
-        CreateProductShortcuts(installFolder.path() + L"\\", installFolder.path() + L"\\Unstall.exe", ShortcutChoicesFrom(params));
+        CreateProductShortcuts(Path(installFolder.path()), installFolder.path() + L"\\Unstall.exe",
+                               ShortcutChoicesFrom(params));
 
         EXPECT_FALSE(IsDirectoryPath(StartMenuFolder())) << c.startMenu;
         EXPECT_FALSE(IsFilePath(DesktopLink())) << c.desktop;

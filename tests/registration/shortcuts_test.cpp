@@ -34,7 +34,7 @@ protected:
         RemoveLinks();
         shortcuts_ = {
             .launcherFileName = L"Launcher.exe",
-            .installDirectory = installFolder_.path() + L"\\",
+            .installFolder = Path(installFolder_.path()),
             .uninstallerPath = installFolder_.path() + L"\\Unstall.exe",
             .displayName = kDisplayName,
             .webUrl = L"https://www.quillo.example/",
