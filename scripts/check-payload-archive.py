@@ -138,7 +138,7 @@ def address_space_refusal(archive, listing):
     decoder, method = max(needs.values(), default=(0, ""))
     total = archive_size + PROGRAM_ROOM + decoder
     if total > ADDRESS_SPACE_LIMIT:
-        return (f"unpacking it needs about {megabytes(total)} of the installer's address space "
+        return (f"unpacking it may need up to {megabytes(total)} of the installer's address space "
                 f"({megabytes(archive_size)} archive mapped with the program, {megabytes(PROGRAM_ROOM)} for the "
                 f"program, {megabytes(decoder)} for the decoder of {method}), more than the "
                 f"{megabytes(ADDRESS_SPACE_LIMIT)} a 32-bit process can count on; pack it with a smaller "

@@ -37,7 +37,7 @@ refused_encrypted.7z|its data are encrypted (7zAES
 refused_encrypted_headers.7z|its headers are encrypted
 refused_unknown_method.7z|the method 7F7F7F is not supported
 refused_damaged_headers.7z|it is not a readable 7z archive
-refused_huge_dictionary.7z|needs about 3,138 MB of the installer's address space (1 MB archive mapped with the program, 64 MB for the program, 3,073 MB for the decoder of LZMA2:3072m), more than the 3,072 MB
+refused_huge_dictionary.7z|may need up to 3,138 MB of the installer's address space (1 MB archive mapped with the program, 64 MB for the program, 3,073 MB for the decoder of LZMA2:3072m), more than the 3,072 MB
 flipped.7z|it is damaged (CRC Failed : data/blob.bin)
 not7z.7z|it is not a readable 7z archive
 missing.7z|there is no such file
