@@ -10,7 +10,7 @@ CMAKE_ARGS := $(foreach o,$(OPTIONS),$(if $(filter command line environment,$(or
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: all build host deps configure test demo bench fuzz stamp sign wizard bench-wizard skin-images clean
+.PHONY: all build host deps configure test demo bench bench-scale fuzz stamp sign wizard bench-wizard skin-images clean
 
 all: build
 
@@ -47,6 +47,11 @@ demo: configure
 bench: build
 	bench/run.sh $(BUILD)
 	scripts/wizard/first_paint_bench.sh $(BUILD)
+
+# The whole install against 7zr.exe as the payload grows (500 MB and 1 GB; BENCH_SCALE_SIZES
+# names others): time, peak working set and peak private memory. Slow, and several GB of disk.
+bench-scale: build
+	bench/scale.sh $(BUILD)
 
 # The wizard on a virtual display, driven through its pages; screenshots in $(BUILD)/wizard.
 # Every display scale the skin is checked at, unless WIZARD_SCALE names one.

@@ -1,5 +1,16 @@
 include("${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake")
 
+# quillo_shipped_header(<target>): the header flags of a program we ship (the linker already
+# marks every image for address randomisation and data execution prevention).
+#  - large-address-aware: 64-bit Windows gives the 32-bit program 4 GB of address space instead
+#    of 2 GB, room for a large payload mapped with the image beside the decoder's memory;
+#  - terminal-server aware: no compatibility shims for programs that predate Remote Desktop;
+#  - no structured exception handlers: none is in the image (C++ exceptions unwind with DWARF
+#    tables, crashes reach the process-wide filter), so the system never calls a handler from it.
+function(quillo_shipped_header target)
+  target_link_options(${target} PRIVATE -Wl,--large-address-aware -Wl,--tsaware -Wl,--no-seh)
+endfunction()
+
 # quillo_link_as_setup(<target> [LOOPBACK_STATISTICS]): links a program exactly as the shipped
 # setup.exe is linked; with LOOPBACK_STATISTICS its statistics address is the test build's
 # loopback one instead of STATS_URL.
@@ -15,6 +26,7 @@ function(quillo_link_as_setup target)
   # included, into memory at start.
   # Sections nothing reaches are dropped (the code is compiled with a section per function).
   target_link_options(${target} PRIVATE -municode -s -Wl,--file-alignment,4096 -Wl,--gc-sections)
+  quillo_shipped_header(${target})
   # None of these DLLs is on Windows' KnownDLLs list, so a static import would be looked for in
   # the program's own folder first, which is often a downloads folder others can write to.
   # bcrypt.dll is also missing on Windows XP, where a static import would stop the program from

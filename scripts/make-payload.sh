@@ -18,3 +18,6 @@ rm -f "$archive.tmp"
   -m0=BCJ2 -m1=LZMA2:d=32m:c=32m -m2=LZMA:d=512k -m3=LZMA:d=512k -mb0:1 -mb0s1:2 -mb0s2:3 \
   -mmt=2 -bso0 -bsp0 "$archive.tmp" '*')
 mv "$archive.tmp" "$archive"
+# Held to the limits a ready archive is: a product too large for the installer's address space
+# fails the build here, with the numbers.
+"$(dirname "$0")/check-payload-archive.py" "$archive" || { rm -f "$archive"; exit 1; }

@@ -10,7 +10,7 @@
 #    because they include each other by relative paths.
 # Sourced by build.sh.
 
-SEVENZIP_REV=1
+SEVENZIP_REV=3
 
 # Definitions the library is built with; consumers of the headers must use the
 # same ones (the CMake target exports them).
@@ -45,7 +45,7 @@ SEVENZIP_SPEED_SOURCES=(
     CPP/7zip/Compress/Bcj2Coder.cpp CPP/7zip/Compress/BranchMisc.cpp CPP/7zip/Compress/CopyCoder.cpp
     CPP/7zip/Common/FilterCoder.cpp CPP/7zip/Common/StreamBinder.cpp
     CPP/7zip/Common/LimitedStreams.cpp CPP/7zip/Common/StreamObjects.cpp
-    CPP/7zip/Common/StreamUtils.cpp CPP/7zip/Common/CWrappers.cpp CPP/7zip/Common/FileStreams.cpp
+    CPP/7zip/Common/StreamUtils.cpp CPP/7zip/Common/CWrappers.cpp
     CPP/7zip/Archive/7z/7zDecode.cpp CPP/7zip/Archive/7z/7zExtract.cpp
 )
 SEVENZIP_SIZE_CFLAGS=("${DEPS_SIZE_FLAGS[@]}" "${SEVENZIP_COMMON_CFLAGS[@]}")
@@ -99,12 +99,12 @@ _sevenzip_build() {
     local sources=()
     mapfile -t sources < <(_sevenzip_bundle_sources CPP/7zip/Bundles/Format7zExtractR/makefile)
     [ "${#sources[@]}" -gt 40 ] || die "7zip: bundle makefile yielded only ${#sources[@]} sources"
-    # Crc.mak adds the CRC code (the C versions: we build without assembler);
-    # the rest are the Win32 file streams and time helpers our callbacks use.
-    sources+=("${SEVENZIP_EXTRA_DECODERS[@]}" C/7zCrc.c C/7zCrcOpt.c
-        CPP/Windows/TimeUtils.cpp CPP/Windows/FileIO.cpp CPP/Windows/FileDir.cpp
-        CPP/Windows/FileFind.cpp CPP/Windows/FileName.cpp
-        CPP/7zip/Common/FileStreams.cpp)
+    # Crc.mak adds the CRC code (the C versions: we build without assembler),
+    # and the handler needs the time helpers. The library is linked whole (its
+    # codecs register themselves), so nothing goes in that the handler does not
+    # use: our own streams read the archive and write the files, so 7-Zip's
+    # file streams and file system helpers stay out.
+    sources+=("${SEVENZIP_EXTRA_DECODERS[@]}" C/7zCrc.c C/7zCrcOpt.c CPP/Windows/TimeUtils.cpp)
     local f
     for f in "${sources[@]}"; do
         [ -f "$f" ] || die "7zip: expected source $f is missing"

@@ -1,6 +1,7 @@
 #include "payload/archive_streams.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "system/file_write.h"
@@ -35,10 +36,29 @@ Z7_COM7F_IMF(CArchiveFileInStream::Seek(Int64 offset, UInt32 seekOrigin, UInt64*
 Z7_COM7F_IMF(CArchiveMemoryInStream::Read(void* data, UInt32 size, UInt32* processedSize)) {
     const UInt64 left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
     const auto count = static_cast<UInt32>(std::min<UInt64>(size, left));
-    if (count != 0) std::memcpy(data, bytes_.data() + position_, count);
+    if (count != 0) {
+        std::memcpy(data, bytes_.data() + position_, count);
+        ReleasePassedPages(position_, position_ + count);
+    }
     position_ += count;
     if (processedSize != nullptr) *processedSize = count;
     return S_OK;
+}
+
+void CArchiveMemoryInStream::ReleasePassedPages(UInt64 start, UInt64 end) const {
+    // From the page the read began in to the one it ended in, which stays: the next read of the
+    // same stream goes on there. Only whole pages of the archive's own bytes are let go.
+    constexpr std::uintptr_t kPageSize = 4096;  // every x86 Windows
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes_.data());
+    const std::uintptr_t archiveFirstPage = (base + kPageSize - 1) & ~(kPageSize - 1);
+    const std::uintptr_t first = std::max(archiveFirstPage, static_cast<std::uintptr_t>(base + start) & ~(kPageSize - 1));
+    const std::uintptr_t last = static_cast<std::uintptr_t>(base + end) & ~(kPageSize - 1);
+    // Unlocking pages that were never locked takes them out of the working set (and answers
+    // ERROR_NOT_LOCKED); they stay in memory among the system's standby pages, or are read from
+    // the image again when touched. (A reset of the range would let them go under Wine too, which
+    // ignores the unlock, but where Wine holds the image in memory of its own rather than mapped
+    // from the file, a reset page comes back as zeros.)
+    if (last > first) VirtualUnlock(reinterpret_cast<void*>(first), last - first);
 }
 
 Z7_COM7F_IMF(CArchiveMemoryInStream::Seek(Int64 offset, UInt32 seekOrigin, UInt64* newPosition)) {

@@ -25,7 +25,11 @@ private:
     UniqueFileHandle file_;
 };
 
-// Reads an archive held in memory, which stays valid for the stream's whole life.
+// Reads an archive held in memory (the payload in the program's mapped image), which stays valid
+// for the stream's whole life. The pages a read has passed are let go from the working set as it
+// goes, so the memory a payload holds does not grow with its size: the library reads each byte of
+// packed data once, one stream after another. Nothing is lost by it — a page read again (the
+// headers, a page two streams share) is brought back from the image by the system.
 class CArchiveMemoryInStream final : public IInStream, public CMyUnknownImp {
     Z7_COM_UNKNOWN_IMP_1(IInStream)
     Z7_IFACE_COM7_IMP(ISequentialInStream)
@@ -35,6 +39,8 @@ public:
     explicit CArchiveMemoryInStream(std::span<const unsigned char> bytes) : bytes_(bytes) {}
 
 private:
+    void ReleasePassedPages(UInt64 start, UInt64 end) const;
+
     std::span<const unsigned char> bytes_;
     UInt64 position_ = 0;
 };

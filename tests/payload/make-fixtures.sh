@@ -122,3 +122,30 @@ damaged[start + size // 2] ^= 0x5A
 open(sys.argv[3], 'wb').write(damaged)
 PY
 rm "$out/plain_headers.7z"
+
+# Archives whose decoder needs more or less of the installer's address space than the data
+# suggest: 7-Zip shrinks a dictionary to the data it packs, so the LZMA2 coder's dictionary
+# property is raised in the plain header afterwards (3 GB: refused; 1.5 GB: fits beside a small
+# payload). A payload above 1 GB (zeros, stored, the file kept sparse) is accepted with a warning.
+(cd "$tree" && 7zz a -t7z -m0=LZMA2 -mhc=off -bso0 -bsp0 "$out/plain_lzma2.7z" '*')
+python3 - "$out/plain_lzma2.7z" "$out/refused_huge_dictionary.7z" "$out/dictionary_1536m.7z" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+start = 32 + struct.unpack_from('<Q', data, 12)[0]
+size = struct.unpack_from('<Q', data, 20)[0]
+# The LZMA2 coder: flags 0x21 (a 1-byte id with properties), id 0x21, one property byte.
+coder = data.find(b'\x21\x21\x01', start, start + size)
+assert coder >= 0, 'no LZMA2 coder in the plain header'
+for path, dictionary_property in ((sys.argv[2], 39), (sys.argv[3], 37)):  # 3 << 30, 3 << 29 bytes
+    patched = bytearray(data)
+    patched[coder + 3] = dictionary_property
+    struct.pack_into('<I', patched, 28, zlib.crc32(bytes(patched[start:start + size])))
+    struct.pack_into('<I', patched, 8, zlib.crc32(bytes(patched[12:32])))
+    open(path, 'wb').write(patched)
+PY
+rm "$out/plain_lzma2.7z"
+mkdir -p "$out/large_tree"
+truncate -s 1100M "$out/large_tree/zeros.bin"
+(cd "$out/large_tree" && 7zz a -t7z -m0=Copy -bso0 -bsp0 "$out/large_payload.7z" zeros.bin)
+fallocate --dig-holes "$out/large_payload.7z"
+rm -r "$out/large_tree"

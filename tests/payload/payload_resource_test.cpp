@@ -59,4 +59,18 @@ TEST(PayloadResource, UnpacksStraightFromTheMappedImage) {
         << "a program without a payload";
 }
 
+// Unpacking lets the pages it has read go from the working set; they must come back intact when
+// read again, as the headers are by the next reader. (This program's image is not file-aligned, so
+// Wine holds it in memory of its own: a release that discarded pages would show here as a
+// damaged second unpacking.)
+TEST(PayloadResource, UnpacksIntactAgainAfterTheFirstUnpackingLetItsPagesGo) {
+    for (int run = 0; run < 2; ++run) {
+        const ScratchFolder output(L"quillo-payload-again");
+        EXPECT_EQ(UnpackPayload(PayloadBytes(), output.path(), nullptr, nullptr).result, ExtractResult::Completed)
+            << "run " << run;
+        ExpectSameTree(std::wstring(kPayloadFixtures) + L"\\tree", output.path());
+    }
+    EXPECT_EQ(AsString(PayloadBytes()), FixtureBytes());
+}
+
 }  // namespace
