@@ -9,13 +9,15 @@ std::wstring AppInfoKey::SubkeyPath() const { return L"SOFTWARE\\" + productKeyN
 
 bool AppInfoKey::Open() {
     const std::wstring path = SubkeyPath();
-    key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path);
+    // Only what writing its values needs: what the widening below grants is no more than that.
+    constexpr REGSAM kValueAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
+    key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path, kValueAccess);
     if (key_) return true;
     // A key whose permissions shut us out (an earlier install, or a tool, left them so) is opened
     // up once and tried again.
     if (GetLastError() == ERROR_ACCESS_DENIED) {
         GrantKeyAccessRecursive(HKEY_LOCAL_MACHINE, path);
-        key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path);
+        key_ = OpenRegistryKey(HKEY_LOCAL_MACHINE, path, kValueAccess);
         if (key_) return true;
     }
     key_ = CreateRegistryKey(HKEY_LOCAL_MACHINE, path);

@@ -15,8 +15,8 @@ UniqueRegistryKey Opened(NoFollowKey opened, const std::wstring& path) {
 
 }  // namespace
 
-UniqueRegistryKey OpenRegistryKey(HKEY parent, const std::wstring& path) {
-    return Opened(OpenKeyNoFollow(parent, path, KEY_ALL_ACCESS, 0), path);
+UniqueRegistryKey OpenRegistryKey(HKEY parent, const std::wstring& path, REGSAM access) {
+    return Opened(OpenKeyNoFollow(parent, path, access, 0), path);
 }
 
 UniqueRegistryKey CreateRegistryKey(HKEY parent, const std::wstring& path) {

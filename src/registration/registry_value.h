@@ -9,7 +9,7 @@
 // Registry keys opened with full access in the process's own registry view (the 32-bit view for
 // this 32-bit program on 64-bit Windows), never through a registry link (the log names one met on
 // the way). An empty owner when the key cannot be opened; the thread's last error then tells why.
-UniqueRegistryKey OpenRegistryKey(HKEY parent, const std::wstring& path);
+UniqueRegistryKey OpenRegistryKey(HKEY parent, const std::wstring& path, REGSAM access = KEY_ALL_ACCESS);
 // Opens the key, creating it and its missing parents first when needed.
 UniqueRegistryKey CreateRegistryKey(HKEY parent, const std::wstring& path);
 

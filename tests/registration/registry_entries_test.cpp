@@ -196,7 +196,7 @@ TEST_F(RegistryEntries, AppInfoKeyClosedToUsIsOpenedUpKeepingEveryonesAccessAndN
     ASSERT_TRUE(appInfo.Open());
     EXPECT_TRUE(appInfo.SetAppPath(L"C:\\Reopened\\"));
     EXPECT_EQ(ReadMachineString(RegistryView::Bits32, kAppInfoPath, L"AppPath"), L"C:\\Reopened\\");
-    EXPECT_EQ(KeyAccessListText(HKEY_LOCAL_MACHINE, kAppInfoPath), L"D:P(A;;KR;;;BA)(A;;KA;;;SY)(A;CI;KA;;;IU)");
+    EXPECT_EQ(KeyAccessListText(HKEY_LOCAL_MACHINE, kAppInfoPath), L"D:P(A;;KR;;;BA)(A;;KA;;;SY)(A;;CCDCSWRPRC;;;IU)");
     EXPECT_EQ(KeyAccessListText(HKEY_CURRENT_USER, targetPath), L"D:P(A;;KA;;;BA)(A;;KA;;;SY)");
     appInfo.Close();
     RegDeleteTreeW(HKEY_CURRENT_USER, targetPath.c_str());

@@ -16,7 +16,7 @@ namespace {
 constexpr const wchar_t* kAdministratorsAndSystem = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)";
 // Interactive users read and set values (KEY_READ | KEY_SET_VALUE), for this key only: no
 // subkeys or links of their own, and nothing inherited by keys made later.
-constexpr const wchar_t* kWidened = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)(A;;0x2001b;;;IU)";
+constexpr const wchar_t* kWidened = L"D:P(A;;KA;;;BA)(A;;KA;;;SY)(A;;CCDCSWRPRC;;;IU)";
 
 std::wstring AccessListOf(const std::wstring& path) { return KeyAccessListText(HKEY_CURRENT_USER, path); }
 
