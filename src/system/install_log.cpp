@@ -64,7 +64,9 @@ UniqueFileHandle CreateNewFile(const std::wstring& path) {
 // The folder the log goes in, held open so it cannot be renamed or swapped while the log is made,
 // when it is a real folder reached by its own name; invalid otherwise, and `why` says why.
 UniqueFileHandle HoldLogFolder(const std::wstring& path, std::wstring& why) {
-    const std::wstring folder = ParentOf(FullPath(path));
+    std::wstring folder = ParentOf(FullPath(path));
+    // A drive's root keeps its separator: "C:" alone means that drive's current folder.
+    if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
     UniqueFileHandle held = folder.empty() ? UniqueFileHandle() : HoldRealFolder(ExtendedLengthPath(folder));
     if (!held) {
         why = L"its folder does not exist or is a link";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -65,5 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// A log asked for in a drive's root is made there: the root is its folder, held like any other.
+// Regression: the root was taken for "C:", the drive's current folder, and the log went elsewhere.
+TEST(InstallLog, ALogInADriveRootIsMadeThere) {
+    const std::wstring path = L"C:\\quillo-root-log-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    DeleteFileW(path.c_str());
+    InstallLog& log = InstallLog::Get();
+    EXPECT_TRUE(log.Open(path)) << testing::PrintToString(log.Refusal());
+    EXPECT_EQ(log.Path(), path);
+    log.Close();
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+}
 
 }  // namespace
