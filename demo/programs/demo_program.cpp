@@ -1,7 +1,9 @@
 // One of the product's programs, as the demo payload ships it. It does nothing but record that it
 // ran: one line, its own file name and its arguments, appended to "demo.log" beside itself. With
-// the argument --stay, or with QUILLO_DEMO_STAY set in its environment, it then keeps running
-// until it is ended, as a real program the installer has to end would.
+// the argument --stay, with QUILLO_DEMO_STAY set in its environment, or with a file of that name in
+// the temporary folder (for a program the desktop shell starts, which gets the shell's environment,
+// not the installer's), it then keeps running until it is ended, as a real program the installer
+// has to end would.
 //
 // Only Win32 calls and the process heap: linked statically, the C++ library's strings would make
 // each copy a quarter of a megabyte.
@@ -49,8 +51,18 @@ std::wstring_view ArgumentText() {
     return rest;
 }
 
+bool StayMarkerExists() {
+    constexpr std::wstring_view kMarker = L"QUILLO_DEMO_STAY";
+    HeapArray<wchar_t> path(MAX_PATH + kMarker.size() + 1);
+    if (path.size() == 0) return false;
+    const DWORD length = GetTempPathW(MAX_PATH, path.get());
+    if (length == 0 || length >= MAX_PATH) return false;
+    for (size_t i = 0; i < kMarker.size(); ++i) path.get()[length + i] = kMarker[i];
+    return GetFileAttributesW(path.get()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool AskedToStay(std::wstring_view arguments) {
-    if (GetEnvironmentVariableW(L"QUILLO_DEMO_STAY", nullptr, 0) > 0) return true;
+    if (GetEnvironmentVariableW(L"QUILLO_DEMO_STAY", nullptr, 0) > 0 || StayMarkerExists()) return true;
     constexpr std::wstring_view kStay = L"--stay";
     for (size_t at = arguments.find(kStay); at != std::wstring_view::npos; at = arguments.find(kStay, at + 1)) {
         const size_t end = at + kStay.size();

@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+
 namespace {
 
 constexpr wchar_t kWizardClass[] = L"Nuvestra";
@@ -68,11 +69,24 @@ BOOL CALLBACK TakeLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR fo
     return FALSE;
 }
 
+// The file whose presence in the temporary folder keeps the demo programs running.
+std::wstring StayMarker() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    return std::wstring(temp, length <= MAX_PATH ? length : 0) + kStayVariable;
+}
+
 }  // namespace
 
 WizardDriver::WizardDriver(const std::wstring& setupPath, bool stayVariable, const wchar_t* windowClass)
     : windowClass_(windowClass) {
-    if (stayVariable) SetEnvironmentVariableW(kStayVariable, L"1");
+    if (stayVariable) {
+        SetEnvironmentVariableW(kStayVariable, L"1");
+        // The first-run program is started by the desktop shell, with the shell's environment.
+        CloseHandle(CreateFileW(StayMarker().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+        stayMarker_ = true;
+    }
     std::wstring commandLine = L"\"" + setupPath + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -86,6 +100,7 @@ WizardDriver::WizardDriver(const std::wstring& setupPath, bool stayVariable, con
 }
 
 WizardDriver::~WizardDriver() {
+    if (stayMarker_) DeleteFileW(StayMarker().c_str());
     if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.get(), 1);
         WaitForSingleObject(process_.get(), 5000);

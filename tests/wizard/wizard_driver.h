@@ -54,6 +54,8 @@ private:
 
     UniqueHandle process_;
     DWORD processId_ = 0;
+    // The stay marker this driver made, removed when it goes.
+    bool stayMarker_ = false;
     const wchar_t* windowClass_ = nullptr;
     HWND window_ = nullptr;
 };
