@@ -9,10 +9,6 @@
 
 namespace {
 
-wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool SameFolded(wchar_t a, wchar_t b) { return FoldAscii(a) == FoldAscii(b); }
-
 // One argument as CommandLineToArgvW reads it back: quoted when it is empty or holds a blank or a
 // quote; a quote inside is escaped, and the backslashes before a quote (or the closing quote) are
 // doubled, since only there do backslashes escape.
@@ -51,13 +47,6 @@ std::vector<std::wstring> ProgramArguments() {
     return arguments;
 }
 
-bool EqualsIgnoringAsciiCase(std::wstring_view left, std::wstring_view right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(), SameFolded);
-}
-
-bool StartsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefix) {
-    return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
 
 std::wstring CommandLineFor(const std::wstring& program, const std::vector<std::wstring>& arguments) {
     // A Windows path holds no quote, so the program needs only the surrounding pair.

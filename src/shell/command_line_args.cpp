@@ -1,7 +1,5 @@
 #include "shell/command_line_args.h"
 
-#include <windows.h>
-
 #include <vector>
 
 #include "frame/command_line.h"
@@ -24,12 +22,6 @@ std::vector<std::wstring> SplitAtEquals(const std::wstring& text) {
 }
 
 }  // namespace
-
-void CommandLineArgs::Parse() { ParseText(GetCommandLineW()); }
-
-void CommandLineArgs::ParseText(const std::wstring& commandLine) {
-    for (const std::wstring& argument : SplitCommandLine(commandLine)) AddArgument(argument);
-}
 
 void CommandLineArgs::AddArgument(const std::wstring& text) {
     if (text.empty()) return;
