@@ -77,7 +77,9 @@ SnapshotIgnored Noise() {
     return {{GetTempDirectory().substr(0, GetTempDirectory().size() - 1), L"HKLM\\System\\CurrentControlSet\\Services",
              L"HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib", L"HKLM\\Hardware", L"HKCU\\Software\\Wine",
              L"HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\Environment", L"HKCU\\Volatile Environment",
-             L"C:\\windows\\Fonts", SetupRecords::Hold().Folder() + L"\\uninstaller-"}};
+             L"C:\\windows\\Fonts", SetupRecords::Hold().Folder() + L"\\uninstaller-",
+             // Scratch folders of tests running beside this one.
+             ScratchRoot()}};
 }
 
 std::wstring JoinedLines(const std::vector<std::wstring>& lines) {
