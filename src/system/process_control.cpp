@@ -45,15 +45,6 @@ std::vector<unsigned long> IdsNamed(const std::vector<RunningProcess>& running, 
     return ids;
 }
 
-// The full path of the running process's image; empty when it cannot be read.
-std::wstring ImagePath(HANDLE process) {
-    std::wstring path(32768, L'\0');
-    DWORD size = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
-    path.resize(size);
-    return path;
-}
-
 // True when `path` lies below `folder` (given with or without its trailing separator).
 bool LiesIn(const std::wstring& path, std::wstring folder) {
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
@@ -73,7 +64,7 @@ std::vector<UniqueHandle> EndProcessesOnce(std::span<const std::wstring_view> ex
             if (!tried.insert(id).second) continue;
             UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
             if (!process) continue;
-            const std::wstring image = ImagePath(process.get());
+            const std::wstring image = ProcessImagePath(process.get());
             if (std::none_of(folders.begin(), folders.end(), [&](const std::wstring& f) { return LiesIn(image, f); })) {
                 continue;
             }
@@ -93,6 +84,14 @@ DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 }
 
 }  // namespace
+
+std::wstring ProcessImagePath(HANDLE process) {
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
+    path.resize(size);
+    return path;
+}
 
 std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName) {
     if (exeName.empty()) return {};

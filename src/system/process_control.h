@@ -12,6 +12,10 @@
 // or the process list cannot be read.
 std::vector<unsigned long> FindProcessIdsByName(std::wstring_view exeName);
 
+// The full path of the running process's image (the handle needs
+// PROCESS_QUERY_LIMITED_INFORMATION); empty when it cannot be read.
+std::wstring ProcessImagePath(HANDLE process);
+
 // Ends every running instance of the product's programs — file names among `exeNames` (compared
 // as FindProcessIdsByName does) whose image lies in one of `folders` (at any depth) — and waits up
 // to 5 s in all for them to exit, so their files are free when the install replaces them. A

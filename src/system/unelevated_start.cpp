@@ -15,16 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The full path of the running process's image; empty when it cannot be read.
-std::wstring ImagePath(HANDLE process) {
-    std::wstring path(32768, L'\0');
-    DWORD size = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
-    path.resize(size);
-    return path;
-}
-
-
 // The shell starts the program on its own and gives back no handle: the new process running
 // `program`'s image (one not among `before`), once it shows up before `deadline`.
 UniqueHandle FindStartedProcess(const std::wstring& program, const std::vector<unsigned long>& before,
@@ -34,7 +24,7 @@ UniqueHandle FindStartedProcess(const std::wstring& program, const std::vector<u
         for (const unsigned long id : FindProcessIdsByName(name)) {
             if (std::find(before.begin(), before.end(), id) != before.end()) continue;
             UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-            if (process && SameTextIgnoringCase(ImagePath(process.get()), program)) return process;
+            if (process && SameTextIgnoringCase(ProcessImagePath(process.get()), program)) return process;
         }
         Sleep(50);
     } while (Clock::now() < deadline);
